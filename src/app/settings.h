@@ -1,0 +1,19 @@
+#pragma once
+// Built-in settings, overridable on the command line.
+#include <QString>
+
+namespace amb {
+
+inline constexpr char kProgramVersion[] = "1.0b";
+// The demo game's team code (the built-in server's default recording).
+inline constexpr char kDemoTeamCode[] = "20191108100410";
+
+struct Settings {
+    QString serverBaseUrl = QStringLiteral("http://127.0.0.1:8080/");
+    QString defaultTeamCode = QString::fromLatin1(kDemoTeamCode);
+    QString placeholderTeamCode = QStringLiteral("00000000000000");
+    QString browserPath; // empty: the desktop's default browser
+    QString workDir = QStringLiteral(".");
+};
+
+} // namespace amb

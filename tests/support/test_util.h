@@ -1,0 +1,12 @@
+#pragma once
+// Small helpers shared by the tests.
+#include <QString>
+
+namespace amb::test {
+
+// Path of a file under tests/data.
+QString dataPath(const QString &relative);
+// Lines joined with CR LF, each line ended by CR LF.
+QString crlf(std::initializer_list<const char *> lines);
+
+} // namespace amb::test

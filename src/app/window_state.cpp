@@ -111,6 +111,16 @@ void WindowState::setPicture(const QString &name, const QImage &picture)
     emit controlChanged(name);
 }
 
+void WindowState::setSelection(const QString &name, int start, int length)
+{
+    Control &c = edit(name);
+    if (c.selectionStart == start && c.selectionLength == length)
+        return;
+    c.selectionStart = start;
+    c.selectionLength = length;
+    emit controlChanged(name);
+}
+
 void WindowState::setCaption(const QString &caption)
 {
     if (m_caption == caption)

@@ -30,6 +30,8 @@ struct Control {
     bool underline = false;
     double fontSize = 8.25;
     QImage picture;        // pictures and images
+    int selectionStart = 0; // text boxes
+    int selectionLength = 0;
     int order = 0;         // position in the control table (stacking)
 };
 
@@ -68,6 +70,7 @@ public:
     void setUnderline(const QString &name, bool underline);
     void setFontSize(const QString &name, double points);
     void setPicture(const QString &name, const QImage &picture);
+    void setSelection(const QString &name, int start, int length);
 
     // Window caption and outer size (twips).
     QString caption() const { return m_caption; }

@@ -1,0 +1,33 @@
+#include "app/play_by_play_action.h"
+
+namespace amb {
+
+namespace {
+const QString kListingBox = QStringLiteral("txtPlaybyPlay");
+} // namespace
+
+PlayByPlayResult composePlayByPlay(WindowState &state)
+{
+    PlayByPlayResult r = BuildPlayByPlay(state.eventLog(), state.text(QStringLiteral("lblTeam(0)")),
+                                         state.text(QStringLiteral("lblTeam(1)")),
+                                         state.text(QStringLiteral("lblWhoisHome(2)")),
+                                         state.text(kListingBox));
+    state.setText(kListingBox, r.text);
+    if (r.selection)
+        state.setSelection(kListingBox, r.selection->start, r.selection->length);
+    if (r.currentRow >= 0) {
+        state.eventLog().setCurrentRow(r.currentRow);
+        state.eventLog().setCurrentColumn(r.currentColumn);
+    }
+    return r;
+}
+
+QCoro::Task<> pressEventsButton(WindowState &state, Dialogs &dialogs)
+{
+    if (!composePlayByPlay(state).failed)
+        co_return;
+    co_await dialogs.messageBox(kPlayByPlayErrorText.toString(), kPlayByPlayErrorTitle.toString(),
+                                MessageIcon::Critical);
+}
+
+} // namespace amb

@@ -1,0 +1,147 @@
+#include "app/play_by_play_command.h"
+
+#include "app/play_by_play_action.h"
+#include "app/window_state.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+#include <optional>
+
+namespace amb {
+
+namespace {
+
+struct Input {
+    std::optional<QString> text; // none when it could not be read
+    QString problem;
+};
+
+bool isWebAddress(const QString &pathOrUrl)
+{
+    return pathOrUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || pathOrUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+Input readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, file.errorString()};
+    return {QString::fromLatin1(bytes), {}};
+}
+
+QCoro::Task<Input> download(QUrl url)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    QNetworkReply *reply = network.get(request);
+    co_await reply;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError)
+        co_return Input{std::nullopt, reply->errorString()};
+    if (status < 200 || status > 299)
+        co_return Input{std::nullopt, QStringLiteral("HTTP %1").arg(status)};
+    co_return Input{QString::fromLatin1(reply->readAll()), {}};
+}
+
+QCoro::Task<Input> readInput(QString pathOrUrl)
+{
+    Input in;
+    if (isWebAddress(pathOrUrl))
+        in = co_await download(QUrl(pathOrUrl));
+    else
+        in = readFile(pathOrUrl);
+    // A server answers a missing resource with an HTML page instead of a feed.
+    if (in.text && in.text->startsWith(QLatin1String("<!DOC"))) {
+        in.text.reset();
+        in.problem = QStringLiteral("an HTML page, not a webcast text");
+    }
+    co_return in;
+}
+
+// A line ends at a CR, which is removed with the one character after it;
+// text after the last CR is no line.
+std::optional<QStringView> completeLine(QStringView text, qsizetype &from)
+{
+    const qsizetype cr = text.indexOf(u'\r', from);
+    if (cr < 0)
+        return std::nullopt;
+    const QStringView line = text.sliced(from, cr - from);
+    from = std::min(cr + 2, text.size());
+    return line;
+}
+
+// The full game log into the event log and the side marker, as at start-up.
+void loadGameLog(WindowState &state, QStringView text)
+{
+    qsizetype at = 0;
+    const QStringView marker = completeLine(text, at).value_or(QStringView());
+    state.setText(QStringLiteral("lblWhoisHome(2)"), marker.toString());
+    GameTable &log = state.eventLog();
+    log.setRowCount(1);
+    for (int c = 0;; ++c) {
+        const auto line = completeLine(text, at);
+        if (!line || line->startsWith(u"GRIDLOG [END]"))
+            break;
+        if (line->startsWith(u"GRIDLOG [START]:"))
+            continue;
+        log.setRowCount(c + 1);
+        log.pasteLine(c, *line);
+    }
+}
+
+void say(QIODevice &err, const QString &message)
+{
+    err.write(message.toLocal8Bit());
+    err.write("\n");
+}
+
+} // namespace
+
+QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
+                                      QIODevice &err)
+{
+    const Input log = co_await readInput(logPathOrUrl);
+    if (!log.text) {
+        say(err, QStringLiteral("ambrevion: cannot read the game log \"%1\": %2")
+                     .arg(logPathOrUrl, log.problem));
+        co_return 2;
+    }
+    Input feed;
+    if (!feedPathOrUrl.isEmpty()) {
+        feed = co_await readInput(feedPathOrUrl);
+        if (!feed.text) {
+            say(err, QStringLiteral("ambrevion: cannot read the live feed \"%1\": %2")
+                         .arg(feedPathOrUrl, feed.problem));
+            co_return 2;
+        }
+    }
+
+    WindowState state;
+    // Names only from complete lines, as the start-up sequence takes them.
+    qsizetype at = 0;
+    const QStringView feedText = feed.text ? QStringView(*feed.text) : QStringView();
+    const auto first = completeLine(feedText, at);
+    const auto second = first ? completeLine(feedText, at) : std::nullopt;
+    state.setText(QStringLiteral("lblTeam(0)"), first.value_or(QStringView()).toString());
+    state.setText(QStringLiteral("lblTeam(1)"), second.value_or(QStringView()).toString());
+    loadGameLog(state, *log.text);
+
+    const PlayByPlayResult listing = composePlayByPlay(state);
+    out.write(state.text(QStringLiteral("txtPlaybyPlay")).toLatin1());
+    if (listing.failed) {
+        say(err, kPlayByPlayErrorText.toString());
+        co_return 1;
+    }
+    co_return 0;
+}
+
+} // namespace amb

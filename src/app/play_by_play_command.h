@@ -1,0 +1,20 @@
+#pragma once
+// `ambrevion --play-by-play LOG [--feed FEED]`: the listing the Play by Play
+// tab would show after a fresh start, written to a device (CR LF line ends,
+// the feed's 8-bit text as it came).
+#include <QCoro/QCoroTask>
+#include <QIODevice>
+#include <QString>
+
+namespace amb {
+
+// logPathOrUrl: the full game log; feedPathOrUrl: the live feed whose lines 1
+// and 2 name the first and second team (empty: no feed, empty names). Each is
+// a file path or an http(s) URL. Result: 0 done; 1 the listing failed (the
+// lines composed before the failure are written, the error text goes to err);
+// 2 an input could not be read (message on err, nothing on out).
+// Completes without waiting when both inputs are files.
+QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
+                                      QIODevice &err);
+
+} // namespace amb

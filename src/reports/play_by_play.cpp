@@ -52,8 +52,38 @@ public:
 
     void put(QStringView s)
     {
-        std::memcpy(static_cast<void *>(m_data + m_size), s.data(), size_t(s.size()) * sizeof(QChar));
+        // Most pieces are a few characters: copy them in two overlapping
+        // fixed-size moves, which compile to plain loads and stores.
+        char *to = reinterpret_cast<char *>(m_data + m_size);
+        const char *from = reinterpret_cast<const char *>(s.data());
+        const size_t bytes = size_t(s.size()) * sizeof(QChar);
+        if (bytes >= 16 && bytes <= 32) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + bytes - 16, from + bytes - 16, 16);
+        } else if (bytes >= 8 && bytes < 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+        } else if (bytes >= 4 && bytes < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+        } else if (bytes == 2) {
+            std::memcpy(to, from, 2);
+        } else if (bytes > 32) {
+            std::memcpy(to, from, bytes);
+        }
         m_size += s.size();
+    }
+    // A literal: its length is known here, so a plain loop does.
+    template<size_t N>
+    void put(const char16_t (&text)[N])
+    {
+        putShort(text, N - 1);
+    }
+    void putShort(const char16_t *text, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i)
+            m_data[m_size + i] = QChar(text[i]);
+        m_size += n;
     }
     void fill(QChar c, qsizetype n)
     {
@@ -110,6 +140,18 @@ public:
         m_left -= n;
         return *this;
     }
+    template<size_t N>
+    Field &operator<<(const char16_t (&text)[N])
+    {
+        putShort(text, N - 1);
+        return *this;
+    }
+    void putShort(const char16_t *text, qsizetype n)
+    {
+        n = std::min(n, m_left);
+        m_out.putShort(text, n);
+        m_left -= n;
+    }
     Field &blanks(qsizetype n)
     {
         n = std::min(n, m_left);
@@ -124,20 +166,23 @@ private:
     qsizetype m_left;
 };
 
-// The cells of one stored row, split once instead of a scan per cell.
+// The cells of one stored row, split in one scan instead of a search per cell.
 std::array<QStringView, kColumnsRead> splitRow(QStringView line)
 {
     std::array<QStringView, kColumnsRead> cells{};
-    qsizetype start = 0;
-    for (int c = 0; c < kColumnsRead; ++c) {
-        qsizetype end = line.indexOf(u'\t', start);
-        if (end < 0) {
-            cells[size_t(c)] = line.sliced(start);
-            break;
+    const QChar *p = line.data();
+    const QChar *const end = p + line.size();
+    const QChar *start = p;
+    int c = 0;
+    for (; p != end; ++p) {
+        if (*p == u'\t') {
+            cells[size_t(c)] = QStringView(start, p);
+            if (++c == kColumnsRead)
+                return cells;
+            start = p + 1;
         }
-        cells[size_t(c)] = line.sliced(start, end - start);
-        start = end + 1;
     }
+    cells[size_t(c)] = QStringView(start, end);
     return cells;
 }
 
@@ -162,6 +207,27 @@ double cellNumber(QStringView t)
     if (i < n && (t[i] == u'.' || (t[i] >= u'0' && t[i] <= u'9')))
         return leadingNumber(t);
     return double(negative ? -value : value);
+}
+
+// toInt16() without the rounding work for the whole numbers cells nearly
+// always hold; false when the value leaves the 16-bit range.
+bool int16Of(double value, int &out)
+{
+    if (value >= -32768.0 && value <= 32767.0 && value == double(int(value))) {
+        out = int(value);
+        return true;
+    }
+    const auto rounded = toInt16(value);
+    out = rounded.value_or(0);
+    return rounded.has_value();
+}
+
+qsizetype firstColon(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u':')
+            return i;
+    return -1;
 }
 
 // A score as listed: one leading blank for a one-character score.
@@ -229,15 +295,15 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
         result.currentRow = r;
         result.currentColumn = Period;
 
-        const auto period = toInt16(cellNumber(cells[Period]));
-        if (!period)
+        int period = 0;
+        if (!int16Of(cellNumber(cells[Period]), period))
             return fail();
-        if (*period != lastPeriod) {
-            lastPeriod = *period;
+        if (period != lastPeriod) {
+            lastPeriod = period;
             out.reserveLine(7 + 6 + 13 + kLineEnd);
             out.put(u"Period:");
             char16_t digits[8];
-            out.put(QStringView(digits, decimal(digits, lastPeriod)));
+            out.putShort(digits, decimal(digits, lastPeriod));
             out.put(u" Play-by-Play");
             out.endLine();
             out.reserveLine(11 + kHomeNameWidth + 30 + visitorName.size() + kLineEnd);
@@ -262,10 +328,9 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
         result.currentColumn = SecondScore;
 
         const double hNumber = cellNumber(h);
-        const auto margin = toInt16(hNumber - cellNumber(v));
-        if (!margin)
+        int m = 0;
+        if (!int16Of(hNumber - cellNumber(v), m))
             return fail();
-        const int m = *margin;
 
         const bool substitution = event == kSubIn || event == kSubOut;
         enum class Mark { None, Home, Tie, Visitor } mark = Mark::None;
@@ -290,7 +355,12 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
         out.reserveLine(kEventLineMax);
         const auto description = [&](qsizetype width) {
             Field d(out, width);
-            d << event << (substitution ? u": " : u" by ") << player;
+            d << event;
+            if (substitution)
+                d << u": ";
+            else
+                d << u" by ";
+            d << player;
             d.finish();
         };
         if (homeLine)
@@ -299,7 +369,7 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
             out.blanks(kHomeDescriptionWidth);
 
         Field timeScore(out, kTimeScoreWidth);
-        const qsizetype colon = clock.indexOf(u':');
+        const qsizetype colon = firstColon(clock);
         if (colon == 0)
             timeScore.blanks(2);
         else if (colon == 1)
@@ -315,11 +385,16 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
                 putScore(timeScore, v);
             }
             if (mark != Mark::None) {
-                timeScore << (mark == Mark::Home ? u"  H " : mark == Mark::Tie ? u"  T " : u"  V ");
+                if (mark == Mark::Home)
+                    timeScore << u"  H ";
+                else if (mark == Mark::Tie)
+                    timeScore << u"  T ";
+                else
+                    timeScore << u"  V ";
                 // -m of -32768 is shown as 32768: it is only text here.
                 const int shown = mark == Mark::Home ? m : mark == Mark::Tie ? tieCount : -m;
                 char16_t digits[8];
-                timeScore << QStringView(digits, decimal(digits, shown));
+                timeScore.putShort(digits, decimal(digits, shown));
             }
         }
         timeScore.finish();

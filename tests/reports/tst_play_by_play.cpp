@@ -1,8 +1,10 @@
 #include "reports/play_by_play.h"
+#include "app/play_by_play_action.h"
 #include "app/play_by_play_command.h"
 #include "support/test_util.h"
 
 #include <QBuffer>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QTest>
@@ -59,6 +61,25 @@ QString visitorLine(const QString &timeScore, const QString &description)
     return line(QString(46, u' ') + timeScore.leftJustified(20, u' ', true)
                 + description.leftJustified(36, u' ', true));
 }
+
+// Records message boxes; each stays open until dismiss().
+class OpenDialogs : public QObject, public Dialogs
+{
+    Q_OBJECT
+public:
+    QStringList texts;
+    QStringList titles;
+    QCoro::Task<> messageBox(QString text, QString title, MessageIcon) override
+    {
+        texts << text;
+        titles << title;
+        co_await qCoro(this, &OpenDialogs::dismissed);
+    }
+    QCoro::Task<QString> inputBox(QString, QString, QString) override { co_return QString(); }
+    void dismiss() { emit dismissed(); }
+signals:
+    void dismissed();
+};
 
 } // namespace
 
@@ -300,6 +321,55 @@ private slots:
         r = BuildPlayByPlay(log, u"F", u"L", u"H", fits);
         QVERIFY(!r.failed);
         QCOMPARE(r.selection, std::optional(TextSelection{32757, 8}));
+    }
+
+    // The Events button writes the listing into the window state; a failure
+    // leaves its message open without holding anything up.
+    void eventsButtonWritesTheWindow()
+    {
+        WindowState state;
+        OpenDialogs dialogs;
+        state.setText(QStringLiteral("lblTeam(0)"), QStringLiteral("Fort Wayne"));
+        state.setText(QStringLiteral("lblTeam(1)"), QStringLiteral("Lakeland"));
+        state.setText(QStringLiteral("lblWhoisHome(2)"), QStringLiteral("H"));
+        GameTable &log = state.eventLog();
+        log.pasteLine(0, kHeader);
+        log.pasteLine(log.appendRow(), ev("V", "Steal", "Law", "1", "4:00", "3", "5"));
+        log.pasteLine(log.appendRow(), ev("H", "Foul", "Gant", "1", "3:50", "3", "5"));
+        log.setCurrentRow(0);
+        const QString listing = top() + headings(1) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law")
+            + homeLine("Foul by Gant", " 3:50   3- 5  V 2");
+
+        QCoro::Task<> press = pressEventsButton(state, dialogs);
+        QVERIFY(press.isReady());
+        QCOMPARE(state.text(QStringLiteral("txtPlaybyPlay")), listing);
+        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionStart, 100);
+        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionLength, 8);
+        QCOMPARE(log.currentRow(), 2);
+        QCOMPARE(log.currentColumn(), 8);
+        QVERIFY(dialogs.texts.isEmpty());
+
+        // Second press: the listing is replaced and the selection moves to the top.
+        press = pressEventsButton(state, dialogs);
+        QCOMPARE(state.text(QStringLiteral("txtPlaybyPlay")), listing);
+        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionStart, 0);
+
+        // A score out of range: the lines before it stay, the message is open,
+        // and the window state is already written while it is.
+        log.pasteLine(log.appendRow(), ev("H", "Made", "Gant", "1", "3:40", "40000", "5"));
+        state.setSelection(QStringLiteral("txtPlaybyPlay"), 3, 4);
+        press = pressEventsButton(state, dialogs);
+        QVERIFY(!press.isReady());
+        QCOMPARE(dialogs.texts, QStringList{kPlayByPlayErrorText.toString()});
+        QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Play-by-Play")});
+        QCOMPARE(state.text(QStringLiteral("txtPlaybyPlay")), listing);
+        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionStart, 3);
+        QCOMPARE(log.currentRow(), 3);
+        // Another press while the first message is still open is not held up.
+        QCoro::Task<> again = pressEventsButton(state, dialogs);
+        QCOMPARE(dialogs.texts.size(), 2);
+        dialogs.dismiss();
+        QTRY_VERIFY(press.isReady() && again.isReady());
     }
 
     // The demo game, compared with a listing that was checked by eye once.

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 using namespace amb;
 
@@ -68,11 +69,17 @@ void pasteAll(GameTable &table)
         table.pasteLine(table.appendRow(), row);
 }
 
+// CPU time of the work: steadier than the wall clock on a shared machine.
 double secondsOf(auto &&work)
 {
-    const auto start = std::chrono::steady_clock::now();
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double start = now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return now() - start;
 }
 
 struct Viewer {

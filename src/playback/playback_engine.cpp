@@ -149,7 +149,8 @@ QCoro::Task<> PlaybackEngine::tick()
             m_state.setText(header, row.player + u' ' + row.event);
         }
 
-        const bool left = belongsLeft(row.line);
+        const QString leftHeader = m_state.text(QStringLiteral("Label1(2)"));
+        const bool left = belongsLeft(row.line, leftHeader);
         if (row.event.contains(QLatin1String("Start")) || row.event.contains(QLatin1String("Sub In")))
             writeOnCourtName(row, left);
 
@@ -159,7 +160,7 @@ QCoro::Task<> PlaybackEngine::tick()
         m_state.setVisible(QStringLiteral("lblEvent"), true);
 
         showScores(row);
-        appendToSideList(row.line, true);
+        appendToSideList(row.line, leftHeader, true);
         advancePosition();
 
         // A starting line-up is shown in one burst.
@@ -180,24 +181,24 @@ void PlaybackEngine::jumpToLive()
     m_state.setPlayPosition(QString::number(std::max(lastRow, 1)));
     m_state.setLiveIndicator(QStringLiteral("Live"));
     // Rows up to two before the last; the tick then shows the last one.
+    const QString leftHeader = m_state.text(QStringLiteral("Label1(2)"));
     for (int i = from; i <= log.rowCount() - 3; ++i)
-        appendToSideList(log.rowText(i), false);
+        appendToSideList(log.rowText(i), leftHeader, false);
     m_state.setTimer1Enabled(true);
 }
 
-bool PlaybackEngine::belongsLeft(QStringView line) const
+bool PlaybackEngine::belongsLeft(QStringView line, const QString &leftHeader)
 {
     if (line.isEmpty())
         return false;
-    const QString leftHeader = m_state.text(QStringLiteral("Label1(2)"));
     const QChar team = line.front();
     return (leftHeader == QLatin1String("Home") && team == u'H')
         || (leftHeader == QLatin1String("Visitor") && team == u'V');
 }
 
-void PlaybackEngine::appendToSideList(QStringView line, bool scroll)
+void PlaybackEngine::appendToSideList(QStringView line, const QString &leftHeader, bool scroll)
 {
-    GameTable &list = belongsLeft(line) ? m_state.eventsLeft() : m_state.eventsRight();
+    GameTable &list = belongsLeft(line, leftHeader) ? m_state.eventsLeft() : m_state.eventsRight();
     const int row = list.appendRow();
     list.pasteLine(row, line);
     if (scroll && list.rowCount() - 4 >= 1)

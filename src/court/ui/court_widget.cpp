@@ -89,6 +89,7 @@ CourtWidget::CourtWidget(WindowState &state, const CourtView &view, QWidget *par
         update();
     });
     connect(&state, &WindowState::controlChanged, this, &CourtWidget::onControlChanged);
+    m_ballShown = ballRect();
 }
 
 QSize CourtWidget::sizeHint() const
@@ -109,8 +110,17 @@ QRect CourtWidget::ballRect() const
 
 void CourtWidget::onControlChanged(const QString &name)
 {
-    if (name != kBall)
+    if (name != kBall || m_ballUpdatePending)
         return;
+    // Left and top arrive as two changes; look once both are written, so the
+    // half-moved box in between is never painted.
+    m_ballUpdatePending = true;
+    QMetaObject::invokeMethod(this, &CourtWidget::updateBall, Qt::QueuedConnection);
+}
+
+void CourtWidget::updateBall()
+{
+    m_ballUpdatePending = false;
     // Only the ball's old and new boxes need painting again.
     const QRect now = ballRect();
     if (now == m_ballShown)
@@ -143,9 +153,9 @@ void CourtWidget::paintEvent(QPaintEvent *event)
     p.drawImage(dirty, m_courtCache,
                 QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
 
-    m_ballShown = ballRect();
+    const QRect ball = ballRect();
     const Control &b = m_state.get(kBall);
-    if (!m_ballShown.isEmpty() && !b.picture.isNull() && m_ballShown.intersects(dirty)) {
+    if (!ball.isEmpty() && !b.picture.isNull() && ball.intersects(dirty)) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(QPointF(b.left, b.top) / kTwipsPerPixel,
                            QSizeF(b.width, b.height) / kTwipsPerPixel),

@@ -46,6 +46,7 @@ protected:
 
 private:
     void onControlChanged(const QString &name);
+    void updateBall();
     void rebuildCourtCache();
     QRect ballRect() const; // logical pixels, empty when hidden
 
@@ -53,6 +54,7 @@ private:
     const CourtView &m_view;
     QImage m_courtCache; // background and court at the device-pixel ratio
     QRect m_ballShown;   // where the ball was last painted
+    bool m_ballUpdatePending = false;
 };
 
 } // namespace amb

@@ -123,9 +123,7 @@ void CourtWidget::updateBall()
     m_ballUpdatePending = false;
     // Only the ball's old and new boxes need painting again.
     const QRect now = ballRect();
-    if (now == m_ballShown)
-        return;
-    if (!m_ballShown.isEmpty())
+    if (!m_ballShown.isEmpty() && m_ballShown != now)
         update(m_ballShown);
     if (!now.isEmpty())
         update(now);

@@ -4,7 +4,10 @@
 #include "court/ui/court_widget.h"
 
 #include <QPaintEvent>
+#include <QDir>
 #include <QTest>
+#include <coroutine>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -15,6 +18,28 @@ class InstantSleeper final : public Sleeper
 {
 public:
     QCoro::Task<> sleep(std::chrono::milliseconds) override { co_return; }
+};
+
+// Every wait lasts until the next open(), which resumes the waiters at once.
+class GatedSleeper final : public Sleeper
+{
+public:
+    struct Wait {
+        GatedSleeper *sleeper;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { sleeper->m_waiting.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    QCoro::Task<> sleep(std::chrono::milliseconds) override { co_await Wait{this}; }
+    void open()
+    {
+        const auto waiting = std::exchange(m_waiting, {});
+        for (auto h : waiting)
+            h.resume();
+    }
+
+private:
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 const QColor kBackground(190, 163, 105);
@@ -172,6 +197,63 @@ private slots:
         view.DrawCourt();
         QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
         QVERIFY(rec.painted.contains(widget.rect()));
+    }
+
+    // Pictures of a made and a missed shot in flight, written to the folder
+    // AMBREVION_SCREENSHOT_DIR names (run on a real X server for the docs).
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("file");
+        // StepDelay 2000: a flight of 4000 steps, 128 steps a frame; the missed
+        // shot is caught in its rebound.
+        QTest::newRow("made") << "x900:1700" << "Made Jump Shot" << 20 << "court-made-shot.png";
+        QTest::newRow("missed") << "o4600:1300" << "Missed 3pt Shot" << 50 << "court-missed-shot.png";
+    }
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("AMBREVION_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("set AMBREVION_SCREENSHOT_DIR to write the pictures");
+        QFETCH(QString, shot);
+        QFETCH(QString, event);
+        QFETCH(int, frames);
+        QFETCH(QString, file);
+
+        WindowState state;
+        state.setWidth("Picture2", 5775);
+        state.setHeight("Picture2", 3180);
+        state.setWidth("imgBall", 345);
+        state.setHeight("imgBall", 360);
+        state.setVisible("imgBall", true);
+        state.setShotCode(shot);
+        state.setText("lblEvent", event);
+        state.setStepDelay("2000");
+        GatedSleeper sleeper;
+        CourtView view(state, sleeper);
+        double now = 0;
+        view.setClock([&] { return now; });
+        CourtWidget widget(state, view);
+        widget.setWindowTitle(event);
+        widget.resize(widget.sizeHint());
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+        auto task = view.DrawCourt();
+        for (int i = 0; i <= frames; ++i) { // the hold, then the frames
+            sleeper.open();
+            now += 16;
+        }
+        QVERIFY(!task.isReady()); // mid-flight
+        QTest::qWait(50);
+        const QImage img = widget.grab().toImage();
+        const Control &b = state.get("imgBall");
+        QVERIFY(ballAt(img, QPointF(b.left + b.width / 2, b.top + b.height / 2) / 15.0));
+        QVERIFY(img.save(QDir(dir).filePath(file)));
+        for (int i = 0; i < 1000 && !task.isReady(); ++i)
+            sleeper.open();
     }
 };
 

@@ -191,6 +191,13 @@ private slots:
         shot = widget.grab().toImage();
         QCOMPARE(at(shot, newCentre), kBackground);
 
+        // Left to the window: the widget paints the court only.
+        state.setVisible("imgBall", true);
+        widget.setPaintsBall(false);
+        QVERIFY(!ballAt(widget.grab().toImage(), newCentre));
+        widget.setPaintsBall(true);
+        QVERIFY(ballAt(widget.grab().toImage(), newCentre));
+
         // A redrawn court repaints the whole picture.
         rec.painted = {};
         rec.events = 0;

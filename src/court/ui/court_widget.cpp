@@ -100,10 +100,22 @@ QSize CourtWidget::sizeHint() const
     return twipsToPixels(QRect(0, 0, c.width, c.height)).size();
 }
 
+void CourtWidget::setPaintsBall(bool on)
+{
+    if (on == m_paintsBall)
+        return;
+    m_paintsBall = on;
+    if (!m_ballShown.isEmpty())
+        update(m_ballShown);
+    m_ballShown = ballRect();
+    if (!m_ballShown.isEmpty())
+        update(m_ballShown);
+}
+
 QRect CourtWidget::ballRect() const
 {
     const Control &b = m_state.get(kBall);
-    if (!b.visible)
+    if (!m_paintsBall || !b.visible)
         return {};
     return twipsToPixels(QRect(b.left, b.top, b.width, b.height));
 }

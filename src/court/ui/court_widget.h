@@ -33,12 +33,17 @@ class CourtWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // The widget paints imgBall itself (position, size, visibility and picture
-    // from the state); the window places no other widget for it. Sizing and
-    // placing the widget as "Picture2" is the window's job.
+    // By default the widget paints imgBall itself (position, size, visibility
+    // and picture from the state), so the window places no other widget for
+    // it; see setPaintsBall(). Sizing and placing the widget as "Picture2" is
+    // the window's job.
     CourtWidget(WindowState &state, const CourtView &view, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+
+    // Off when the window shows imgBall as a control of its own over the court.
+    void setPaintsBall(bool on);
+    bool paintsBall() const { return m_paintsBall; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +60,7 @@ private:
     QImage m_courtCache; // background and court at the device-pixel ratio
     QRect m_ballShown;   // where the ball was last painted
     bool m_ballUpdatePending = false;
+    bool m_paintsBall = true;
 };
 
 } // namespace amb

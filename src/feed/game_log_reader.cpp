@@ -57,17 +57,22 @@ void LoadGameLog(WindowState &state, QStringView text)
     for (int c = 0; lines.next(line); ++c) {
         if (stop)
             break;
-        if (line.startsWith(u"GRIDLOG [END]"))
-            break;
-        if (line.startsWith(u"GRIDLOG [START]:"))
-            continue;
+        if (line.startsWith(u'G')) { // markers are rare: test their first letter first
+            if (line.startsWith(u"GRIDLOG [END]"))
+                break;
+            if (line.startsWith(u"GRIDLOG [START]:"))
+                continue;
+        }
         if (c >= kMaxEventLogRows)
             break;
         if (c == 0) {
             headSideList(state.eventsLeft(), line);
             headSideList(state.eventsRight(), line);
         }
-        log.setRowCount(c + 1);
+        if (log.rowCount() == c)
+            log.appendRow();
+        else
+            log.setRowCount(c + 1);
         log.pasteLine(c, line);
     }
     QObject::disconnect(watch);

@@ -44,13 +44,16 @@ std::vector<double> measureColumns(const GameTable &t, int first, int last, cons
     const double emptyWidth = width(QStringView()) + kCellMargin;
     for (int row = first; row <= last; ++row) {
         const QStringView text = t.rowText(row);
+        // Cells are short: a plain scan beats a search call per cell.
         qsizetype start = 0;
         int c = 0;
         for (; c < cols; ++c) {
-            const qsizetype tab = text.indexOf(u'\t', start);
-            const QStringView cell = tab < 0 ? text.sliced(start) : text.sliced(start, tab - start);
+            qsizetype tab = start;
+            while (tab < text.size() && text[tab] != u'\t')
+                ++tab;
+            const QStringView cell = text.sliced(start, tab - start);
             widest[size_t(c)] = std::max(widest[size_t(c)], width(cell) + kCellMargin);
-            if (tab < 0)
+            if (tab == text.size())
                 break;
             start = tab + 1;
         }

@@ -114,6 +114,10 @@ void BM_LoadGameLog(benchmark::State &state)
         double(state.iterations()) * kEvents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_memchr"] = total / double(state.iterations()) / baseline;
 }
+// The first figure faults in fresh heap for the rows on every load, as the
+// start-up does. The second frees a large decoded text each time, after which
+// the allocator stops trimming its heap, so the rows land in memory already
+// mapped: it shows the reading work without the page faults.
 BENCHMARK(BM_LoadGameLog<false>)->Name("BM_LoadGameLog")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadGameLog<true>)->Name("BM_DecodeAndLoadGameLog")->UseManualTime()->Unit(
     benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 #include "feed/game_log_reader.h"
 #include "support/test_util.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace amb;

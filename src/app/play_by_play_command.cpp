@@ -2,6 +2,7 @@
 
 #include "app/play_by_play_action.h"
 #include "app/window_state.h"
+#include "feed/game_log_reader.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
@@ -67,37 +68,6 @@ QCoro::Task<Input> readInput(QString pathOrUrl)
     co_return in;
 }
 
-// A line ends at a CR, which is removed with the one character after it;
-// text after the last CR is no line.
-std::optional<QStringView> completeLine(QStringView text, qsizetype &from)
-{
-    const qsizetype cr = text.indexOf(u'\r', from);
-    if (cr < 0)
-        return std::nullopt;
-    const QStringView line = text.sliced(from, cr - from);
-    from = std::min(cr + 2, text.size());
-    return line;
-}
-
-// The full game log into the event log and the side marker, as at start-up.
-void loadGameLog(WindowState &state, QStringView text)
-{
-    qsizetype at = 0;
-    const QStringView marker = completeLine(text, at).value_or(QStringView());
-    state.setText(QStringLiteral("lblWhoisHome(2)"), marker.toString());
-    GameTable &log = state.eventLog();
-    log.setRowCount(1);
-    for (int c = 0;; ++c) {
-        const auto line = completeLine(text, at);
-        if (!line || line->startsWith(u"GRIDLOG [END]"))
-            break;
-        if (line->startsWith(u"GRIDLOG [START]:"))
-            continue;
-        log.setRowCount(c + 1);
-        log.pasteLine(c, *line);
-    }
-}
-
 void say(QIODevice &err, const QString &message)
 {
     err.write(message.toLocal8Bit());
@@ -125,15 +95,13 @@ QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUr
         }
     }
 
+    // A fresh start: no names until the feed gives complete lines for them.
     WindowState state;
-    // Names only from complete lines, as the start-up sequence takes them.
-    qsizetype at = 0;
-    const QStringView feedText = feed.text ? QStringView(*feed.text) : QStringView();
-    const auto first = completeLine(feedText, at);
-    const auto second = first ? completeLine(feedText, at) : std::nullopt;
-    state.setText(QStringLiteral("lblTeam(0)"), first.value_or(QStringView()).toString());
-    state.setText(QStringLiteral("lblTeam(1)"), second.value_or(QStringView()).toString());
-    loadGameLog(state, *log.text);
+    state.setText(QStringLiteral("lblTeam(0)"), QString());
+    state.setText(QStringLiteral("lblTeam(1)"), QString());
+    if (feed.text)
+        ReadTeamNames(state, *feed.text);
+    LoadGameLog(state, *log.text);
 
     const PlayByPlayResult listing = composePlayByPlay(state);
     out.write(state.text(QStringLiteral("txtPlaybyPlay")).toLatin1());

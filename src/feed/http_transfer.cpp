@@ -98,7 +98,6 @@ QCoro::Task<QByteArray> HttpTransfer::getBytes(QUrl url)
     m_body.clear();
     m_succeeded = false;
     m_status = 0;
-    m_redirects = 0;
     if (!isWebScheme(url)) {
         m_responseInfo = QStringLiteral("Unsupported URL");
         emit transferFinished(false);
@@ -107,8 +106,10 @@ QCoro::Task<QByteArray> HttpTransfer::getBytes(QUrl url)
     m_responseInfo = QStringLiteral("Transfer in progress");
 
     QNetworkRequest request(url);
+    // Qt follows http/https redirects up to the maximum and never from https
+    // down to http; the handler below refuses any other scheme.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QByteArrayLiteral("Ambrevion/" AMBREVION_VERSION_TEXT));
@@ -135,13 +136,11 @@ QCoro::Task<QByteArray> HttpTransfer::getBytes(QUrl url)
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
         if (m_reply != reply)
             return;
-        ++m_redirects;
         if (!isWebScheme(target)) {
             abortCurrent(Abort::RedirectRefused);
             return;
         }
         m_idleTimer->start(m_limits.idle);
-        emit reply->redirectAllowed(); // Qt itself enforces the maximum count
     });
 
     m_idleTimer->start(m_limits.idle);
@@ -157,7 +156,8 @@ QCoro::Task<QByteArray> HttpTransfer::getBytes(QUrl url)
     }
     m_idleTimer->stop();
     m_totalTimer->stop();
-    m_body += reply->readAll();
+    if (reply->isOpen())
+        m_body += reply->readAll();
     m_reply = nullptr;
     reply->deleteLater();
 
@@ -219,10 +219,8 @@ void HttpTransfer::describeFailure(QNetworkReply *reply)
         m_responseInfo = QStringLiteral("Too many redirects");
         break;
     case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError: // the request itself was http(s): a redirect
         m_responseInfo = QStringLiteral("Redirect refused (not an HTTP address)");
-        break;
-    case QNetworkReply::ProtocolUnknownError:
-        m_responseInfo = QStringLiteral("Unsupported URL");
         break;
     default:
         m_responseInfo = reply->errorString();

@@ -1,6 +1,8 @@
 #pragma once
 // The one HTTP client of the program: every server resource is fetched through
 // an HttpTransfer, awaited as a coroutine, one transfer at a time.
+#include "feed/transfer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +17,7 @@ class QTimer;
 
 namespace amb {
 
-class HttpTransfer : public QObject
+class HttpTransfer : public QObject, public Transfer
 {
     Q_OBJECT
 public:
@@ -38,25 +40,25 @@ public:
     // failed transfer (no connection, time-out, body too large, cut short,
     // cancelled) gives an empty result. Never throws. A call while another
     // transfer runs cancels that one first; its caller gets an empty result.
-    QCoro::Task<QByteArray> getBytes(QUrl url);
+    QCoro::Task<QByteArray> getBytes(QUrl url) override;
     // The same, the body decoded as 8-bit text (Latin-1).
-    QCoro::Task<QString> getText(QUrl url);
+    QCoro::Task<QString> getText(QUrl url) override;
 
     // True while a transfer is in progress.
-    bool stillExecuting() const;
+    bool stillExecuting() const override;
     // What happened to the last transfer, e.g. "HTTP 200 OK",
     // "HTTP 404 Not Found", "Connection refused", "Timed out".
-    QString responseInfo() const { return m_responseInfo; }
+    QString responseInfo() const override { return m_responseInfo; }
     // The last transfer got a 2xx status and its whole body.
-    bool lastSucceeded() const { return m_succeeded; }
+    bool lastSucceeded() const override { return m_succeeded; }
     // HTTP status of the last response; 0 when none arrived.
     int lastStatus() const { return m_status; }
 
     // Abandons the transfer in progress (its caller gets an empty result).
-    void cancel();
+    void cancel() override;
     // "CLOSE" abandons any transfer in progress and closes the connections
     // kept open to the server; other commands are ignored.
-    void execute(const QString &command);
+    void execute(const QString &command) override;
 
 signals:
     void transferStarted(const QUrl &url);
@@ -77,7 +79,6 @@ private:
     QString m_responseInfo;
     bool m_succeeded = false;
     int m_status = 0;
-    int m_redirects = 0;
     quint64 m_generation = 0;
 };
 

@@ -156,17 +156,16 @@ QByteArray bmpHeaderOnly(int width, int height)
 {
     QByteArray header(54, '\0');
     char *d = header.data();
-    const quint32 rowBytes = (quint32(width) * 3 + 3) & ~3u;
     d[0] = 'B';
     d[1] = 'M';
-    qToLittleEndian<quint32>(54 + rowBytes * quint32(height), d + 2); // claimed file size
+    qToLittleEndian<quint32>(54, d + 2); // file size: what is really there
     qToLittleEndian<quint32>(54, d + 10);                             // pixel data offset
     qToLittleEndian<quint32>(40, d + 14);                             // info header size
     qToLittleEndian<qint32>(width, d + 18);
     qToLittleEndian<qint32>(height, d + 22);
     qToLittleEndian<quint16>(1, d + 26);  // planes
     qToLittleEndian<quint16>(24, d + 28); // bits per pixel
-    qToLittleEndian<quint32>(rowBytes * quint32(height), d + 34);
+    // Image size 0 is allowed for uncompressed pixels; readers go by the dimensions.
     return header;
 }
 

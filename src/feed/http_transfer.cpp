@@ -48,7 +48,16 @@ HttpTransfer::HttpTransfer(QObject *parent)
     connect(m_totalTimer, &QTimer::timeout, this, [this] { abortCurrent(Abort::TimedOut); });
 }
 
-HttpTransfer::~HttpTransfer() = default;
+HttpTransfer::~HttpTransfer()
+{
+    // A transfer still running is dropped without resuming its caller: the
+    // caller would otherwise go on with an object that is being destroyed.
+    if (m_reply) {
+        m_reply->disconnect();
+        m_reply->abort();
+        delete m_reply.data();
+    }
+}
 
 void HttpTransfer::setLimits(const Limits &limits)
 {

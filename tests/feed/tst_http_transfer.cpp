@@ -48,6 +48,7 @@ private slots:
     void cancelAbandonsTransfer();
     void newerCallSupersedesRunningOne();
     void closeDropsKeptAliveConnection();
+    void destroyedWhileRunning();
     void redirects_data();
     void redirects();
     void unsupportedUrl();
@@ -258,6 +259,17 @@ void TestHttpTransfer::closeDropsKeptAliveConnection()
     QTRY_COMPARE(m_server->openConnections(), 0);
     QVERIFY(!QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
     QCOMPARE(m_server->acceptedConnections(), 2);
+}
+
+void TestHttpTransfer::destroyedWhileRunning()
+{
+    m_server->setFault(kUsers, Fault::Stall, 200ms);
+    auto transfer = std::make_unique<HttpTransfer>();
+    auto task = transfer->getText(m_server->url(kUsers));
+    QTRY_COMPARE(m_server->requestCount(kUsers), 1);
+    transfer.reset();
+    QTest::qWait(300); // the stalled answer arrives for nobody
+    QVERIFY(!task.isReady()); // the caller is never resumed on a dead object
 }
 
 void TestHttpTransfer::redirects_data()

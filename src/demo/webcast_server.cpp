@@ -289,6 +289,8 @@ const WebcastServer::FaultRule *WebcastServer::faultFor(const QString &path) con
 HttpResponse WebcastServer::handle(const HttpRequest &request)
 {
     const QString &path = request.path;
+    if (m_requested.size() >= 10000) // a long demo run keeps only the recent paths
+        m_requested.remove(0, 5000);
     m_requested.append(path);
     const FaultRule *rule = faultFor(path);
     const std::optional<Resource> resource = resourceFor(path);

@@ -86,7 +86,7 @@ public:
                   std::chrono::milliseconds duration = std::chrono::seconds(1));
     void clearFaults();
 
-    // What clients did, for tests.
+    // What clients did, for tests (the most recent 5000 to 10000 paths).
     int acceptedConnections() const;
     int openConnections() const;
     QStringList requestedPaths() const { return m_requested; }

@@ -64,6 +64,10 @@ public:
         connect(m_drip, &QTimer::timeout, this, &HttpConnection::dripOne);
         connect(socket, &QTcpSocket::readyRead, this, [this] {
             m_in += m_socket->readAll();
+            if (m_in.size() > kMaxHeadBytes + kMaxRequestBody) { // requests pile up unanswered
+                m_socket->abort();
+                return;
+            }
             m_idle->start(kIdleClose);
             processNext();
         });

@@ -158,10 +158,13 @@ void TestHttpTransfer::stallBeyondIdleBoundTimesOut()
 
 void TestHttpTransfer::dripKeepsIdleBoundAliveButNotTotal()
 {
-    // 20 bytes, one every 25 ms: each byte restarts the idle bound of 300 ms.
-    m_server->setFault(kUsers, Fault::Drip, 25ms);
+    // 20 bytes, one every 60 ms, 1.2 s in all: each byte restarts the idle
+    // bound of 500 ms.
+    m_server->setFault(kUsers, Fault::Drip, 60ms);
     HttpTransfer transfer;
-    transfer.setLimits(shortLimits());
+    HttpTransfer::Limits idleOnly = shortLimits();
+    idleOnly.idle = 500ms;
+    transfer.setLimits(idleOnly);
     QCOMPARE(QCoro::waitFor(transfer.getText(m_server->url(kUsers))), kCode + QStringLiteral(":1:2\r\n"));
     QVERIFY(transfer.lastSucceeded());
 

@@ -1,0 +1,127 @@
+#include "demo/recording.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace amb {
+
+namespace {
+
+bool readFile(const QString &path, QByteArray &out, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    out = file.readAll();
+    return true;
+}
+
+// Lines of a text, without their CR LF (a lone LF also ends a line).
+QList<QByteArray> splitLines(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+QString Recording::demoFolder()
+{
+    return QStringLiteral(":/games/demo");
+}
+
+bool Recording::load(const QString &folder, QString *error)
+{
+    const QString root = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QByteArray gameText;
+    QByteArray indexText;
+    if (!readFile(root + QStringLiteral("game.dat"), gameText, error)
+        || !readFile(root + QStringLiteral("index.tsv"), indexText, error))
+        return false;
+
+    const QList<QByteArray> gameLines = splitLines(gameText);
+    if (gameLines.size() < 2)
+        return fail(error, QStringLiteral("game.dat needs a side marker and a header line"));
+    QByteArray game;
+    QList<qsizetype> ends;
+    for (qsizetype i = 0; i < gameLines.size(); ++i) {
+        if (i >= 2 && gameLines[i].startsWith("GRIDLOG [END]"))
+            break;
+        game += gameLines[i] + "\r\n";
+        if (i >= 1)
+            ends.append(game.size());
+    }
+
+    QList<Publication> publications;
+    int lineNo = 0;
+    for (const QByteArray &line : splitLines(indexText)) {
+        ++lineNo;
+        if (line.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> cells = line.split('\t');
+        bool okSeconds = false;
+        bool okEvents = false;
+        Publication p;
+        if (cells.size() >= 3) {
+            p.seconds = cells[0].trimmed().toDouble(&okSeconds);
+            p.feedFile = QString::fromUtf8(cells[1].trimmed());
+            p.events = cells[2].trimmed().toInt(&okEvents);
+        }
+        if (!okSeconds || !okEvents || p.feedFile.isEmpty() || p.seconds < 0)
+            return fail(error, QStringLiteral("index.tsv line %1 is not \"seconds TAB feed TAB n\"")
+                                   .arg(lineNo));
+        if (p.events < 0 || p.events > ends.size() - 1)
+            return fail(error, QStringLiteral("index.tsv line %1 names %2 events; game.dat has %3")
+                                   .arg(lineNo).arg(p.events).arg(ends.size() - 1));
+        if (p.feedFile.contains(QStringLiteral("..")))
+            return fail(error, QStringLiteral("index.tsv line %1 leaves the folder").arg(lineNo));
+        if (!publications.isEmpty() && p.seconds < publications.last().seconds)
+            return fail(error, QStringLiteral("index.tsv line %1 goes back in time").arg(lineNo));
+        if (!readFile(root + p.feedFile, p.liveFeed, error))
+            return false;
+        publications.append(std::move(p));
+    }
+    if (publications.isEmpty())
+        return fail(error, QStringLiteral("index.tsv names no feed"));
+
+    const QList<QByteArray> firstFeed = splitLines(publications.first().liveFeed);
+    m_game = std::move(game);
+    m_eventEnds = std::move(ends);
+    m_publications = std::move(publications);
+    m_homeTeam = QString::fromLatin1(firstFeed.value(0));
+    m_visitorTeam = QString::fromLatin1(firstFeed.value(1));
+    return true;
+}
+
+int Recording::publicationAt(double seconds) const
+{
+    const auto after = std::upper_bound(
+        m_publications.cbegin(), m_publications.cend(), seconds,
+        [](double t, const Publication &p) { return t < p.seconds; });
+    return int(after - m_publications.cbegin()) - 1;
+}
+
+QByteArray Recording::fullLog(int i) const
+{
+    const int events = m_publications.at(i).events;
+    return m_game.left(m_eventEnds.at(events)) + QByteArrayLiteral("GRIDLOG [END]\r\n");
+}
+
+} // namespace amb

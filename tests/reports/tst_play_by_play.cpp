@@ -2,6 +2,7 @@
 #include "app/play_by_play_action.h"
 #include "app/play_by_play_command.h"
 #include "support/test_util.h"
+#include "support/webcast_fixture.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroSignal>
@@ -448,6 +449,34 @@ private slots:
             QVERIFY(!out.data().contains("by After"));
             QVERIFY(out.data().endsWith("\r\n"));
         }
+    }
+
+    // The same export from the built-in server at the end of the demo game,
+    // and a resource the server does not have.
+    void commandLineFromServer()
+    {
+        const auto server = test::startServer();
+        QVERIFY(server->isListening());
+        server->setReplayTime(1e6);
+        const QString code = server->teamCode();
+        const QString log = server->url(WebcastServer::gameLogPath(code)).toString();
+        const QString feed = server->url(WebcastServer::liveFeedPath(code)).toString();
+
+        QBuffer out, err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        QCOMPARE(QCoro::waitFor(runPlayByPlayCommand(log, feed, out, err)), 0);
+        QFile golden(test::dataPath("reports/demo_play_by_play.txt"));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QVERIFY(out.data() == golden.readAll());
+
+        server->setFault(WebcastServer::liveFeedPath(code), WebcastServer::Fault::Missing);
+        QBuffer out2, err2;
+        out2.open(QIODevice::WriteOnly);
+        err2.open(QIODevice::WriteOnly);
+        QCOMPARE(QCoro::waitFor(runPlayByPlayCommand(log, feed, out2, err2)), 2);
+        QVERIFY(out2.data().isEmpty());
+        QVERIFY2(err2.data().contains("cannot read the live feed"), err2.data().constData());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/window_state.h"
 #include "feed/game_log_reader.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -110,6 +111,17 @@ QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUr
         co_return 1;
     }
     co_return 0;
+}
+
+void startPlayByPlayCommand(QCoreApplication &app, const QString &logPathOrUrl,
+                            const QString &feedPathOrUrl, QIODevice &out, QIODevice &err)
+{
+    QCoro::connect(runPlayByPlayCommand(logPathOrUrl, feedPathOrUrl, out, err), &app,
+                   [&app](int status) {
+                       // Queued: exit() before exec() has started would be lost.
+                       QMetaObject::invokeMethod(
+                           &app, [&app, status] { app.exit(status); }, Qt::QueuedConnection);
+                   });
 }
 
 } // namespace amb

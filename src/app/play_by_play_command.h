@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QString>
 
+class QCoreApplication;
+
 namespace amb {
 
 // logPathOrUrl: the full game log; feedPathOrUrl: the live feed whose lines 1
@@ -16,5 +18,11 @@ namespace amb {
 // Completes without waiting when both inputs are files.
 QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
                                       QIODevice &err);
+
+// For main(): starts the command; once it completes (at once for file
+// inputs) the application's event loop ends with its status, so main() goes
+// on with `return app.exec();`. out and err must outlive the event loop.
+void startPlayByPlayCommand(QCoreApplication &app, const QString &logPathOrUrl,
+                            const QString &feedPathOrUrl, QIODevice &out, QIODevice &err);
 
 } // namespace amb

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 using namespace amb;
 
@@ -419,6 +420,9 @@ private slots:
                                      << QByteArray() << QByteArray("no_such_game.dat");
         QTest::newRow("missing feed") << demo << test::dataPath("reports/no_such_feed.txt") << 2
                                       << QByteArray() << QByteArray("no_such_feed.txt");
+        QTest::newRow("HTML page instead of a feed")
+            << demo << test::dataPath("reports/html_page.txt") << 2 << QByteArray()
+            << QByteArray("an HTML page");
         QTest::newRow("score out of range") << test::dataPath("reports/overflow_game.dat")
                                             << QString() << 1
                                             << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1 ")
@@ -449,6 +453,30 @@ private slots:
             QVERIFY(!out.data().contains("by After"));
             QVERIFY(out.data().endsWith("\r\n"));
         }
+    }
+
+    // What main() runs: the event loop ends with the command's status.
+    void startedCommandEndsTheEventLoop_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<int>("status");
+        QTest::newRow("done") << test::dataPath("reports/demo_game.dat") << 0;
+        QTest::newRow("failed") << test::dataPath("reports/overflow_game.dat") << 1;
+        QTest::newRow("unreadable") << test::dataPath("reports/no_such_game.dat") << 2;
+    }
+    void startedCommandEndsTheEventLoop()
+    {
+        QFETCH(QString, log);
+        QFETCH(int, status);
+        QBuffer out, err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        startPlayByPlayCommand(*QCoreApplication::instance(), log, QString(), out, err);
+        QTimer guard; // a command that never ends fails instead of hanging
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), status);
     }
 
     // The same export from the built-in server at the end of the demo game,

@@ -231,7 +231,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "txtLocation", .parent = "pctOptions(3)", .kind = K::TextBox, .left = 150, .top = 960, .width = 1725, .height = 330, .font = kLineCell},
     // Settings.
     {.name = "lblSetTime", .parent = "pctOptions(3)", .kind = K::Label, .left = 150, .top = 30, .width = 375, .height = 255, .text = "10", .tip = "update every X seconds"},
-    {.name = "Label5", .parent = "pctOptions(3)", .kind = K::Label, .left = 12360, .top = 60, .width = 2700, .height = 255, .text = "Enter Customer Serial Number below"},
+    {.name = "Label5", .parent = "pctOptions(3)", .kind = K::Label, .left = 12360, .top = 60, .width = 2865, .height = 255, .text = "Enter Customer Serial Number below"},
     {.name = "Label3", .parent = "pctOptions(3)", .kind = K::Label, .left = 12330, .top = 315, .width = 1035, .height = 255, .text = "Team Code"},
     {.name = "txtCode", .parent = "pctOptions(3)", .kind = K::TextBox, .left = 13410, .top = 315, .width = 1575, .height = 345, .text = kDemoTeamCode, .back = kWhite, .align = A::Center, .border = true},
     {.name = "Label4", .parent = "pctOptions(3)", .kind = K::Label, .left = 12330, .top = 645, .width = 1035, .height = 255, .text = "Update Rate"},

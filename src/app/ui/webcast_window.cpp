@@ -1,4 +1,4 @@
-#include "app/ui/main_window.h"
+#include "app/ui/webcast_window.h"
 
 #include "app/ui/fonts.h"
 #include "app/ui/grid_view.h"
@@ -57,7 +57,12 @@ QString fromDisplay(const QString &text)
 int displayPosition(const QString &text, int position)
 {
     position = std::clamp(position, 0, int(text.size()));
-    return position - int(QStringView(text).left(position).count(QLatin1String("\r\n")));
+    int shown = position;
+    for (int i = 1; i < position; ++i) {
+        if (text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r'))
+            --shown;
+    }
+    return shown;
 }
 
 // Keyboard shortcuts of the transport bar, shown in the tips: the words used

@@ -236,6 +236,7 @@ void GridView::applyDisplay()
     else
         selectionModel()->clearSelection();
     // First visible row: the fixed rows stay in place above it.
+    updateGeometries();
     verticalScrollBar()->setValue(std::max(0, t.topRow() - headRows));
 
     const bool visible = m_controlVisible && t.isVisible();

@@ -47,7 +47,7 @@ QImage pausePicture()
     return image;
 }
 
-QIcon windowIcon()
+QIcon programIcon()
 {
     QIcon icon;
     for (int size : {16, 32, 64, 128}) {

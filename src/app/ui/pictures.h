@@ -8,6 +8,6 @@ namespace amb {
 
 QImage playPicture();
 QImage pausePicture();
-QIcon windowIcon();
+QIcon programIcon();
 
 } // namespace amb

@@ -96,7 +96,7 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
 {
     installFontSubstitutes();
     setObjectName(QStringLiteral("frmWebcast"));
-    setWindowIcon(windowIcon());
+    setWindowIcon(programIcon());
     setWindowTitle(state.caption());
     setFont(controlFont(FontSpec{}, 8.25, false, false));
 
@@ -108,6 +108,7 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
         QWidget *parentWidget = spec.parent[0] ? m_widgets.value(QString::fromLatin1(spec.parent), this)
                                                : this;
         QWidget *widget = createControl(spec, parentWidget);
+        widget->setObjectName(name);
         m_widgets.insert(name, widget);
         connectInput(spec, widget);
         render(name);

@@ -26,25 +26,30 @@ WidgetDialogs::WidgetDialogs(QWidget *parent)
 
 QCoro::Task<> WidgetDialogs::messageBox(QString text, QString title, MessageIcon icon)
 {
-    auto *box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, m_parent.data());
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted after the answer has been taken: the signal reaches this
+    // coroutine through a queued call that a deleted box would drop.
+    QPointer<QMessageBox> box =
+        new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, m_parent.data());
     box->open();
-    co_await qCoro(box, &QDialog::finished, std::chrono::milliseconds(-1));
+    co_await qCoro(box.data(), &QDialog::finished, std::chrono::milliseconds(-1));
+    if (box)
+        box->deleteLater();
 }
 
 QCoro::Task<QString> WidgetDialogs::inputBox(QString prompt, QString title, QString defaultAnswer)
 {
     QPointer<QInputDialog> box = new QInputDialog(m_parent.data());
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(title);
     box->setLabelText(prompt);
     box->setTextValue(defaultAnswer);
     box->setInputMode(QInputDialog::TextInput);
     box->open();
     const auto result = co_await qCoro(box.data(), &QDialog::finished, std::chrono::milliseconds(-1));
-    if (!result || !box || *result != QDialog::Accepted)
+    if (!box)
         co_return QString();
-    co_return box->textValue();
+    const QString answer = result && *result == QDialog::Accepted ? box->textValue() : QString();
+    box->deleteLater();
+    co_return answer;
 }
 
 } // namespace amb

@@ -2,6 +2,8 @@
 
 #include "app/ui/twips.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace amb {
@@ -40,9 +42,33 @@ void installFontSubstitutes()
     Q_UNUSED(installed);
 }
 
+namespace {
+// The face a named family is drawn with, looked up once per family so the
+// font database is not asked for fallbacks of a missing face again and again.
+QString resolvedFamily(const char *family)
+{
+    static QHash<const char *, QString> resolved;
+    auto it = resolved.constFind(family);
+    if (it != resolved.constEnd())
+        return *it;
+    QString face = QString::fromLatin1(family);
+    for (const Substitute &s : kSubstitutes) {
+        if (qstrcmp(s.family, family) != 0)
+            continue;
+        if (QFontDatabase::hasFamily(QString::fromLatin1(s.first)))
+            face = QString::fromLatin1(s.first);
+        else if (QFontDatabase::hasFamily(QString::fromLatin1(s.second)))
+            face = QString::fromLatin1(s.second);
+        break;
+    }
+    resolved.insert(family, face);
+    return face;
+}
+} // namespace
+
 QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underline)
 {
-    QFont font(QString::fromLatin1(spec.family));
+    QFont font(resolvedFamily(spec.family));
     font.setPixelSize(pointsToPixels(pointSize));
     const bool score = qstrcmp(spec.family, kScoreFamily) == 0;
     font.setBold(bold || score);

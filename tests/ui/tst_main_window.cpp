@@ -252,6 +252,12 @@ private slots:
         box->moveCursor(QTextCursor::End);
         box->insertPlainText("x");
         QCOMPARE(f.actions.lastEdit, QStringLiteral("Title\r\nline 2\r\nx"));
+        // The edit comes back through the state; the cursor stays where it was.
+        box->insertPlainText("y");
+        QCOMPARE(f.actions.lastEdit, QStringLiteral("Title\r\nline 2\r\nxy"));
+        // A new selection in the state is shown.
+        f.state.setSelection("txtPlaybyPlay", 0, 5);
+        QCOMPARE(box->textCursor().selectedText(), QStringLiteral("Title"));
     }
 
     void gridShowsTheTable()

@@ -20,6 +20,15 @@ Qt::Alignment horizontal(TextAlign align)
     }
     return Qt::AlignLeft;
 }
+// A single dark line inside the box, whole at every scale factor.
+void drawBorder(QPainter &p, const QRect &box)
+{
+    p.save();
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.restore();
+}
 } // namespace
 
 PaintedControl::PaintedControl(const ControlSpec &spec, QWidget *parent)
@@ -76,8 +85,7 @@ void PaintedControl::paintLabel(QPainter &p)
         p.fillRect(rect(), colour(m_back));
     QRect box = rect();
     if (m_spec.border) {
-        p.setPen(QColor(64, 64, 64));
-        p.drawRect(box.adjusted(0, 0, -1, -1));
+        drawBorder(p, rect());
         box.adjust(1, 1, -1, -1);
     }
     if (m_text.isEmpty())
@@ -99,10 +107,8 @@ void PaintedControl::paintImage(QPainter &p)
                         m_picture);
         }
     }
-    if (m_spec.border) {
-        p.setPen(QColor(64, 64, 64));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (m_spec.border)
+        drawBorder(p, rect());
 }
 
 void PaintedControl::mousePressEvent(QMouseEvent *event)

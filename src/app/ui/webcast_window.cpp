@@ -38,6 +38,8 @@ Qt::Alignment horizontal(TextAlign align)
     return Qt::AlignLeft;
 }
 
+const char kAppliedSelection[] = "ambAppliedSelection";
+
 // Text boxes show lines ended by LF; the state keeps the CR LF of the feed.
 QString toDisplay(const QString &text)
 {
@@ -327,18 +329,25 @@ void MainWindow::render(const QString &name)
         if (c.fore != kNoColor)
             pal.setColor(QPalette::Text, QColor::fromRgba(c.fore));
         line->setPalette(pal);
-        if (c.selectionLength > 0)
+        const QPoint selection(c.selectionStart, c.selectionLength);
+        if (line->property(kAppliedSelection).toPoint() != selection) {
+            line->setProperty(kAppliedSelection, selection);
             line->setSelection(c.selectionStart, c.selectionLength);
+        }
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
         const QString shown = toDisplay(c.text);
         if (text->toPlainText() != shown) {
             const QSignalBlocker quiet(text);
             text->setPlainText(shown);
         }
-        const int start = displayPosition(c.text, c.selectionStart);
-        const int end = displayPosition(c.text, c.selectionStart + c.selectionLength);
-        QTextCursor cursor = text->textCursor();
-        if (cursor.anchor() != start || cursor.position() != end) {
+        // The selection is applied when the state's changes, so the user's
+        // own cursor is left alone while typing.
+        const QPoint selection(c.selectionStart, c.selectionLength);
+        if (text->property(kAppliedSelection).toPoint() != selection) {
+            text->setProperty(kAppliedSelection, selection);
+            const int start = displayPosition(c.text, c.selectionStart);
+            const int end = displayPosition(c.text, c.selectionStart + c.selectionLength);
+            QTextCursor cursor = text->textCursor();
             cursor.setPosition(start);
             cursor.setPosition(end, QTextCursor::KeepAnchor);
             const QSignalBlocker quiet(text);

@@ -3,7 +3,8 @@
 //
 //  BM_ProcessStartupToFirstPaint: a fresh process each time (this program run
 //    as a child), from spawn to the end of the window's first paint; the
-//    counters give both times and their ratio. AMBREVION_BENCH_TRACE=1 makes
+//    counters give the times and the ratio to the empty window (and to the
+//    empty window showing one label, which starts the font system too). AMBREVION_BENCH_TRACE=1 makes
 //    a child print its phases (application, window built, painted) in µs.
 //  BM_WindowBuildAndPaint: inside one process, building the window and
 //    painting it once (grab), against the same for an empty QWidget.
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -77,6 +79,10 @@ int runChild(const char *mode, int argc, char **argv)
     } else {
         window = std::make_unique<QWidget>();
         window->resize(1020, 537);
+        // "label": the same empty window with one line of text, so the
+        // font system's start-up is in the baseline too.
+        if (std::strcmp(mode, "label") == 0)
+            new QLabel(QStringLiteral("Ambrevion"), window.get());
     }
     if (qEnvironmentVariableIsSet("AMBREVION_BENCH_TRACE"))
         fprintf(stderr, "built %lld\n", (long long)g_clock.nsecsElapsed() / 1000);
@@ -101,18 +107,20 @@ double spawnChild(const char *mode)
 
 void BM_ProcessStartupToFirstPaint(benchmark::State &state)
 {
-    double empty = 0, full = 0;
+    double empty = 0, label = 0, full = 0;
     for (auto _ : state) {
-        const double e = spawnChild("empty");
+        empty += spawnChild("empty");
+        label += spawnChild("label");
         const double f = spawnChild("full");
-        empty += e;
         full += f;
         state.SetIterationTime(f);
     }
     const double n = double(state.iterations());
     state.counters["empty_ms"] = 1000 * empty / n;
+    state.counters["label_ms"] = 1000 * label / n;
     state.counters["full_ms"] = 1000 * full / n;
     state.counters["ratio"] = full / empty;
+    state.counters["ratio_to_label"] = full / label;
 }
 BENCHMARK(BM_ProcessStartupToFirstPaint)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

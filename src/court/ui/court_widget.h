@@ -1,0 +1,66 @@
+#pragma once
+// The court picture "Picture2": paints the court the view last drew on the
+// court's background colour, and the ball "imgBall" on top of it, both taken
+// from the window state. Twips become logical pixels at 15 twips a pixel; Qt
+// scales to the screen's device-pixel ratio.
+#include "court/court_geometry.h"
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+namespace amb {
+
+class CourtView;
+class WindowState;
+
+inline constexpr double kTwipsPerPixel = 15.0;
+
+// Paints the court commands onto `painter` (logical pixels); used by the
+// widget, the rendering test and the benchmark.
+void paintCourt(QPainter &painter, const QList<CourtCommand> &commands);
+
+// The court picture as an image: background, court, and the ball when
+// `ballTwips` is not empty. `sizeTwips` is the picture's size.
+QImage renderCourtImage(const QList<CourtCommand> &commands, QSize sizeTwips,
+                        qreal devicePixelRatio = 1.0, const QImage &ball = {},
+                        const QRect &ballTwips = {});
+
+// A rectangle in twips as the logical pixels it touches (rounded outward).
+QRect twipsToPixels(const QRect &twips);
+
+class CourtWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // By default the widget paints imgBall itself (position, size, visibility
+    // and picture from the state), so the window places no other widget for
+    // it; see setPaintsBall(). Sizing and placing the widget as "Picture2" is
+    // the window's job.
+    CourtWidget(WindowState &state, const CourtView &view, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+    // Off when the window shows imgBall as a control of its own over the court.
+    void setPaintsBall(bool on);
+    bool paintsBall() const { return m_paintsBall; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onControlChanged(const QString &name);
+    void updateBall();
+    void rebuildCourtCache();
+    QRect ballRect() const; // logical pixels, empty when hidden
+
+    WindowState &m_state;
+    const CourtView &m_view;
+    QImage m_courtCache; // background and court at the device-pixel ratio
+    QRect m_ballShown;   // where the ball was last painted
+    bool m_ballUpdatePending = false;
+    bool m_paintsBall = true;
+};
+
+} // namespace amb

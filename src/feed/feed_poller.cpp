@@ -1,0 +1,101 @@
+#include "feed/feed_poller.h"
+
+#include "feed/number_rule.h"
+#include "feed/server_resources.h"
+#include "feed/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace amb {
+
+FeedPoller::FeedPoller(WindowState &state, Transfer &transfer, Sleeper &sleeper,
+                       QString serverBaseUrl, QString workDir, PollerHooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_transfer(transfer)
+    , m_sleeper(sleeper)
+    , m_base(std::move(serverBaseUrl))
+    , m_workDir(std::move(workDir))
+    , m_hooks(std::move(hooks))
+{
+}
+
+QString FeedPoller::copyPath() const
+{
+    return QDir(m_workDir).filePath(QString::fromLatin1(kLiveFeedCopyName));
+}
+
+QCoro::Task<> FeedPoller::tick()
+{
+    if (m_busy)
+        co_return;
+    // 1. Count towards the update rate.
+    const auto count = numberInt16(m_state.updateCountdown());
+    const auto rate = numberInt16(m_state.updateRate());
+    if (!count || !rate || *count == 32767) {
+        m_state.setStatus(QStringLiteral("Error reading file"));
+        co_return;
+    }
+    const int next = *count + 1;
+    m_state.setUpdateCountdown(QString::number(next));
+    if (*rate > next)
+        co_return;
+    m_busy = true;
+    co_await poll();
+    m_busy = false;
+}
+
+QCoro::Task<> FeedPoller::poll()
+{
+    // 2.
+    m_state.setUpdateCountdown(QStringLiteral("0"));
+    const QString feedName = m_state.teamCode().trimmed();
+
+    // 4. A transfer still under way (a connection run, say): wait for it,
+    // one dot on the caption per second.
+    while (m_transfer.stillExecuting()) {
+        co_await m_sleeper.sleep(std::chrono::seconds(1));
+        m_state.setCaption(m_state.caption() + u'.');
+    }
+
+    // 5. and 6. Fetch and keep the local copy. A failed download keeps the
+    // last good copy and the window as it is.
+    m_state.setCaption(QStringLiteral("Palocrest: Active."));
+    const QString text = co_await m_transfer.getText(teamResourceUrl(m_base, feedName, QStringLiteral(".txt")));
+    const QString info = m_transfer.responseInfo();
+    const bool good = m_transfer.lastSucceeded() && !text.isEmpty()
+        && !text.startsWith(QLatin1String("<!DOC"));
+    QString copy;
+    if (good) {
+        copy = text + QStringLiteral("\r\n");
+        if (!writeFileAtomically(copyPath(), copy.toLatin1()))
+            m_state.setStatus(QStringLiteral("Error reading file"));
+    } else {
+        m_state.setStatus(info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info);
+    }
+    m_state.setCaption(QStringLiteral("Palocrest: Active"));
+
+    // 7. Heartbeat.
+    m_state.setVisible(QStringLiteral("lblIndicator"), !m_state.isVisible(QStringLiteral("lblIndicator")));
+
+    // 8. Read the copy back.
+    if (good && m_hooks.loadLiveFeed) {
+        QFile f(copyPath());
+        if (f.open(QIODevice::ReadOnly))
+            copy = QString::fromLatin1(f.readAll());
+        m_hooks.loadLiveFeed(copy, info);
+    }
+    ++m_polls;
+    emit polled();
+
+    // 10. Redraw the court on the first poll and every tenth.
+    const auto counter = numberInt16(m_state.drawCourtCounter());
+    const int drawCount = counter.value_or(0);
+    if (drawCount == 0 && m_hooks.drawCourt)
+        co_await m_hooks.drawCourt();
+    const int nextCount = drawCount + 1;
+    m_state.setDrawCourtCounter(nextCount >= 10 ? QStringLiteral("0") : QString::number(nextCount));
+}
+
+} // namespace amb

@@ -1,0 +1,94 @@
+#include "feed/game_log_reader.h"
+
+#include "app/window_state.h"
+#include "feed/text_lines.h"
+
+namespace amb {
+
+namespace {
+const QString kLabelLeft = QStringLiteral("Label1(2)");
+const QString kLabelRight = QStringLiteral("Label1(3)");
+const QString kStopControl = QStringLiteral("cmdCancel");
+
+QStringView withoutLeadingBlanks(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    return s.sliced(i);
+}
+
+void headSideList(GameTable &list, QStringView header)
+{
+    list.pasteLine(0, header);
+    if (list.cellView(0, 2) == u"Run")
+        list.setCell(0, 2, u"R");
+}
+} // namespace
+
+void LoadGameLog(WindowState &state, QStringView text)
+{
+    FetchedLines lines(text);
+    QStringView marker;
+    if (!lines.next(marker))
+        marker = {};
+    if (withoutLeadingBlanks(marker) == u"H") {
+        state.setText(kLabelRight, QStringLiteral("Home"));
+        state.setText(kLabelLeft, QStringLiteral("Visitor"));
+    } else {
+        state.setText(kLabelLeft, QStringLiteral("Home"));
+        state.setText(kLabelRight, QStringLiteral("Visitor"));
+    }
+    state.setText(QStringLiteral("lblWhoisHome(2)"), marker.toString());
+
+    GameTable &log = state.eventLog();
+    log.setRowCount(1);
+
+    // The flag is tested before every line; following its changes keeps that
+    // test to one bool per line.
+    bool stop = state.stopRequested();
+    const QMetaObject::Connection watch =
+        QObject::connect(&state, &WindowState::controlChanged, &state, [&](const QString &name) {
+            if (name == kStopControl)
+                stop = state.stopRequested();
+        });
+
+    QStringView line;
+    for (int c = 0; lines.next(line); ++c) {
+        if (stop)
+            break;
+        if (line.startsWith(u'G')) { // markers are rare: test their first letter first
+            if (line.startsWith(u"GRIDLOG [END]"))
+                break;
+            if (line.startsWith(u"GRIDLOG [START]:"))
+                continue;
+        }
+        if (c >= kMaxEventLogRows)
+            break;
+        if (c == 0) {
+            headSideList(state.eventsLeft(), line);
+            headSideList(state.eventsRight(), line);
+        }
+        if (log.rowCount() == c)
+            log.appendRow();
+        else
+            log.setRowCount(c + 1);
+        log.pasteLine(c, line);
+    }
+    QObject::disconnect(watch);
+}
+
+int ReadTeamNames(WindowState &state, QStringView liveFeedText)
+{
+    FetchedLines lines(liveFeedText);
+    QStringView name;
+    if (!lines.next(name))
+        return 0;
+    state.setText(QStringLiteral("lblTeam(0)"), name.toString());
+    if (!lines.next(name))
+        return 1;
+    state.setText(QStringLiteral("lblTeam(1)"), name.toString());
+    return 2;
+}
+
+} // namespace amb

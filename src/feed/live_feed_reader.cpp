@@ -1,0 +1,223 @@
+#include "feed/live_feed_reader.h"
+
+#include "app/window_state.h"
+#include "feed/game_log_reader.h"
+#include "feed/number_rule.h"
+#include "feed/text_lines.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace amb {
+
+namespace {
+
+constexpr int kWindowLines = 50;
+constexpr int kMaxCount = 32767;
+constexpr int kMaxStatRows = 32767;
+
+// Lines 3 to 78 of the feed, in order: the control each one goes to; the two
+// possession-arrow lines set a text colour instead of a text.
+struct ScoreboardLine {
+    QString control;
+    bool colour = false;
+};
+
+const std::vector<ScoreboardLine> &scoreboardLines()
+{
+    static const std::vector<ScoreboardLine> lines = [] {
+        std::vector<ScoreboardLine> v;
+        auto add = [&v](const QString &name, bool colour = false) { v.push_back({name, colour}); };
+        add(QStringLiteral("lblScoreboard(0)"));
+        add(QStringLiteral("lblScoreboard(1)"));
+        for (int k = 1; k <= 10; ++k) {
+            add(QStringLiteral("lblName(%1)").arg(k));
+            add(QStringLiteral("lblFoul(%1)").arg(k - 1));
+            add(QStringLiteral("lblPts(%1)").arg(k - 1));
+        }
+        add(QStringLiteral("Label30(0)"));
+        add(QStringLiteral("Label30(1)"));
+        add(QStringLiteral("lblBonus(0)"), true);
+        add(QStringLiteral("lblBonus(1)"), true);
+        add(QStringLiteral("lblTime"));
+        for (int i = 0; i <= 4; ++i)
+            add(QStringLiteral("Label14(%1)").arg(i));
+        add(QStringLiteral("lblBonusText(0)"));
+        add(QStringLiteral("lblBonusText(1)"));
+        add(QStringLiteral("lblScoreboard(2)"));
+        add(QStringLiteral("lblScoreboard(3)"));
+        add(QStringLiteral("lblRunsScored"));
+        for (int i = 0; i <= 28; ++i)
+            add(QStringLiteral("txtRunsGiven(%1)").arg(i));
+        Q_ASSERT(v.size() == 76);
+        return v;
+    }();
+    return lines;
+}
+
+// A colour line: a whole number red + 256 * green + 65536 * blue (a fraction
+// rounds to the nearest whole number). Anything else is no colour.
+std::optional<QRgb> colourOf(QStringView line)
+{
+    if (!isWellFormedNumber(line))
+        return std::nullopt;
+    const double v = std::nearbyint(leadingNumber(line));
+    if (!(v >= 0.0 && v <= double(0xFFFFFF)))
+        return std::nullopt;
+    const auto bgr = quint32(v);
+    return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// How many rows the event log lacks, by the marker's count. 16-bit
+// arithmetic: an overflow in any step adds nothing.
+int newEventRows(QStringView marker, int have)
+{
+    if (have > kMaxEventLogRows)
+        return 0;
+    int total = have;
+    if (marker.size() >= 18) {
+        const auto t = toInt16(leadingNumber(marker.sliced(16)) + 1.0);
+        if (!t)
+            return 0;
+        total = *t;
+    }
+    const int diff = total - have;
+    return toInt16(diff) ? diff : 0;
+}
+
+// Reads the event window up to "GRIDLOG [END]" and appends the missing rows.
+// False when the copy ends before the end marker (nothing is added then).
+bool readEvents(CopyLines &in, QStringView marker, GameTable &log)
+{
+    const int newRows = newEventRows(marker, log.rowCount());
+
+    std::array<QStringView, kWindowLines + 1> window; // entries 1..50
+    int count = 0;
+    QStringView line = marker;
+    for (;;) {
+        if (!in.read(line))
+            return false;
+        if (line == u"GRIDLOG [END]")
+            break;
+        if (line.isEmpty())
+            continue;
+        if (count < kMaxCount)
+            ++count;
+        if (count <= kWindowLines)
+            window[size_t(count)] = line;
+    }
+
+    // One row per new event; rows whose entry was not kept stay empty, so the
+    // row number stays the event number.
+    for (int i = count - newRows + 1; newRows > 0 && i <= count; ++i) {
+        const int row = log.appendRow();
+        log.setCurrentRow(row);
+        if (i >= 1 && i <= kWindowLines)
+            log.pasteLine(row, window[size_t(i)]);
+    }
+    return true;
+}
+
+void renameStatHeaders(GameTable &t)
+{
+    static const struct {
+        int column;
+        const char16_t *sent;
+        const char16_t *shown;
+    } renames[] = {{2, u"GS", u"S"}, {5, u"FG%", u"Fg%"}, {7, u"3P%", u"3%"}, {12, u"REB", u"RB"}};
+    for (const auto &r : renames) {
+        if (t.cellView(0, r.column) == QStringView(r.sent))
+            t.setCell(0, r.column, r.shown);
+    }
+}
+
+// One "GRIDSTAT" ... "GRIDSTATEND" block into `t`; rows only grow. False when
+// the copy ended inside the block.
+bool readStatBlock(CopyLines &in, QStringView &line, GameTable &t)
+{
+    in.read(line);
+    if (!line.startsWith(u"GRIDSTAT"))
+        return true; // no block here: the line read in its place is lost
+    int r = -1;
+    in.read(line);
+    while (!line.startsWith(u"GRIDSTATEND")) {
+        if (r < kMaxStatRows - 1)
+            ++r;
+        if (t.rowCount() < r + 1)
+            t.setRowCount(r + 1);
+        t.setFixedRows(0);
+        t.setFixedColumns(0);
+        t.pasteLine(r, line);
+        if (r == 100)
+            renameStatHeaders(t);
+        if (in.atEnd())
+            return false;
+        in.read(line);
+    }
+    t.setFixedRows(1);
+    t.setFixedColumns(2);
+    return true;
+}
+
+} // namespace
+
+void LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
+                  const FeedFits &fits)
+{
+    static const QString live = QStringLiteral("Live");
+    CopyLines in(copy);
+    QStringView line;
+    // Team names and scoreboard: a read past the end shows the transfer's
+    // response text and the label gets the line read before.
+    auto readShown = [&] {
+        if (!in.read(line))
+            state.setStatus(responseInfo);
+    };
+
+    readShown();
+    state.setText(QStringLiteral("lblTeam(0)"), line.toString());
+    state.setText(QStringLiteral("lblTeam(2)"), line.toString());
+    readShown();
+    state.setText(QStringLiteral("lblTeam(1)"), line.toString());
+    state.setText(QStringLiteral("lblTeam(3)"), line.toString());
+
+    if (state.liveIndicator() == live) {
+        for (const ScoreboardLine &target : scoreboardLines()) {
+            readShown();
+            if (!target.colour) {
+                state.setText(target.control, line.toString());
+            } else if (const auto rgb = colourOf(line)) {
+                state.setFore(target.control, *rgb);
+            } else {
+                state.setStatus(responseInfo);
+            }
+        }
+    }
+
+    // The event marker, looked for from the line read last on.
+    while (!line.contains(u"GRIDLOG")) {
+        if (!in.read(line))
+            break;
+    }
+    if (line.startsWith(u"GRIDLOG")) {
+        if (!readEvents(in, line, state.eventLog()))
+            return;
+        line = u"GRIDLOG [END]";
+    }
+
+    if (fits.eventGrids)
+        fits.eventGrids();
+
+    if (state.liveIndicator() != live)
+        return;
+    if (!readStatBlock(in, line, state.statHome()))
+        return;
+    if (!readStatBlock(in, line, state.statVisitor()))
+        return;
+    if (fits.statGrids)
+        fits.statGrids();
+}
+
+} // namespace amb

@@ -1,0 +1,112 @@
+#include "feed/server_resources.h"
+
+#include "feed/settings_file.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+
+namespace amb {
+
+QUrl serverUrl(const QString &baseUrl, const QString &path)
+{
+    return QUrl(baseUrl + path);
+}
+
+QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const QString &suffix)
+{
+    const QByteArray encoded = baseUrl.toUtf8() + "webcast/" + QUrl::toPercentEncoding(teamCode)
+        + QUrl::toPercentEncoding(suffix, "._");
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+UpdateNotice updateNotice(const QString &versionText, const QString &programVersion)
+{
+    if (versionText.left(4) == programVersion.left(4))
+        return {};
+
+    // Cut at CR: each CR and the character after it are removed.
+    QString newVersion;
+    QString sameSeries;
+    QString otherSeries;
+    const qsizetype cr1 = versionText.indexOf(u'\r');
+    if (cr1 < 0) {
+        sameSeries = QStringLiteral("A New Updated is available.  Press [Updates]");
+    } else {
+        newVersion = versionText.left(cr1);
+        const QString rest = versionText.mid(cr1 + 2);
+        const qsizetype cr2 = rest.indexOf(u'\r');
+        if (cr2 < 0) {
+            sameSeries = rest;
+        } else {
+            sameSeries = rest.left(cr2);
+            const QString rest3 = rest.mid(cr2 + 2);
+            const qsizetype cr3 = rest3.indexOf(u'\r');
+            if (cr3 >= 0)
+                otherSeries = rest3.left(cr3);
+        }
+    }
+
+    UpdateNotice n;
+    n.show = true;
+    if (newVersion.left(3) == programVersion.left(3))
+        n.text = sameSeries + QStringLiteral(" to download [") + newVersion + u']';
+    else
+        n.text = otherSeries + QStringLiteral(" to upgrade to [") + newVersion + u']';
+    return n;
+}
+
+std::optional<QString> adModeFromUsersFile(const QString &usersText, const QString &teamCode)
+{
+    if (!usersText.contains(teamCode))
+        return std::nullopt;
+    if (usersText.contains(teamCode + QStringLiteral(":1:2")))
+        return QStringLiteral("2");
+    if (usersText.contains(teamCode + QStringLiteral(":1")))
+        return QStringLiteral("1");
+    return std::nullopt;
+}
+
+QImage loadPictureFile(const QString &path)
+{
+    QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    // Refuse a file that claims dimensions beyond the limit before decoding it.
+    if (size.isValid()) {
+        const qint64 bytes = qint64(size.width()) * size.height() * 4;
+        if (bytes > qint64(kPictureAllocationLimitMiB) * 1024 * 1024)
+            return {};
+    }
+    QImage image = reader.read();
+    return image;
+}
+
+QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath)
+{
+    const QByteArray bytes = co_await transfer.getBytes(url);
+    if (!transfer.lastSucceeded() || bytes.isEmpty())
+        co_return false;
+    co_return writeFileAtomically(localPath, bytes);
+}
+
+QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath)
+{
+    if (!co_await fetchPictureFile(transfer, url, localPath))
+        co_return QImage();
+    co_return loadPictureFile(localPath);
+}
+
+void openInBrowser(const QString &browserPath, const QUrl &url)
+{
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return;
+    if (!browserPath.isEmpty() && QFileInfo(browserPath).isExecutable()) {
+        QProcess::startDetached(browserPath, {url.toString(QUrl::FullyEncoded)});
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace amb

@@ -1,0 +1,48 @@
+#pragma once
+// What the viewer takes from the webcast server besides the feed texts: the
+// version notice, the users file and the team pictures.
+#include "feed/transfer.h"
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace amb {
+
+// Resource URLs; the team code is percent-encoded, so whatever it holds it
+// cannot change the path or add a query.
+QUrl serverUrl(const QString &baseUrl, const QString &path);
+QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const QString &suffix);
+
+struct UpdateNotice {
+    bool show = false; // false: the first four characters match our version
+    QString text;      // the notice for the event label and the button's tip
+};
+UpdateNotice updateNotice(const QString &versionText, const QString &programVersion);
+
+// The advertisement level the users file gives the team code, or nullopt when
+// the code is not listed (the level then stays as it was).
+std::optional<QString> adModeFromUsersFile(const QString &usersText, const QString &teamCode);
+
+// Largest picture we decode: a file claiming more is refused before decoding.
+inline constexpr int kPictureAllocationLimitMiB = 64;
+
+// Decodes a picture file under the allocation limit; a null image when it is
+// no picture or too large.
+QImage loadPictureFile(const QString &path);
+
+// Fetches bytes, stores them in `localPath` (atomically) and loads the file as
+// a picture. Any failure on the way gives a null image; a failed transfer
+// writes nothing.
+QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath);
+// Fetches and stores only (the fallback of the second advertisement).
+QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath);
+
+// Opens the support page: `browserPath` when it is set and exists (started
+// without a shell, the URL as one argument), else the desktop's browser.
+// Only http and https URLs are opened. Failures are ignored.
+void openInBrowser(const QString &browserPath, const QUrl &url);
+
+} // namespace amb

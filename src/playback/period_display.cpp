@@ -1,0 +1,84 @@
+#include "playback/period_display.h"
+
+#include "app/window_state.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <cmath>
+
+namespace amb {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+constexpr int kGapRightOfLogo = 100; // twips
+constexpr int kAllocationLimitMiB = 64;
+
+const QString &periodLabel()
+{
+    static const QString name = QStringLiteral("Label14(4)");
+    return name;
+}
+
+// A picture that claims more pixels than the limit is refused before decoding.
+QImage loadPicture(const QString &path)
+{
+    QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid()
+        && qint64(size.width()) * size.height() * 4 > qint64(kAllocationLimitMiB) * 1024 * 1024)
+        return {};
+    QImage picture;
+    if (!reader.read(&picture))
+        return {};
+    return picture;
+}
+} // namespace
+
+PeriodDisplay::PeriodDisplay(WindowState &state, QString workDir, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_workDir(std::move(workDir))
+    , m_lastPeriod(state.text(periodLabel()))
+{
+    connect(&m_state, &WindowState::controlChanged, this, &PeriodDisplay::controlChanged);
+}
+
+QString PeriodDisplay::pictureFor(const QString &period)
+{
+    if (period == QLatin1String("2") || period == QLatin1String("4"))
+        return QStringLiteral("ad2.bmp");
+    return QStringLiteral("ad1.bmp");
+}
+
+void PeriodDisplay::controlChanged(const QString &name)
+{
+    if (name != periodLabel())
+        return;
+    const QString period = m_state.text(periodLabel());
+    if (period == m_lastPeriod)
+        return; // its tag or look changed, not the period
+    m_lastPeriod = period;
+    showPeriodPicture();
+}
+
+void PeriodDisplay::showPeriodPicture()
+{
+    const QString photo = QStringLiteral("Photo");
+    const QImage picture =
+        loadPicture(QDir(m_workDir).filePath(pictureFor(m_state.text(periodLabel()))));
+    if (!picture.isNull()) {
+        m_state.setPicture(photo, picture);
+        // Photo shows its picture at natural size.
+        m_state.setWidth(photo, picture.width() * kTwipsPerPixel);
+        m_state.setHeight(photo, picture.height() * kTwipsPerPixel);
+    }
+
+    const int width = m_state.get(photo).width;
+    m_state.setLeft(photo, int(std::nearbyint((m_state.windowWidth() - width) / 2.0)));
+    const Control &logo = m_state.get(QStringLiteral("Image2"));
+    if (logo.left + logo.width > m_state.get(photo).left)
+        m_state.setLeft(photo, logo.left + logo.width + kGapRightOfLogo);
+}
+
+} // namespace amb

@@ -1,0 +1,34 @@
+#pragma once
+// The advertisement under the tab panels follows the period shown in
+// Label14(4): "ad1.bmp" in periods 1 and 3 (and any other period text),
+// "ad2.bmp" in periods 2 and 4.
+#include <QObject>
+#include <QString>
+
+namespace amb {
+
+class WindowState;
+
+class PeriodDisplay : public QObject
+{
+    Q_OBJECT
+public:
+    // Watches Label14(4) from now on, whoever writes it; pictures are read
+    // from `workDir`.
+    PeriodDisplay(WindowState &state, QString workDir, QObject *parent = nullptr);
+
+    // "ad1.bmp" or "ad2.bmp" for a period text.
+    static QString pictureFor(const QString &period);
+    // Loads the period's picture into Photo (a file that cannot be loaded
+    // keeps the picture), sizes Photo to it and centres it right of the logo.
+    void showPeriodPicture();
+
+private:
+    void controlChanged(const QString &name);
+
+    WindowState &m_state;
+    QString m_workDir;
+    QString m_lastPeriod;
+};
+
+} // namespace amb

@@ -1,0 +1,245 @@
+#include "playback/playback_engine.h"
+
+#include "app/sleeper.h"
+#include "app/window_state.h"
+#include "feed/number_rule.h"
+#include "playback/player_panels.h"
+
+#include <algorithm>
+#include <array>
+
+using namespace std::chrono_literals;
+
+namespace amb {
+
+namespace {
+// Columns of an event row.
+enum Column { Player = 3, Event = 4, Period = 5, Clock = 6, FirstTeamScore = 7,
+              SecondTeamScore = 8, Shot = 9 };
+
+const std::array<QString, 11> &nameSlots()
+{
+    static const std::array<QString, 11> names = [] {
+        std::array<QString, 11> s;
+        for (int i = 1; i <= 10; ++i)
+            s[size_t(i)] = controlName(QLatin1StringView("lblName"), i);
+        return s;
+    }();
+    return names;
+}
+} // namespace
+
+// One event row, copied when the tick takes it: whatever happens to the log
+// while the tick waits, the rest of the tick works from this row.
+struct PlaybackEngine::EventRow {
+    QString line;
+    QString player, event, period, clock, firstScore, secondScore, shot;
+
+    explicit EventRow(QStringView text)
+        : line(text.toString())
+    {
+        const QList<QStringView> cells = QStringView(line).split(u'\t');
+        auto cell = [&](int c) { return c < cells.size() ? cells[c].toString() : QString(); };
+        player = cell(Player);
+        event = cell(Event);
+        period = cell(Period);
+        clock = cell(Clock);
+        firstScore = cell(FirstTeamScore);
+        secondScore = cell(SecondTeamScore);
+        shot = cell(Shot);
+    }
+};
+
+PlaybackEngine::PlaybackEngine(WindowState &state, Sleeper &sleeper, DrawCourt drawCourt)
+    : m_state(state)
+    , m_sleeper(sleeper)
+    , m_drawCourt(std::move(drawCourt))
+    , m_alive(std::make_shared<bool>(true))
+{
+}
+
+PlaybackEngine::~PlaybackEngine()
+{
+    *m_alive = false;
+}
+
+QCoro::Task<> PlaybackEngine::tick()
+{
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    const std::shared_ptr<bool> alive = m_alive;
+    GameTable &log = m_state.eventLog();
+
+    if (m_state.playPosition() == QLatin1String("Live")) {
+        jumpToLive();
+    } else {
+        // Before the first row: 0, empty or not a number only moves on.
+        const QString position = m_state.playPosition();
+        const double number = leadingNumber(position);
+        if (!isWellFormedNumber(position) || number == 0.0) {
+            if (const auto next = toInt16(number + 1))
+                m_state.setPlayPosition(QString::number(std::max<int>(1, *next)));
+            m_busy = false;
+            co_return;
+        }
+    }
+
+    for (;;) {
+        const int lastRow = log.rowCount() - 1;
+        const std::optional<qint16> position = numberInt16(m_state.playPosition());
+        if (position && *position < 1) {
+            // Between 0 and 1 or negative: no row there; start at the first.
+            m_state.setPlayPosition(QStringLiteral("1"));
+            break;
+        }
+        // A position beyond 16 bits lies past any log: treated as past the end.
+        if (!position || *position >= lastRow)
+            applyLivePlayerPanelLayout(m_state);
+        if (!position || *position > lastRow)
+            break; // shown by the first tick after the row has arrived
+
+        const int p = *position;
+        log.setCurrentRow(p);
+        const EventRow row(log.rowText(p));
+
+        m_state.setText(QStringLiteral("lblEventNo"),
+                        QString::number(p) + u'-' + QString::number(lastRow));
+        m_state.setLiveIndicator(p >= lastRow ? QStringLiteral("Live") : QStringLiteral("Rec"));
+
+        m_state.setVisible(QStringLiteral("imgBall"), false);
+        m_state.setVisible(QStringLiteral("lblGood"), false);
+        m_state.setVisible(QStringLiteral("lblEvent"), false);
+        m_state.setText(QStringLiteral("lblEvent"), QString());
+        m_state.setText(QStringLiteral("lblPlayer"), QString());
+
+        m_state.setText(QStringLiteral("lblTime"), row.clock);
+        m_state.setText(QStringLiteral("lblPlayer"), row.player);
+        m_state.setVisible(QStringLiteral("lblPlayer"), true);
+        const QString header = QStringLiteral("Label1(0)");
+        m_state.setText(header, row.player);
+        m_state.setText(QStringLiteral("lblEvent"), row.event);
+        m_state.setShotCode(row.shot);
+
+        // Shot presentation. While it waits, clicks and the poller run; the
+        // rest of this tick still works from `row`.
+        if (row.event.contains(QLatin1String("Made"))) {
+            m_state.setVisible(QStringLiteral("imgBall"), true);
+            m_state.setShotCode(QLatin1Char('x') + m_state.shotCode());
+            if (m_drawCourt) {
+                co_await m_drawCourt();
+                if (!*alive)
+                    co_return;
+            }
+            m_state.setText(header, row.event);
+        } else if (row.event.contains(QLatin1String("Missed"))) {
+            m_state.setVisible(QStringLiteral("imgBall"), true);
+            m_state.setShotCode(QLatin1Char('o') + m_state.shotCode());
+            if (m_drawCourt) {
+                co_await m_drawCourt();
+                if (!*alive)
+                    co_return;
+            }
+            m_state.setText(header, row.event);
+            co_await m_sleeper.sleep(1000ms);
+            if (!*alive)
+                co_return;
+            m_state.setText(header, QStringLiteral("Rebounded by"));
+        } else {
+            m_state.setText(header, row.player + u' ' + row.event);
+        }
+
+        const QString leftHeader = m_state.text(QStringLiteral("Label1(2)"));
+        const bool left = belongsLeft(row.line, leftHeader);
+        if (row.event.contains(QLatin1String("Start")) || row.event.contains(QLatin1String("Sub In")))
+            writeOnCourtName(row, left);
+
+        m_state.setOutgoingPlayer(row.event.contains(QLatin1String("Sub Out")) ? row.player
+                                                                              : QString());
+        m_state.setVisible(QStringLiteral("lblPlayer"), false);
+        m_state.setVisible(QStringLiteral("lblEvent"), true);
+
+        showScores(row);
+        appendToSideList(row.line, leftHeader, true);
+        advancePosition();
+
+        // A starting line-up is shown in one burst.
+        if (row.event != QLatin1String("Start"))
+            break;
+    }
+    m_busy = false;
+}
+
+void PlaybackEngine::jumpToLive()
+{
+    GameTable &log = m_state.eventLog();
+    m_state.setTimer1Enabled(false);
+    // The header row is no event: copying starts at the first event row.
+    const int from = std::max(1, log.currentRow());
+    const int lastRow = log.rowCount() - 1;
+    // With no event rows yet, wait one past the end for the first to arrive.
+    m_state.setPlayPosition(QString::number(std::max(lastRow, 1)));
+    m_state.setLiveIndicator(QStringLiteral("Live"));
+    // Rows up to two before the last; the tick then shows the last one.
+    const QString leftHeader = m_state.text(QStringLiteral("Label1(2)"));
+    for (int i = from; i <= log.rowCount() - 3; ++i)
+        appendToSideList(log.rowText(i), leftHeader, false);
+    m_state.setTimer1Enabled(true);
+}
+
+bool PlaybackEngine::belongsLeft(QStringView line, const QString &leftHeader)
+{
+    if (line.isEmpty())
+        return false;
+    const QChar team = line.front();
+    return (leftHeader == QLatin1String("Home") && team == u'H')
+        || (leftHeader == QLatin1String("Visitor") && team == u'V');
+}
+
+void PlaybackEngine::appendToSideList(QStringView line, const QString &leftHeader, bool scroll)
+{
+    GameTable &list = belongsLeft(line, leftHeader) ? m_state.eventsLeft() : m_state.eventsRight();
+    const int row = list.appendRow();
+    list.pasteLine(row, line);
+    if (scroll && list.rowCount() - 4 >= 1)
+        list.setTopRow(list.rowCount() - 4);
+}
+
+void PlaybackEngine::writeOnCourtName(const EventRow &row, bool left)
+{
+    const QString outgoing = m_state.outgoingPlayer();
+    const int first = left ? 1 : 6;
+    for (int i = first; i < first + 5; ++i) {
+        const QString &slot = nameSlots()[size_t(i)];
+        const QString current = m_state.text(slot);
+        if (current == QLatin1String("Name") || current.isEmpty() || current == outgoing) {
+            m_state.setText(slot, row.player);
+            return;
+        }
+    }
+}
+
+void PlaybackEngine::showScores(const EventRow &row)
+{
+    const QString first = QStringLiteral("lblScoreboard(0)");
+    const QString second = QStringLiteral("lblScoreboard(1)");
+    // 0, empty or no number: the display keeps what it shows.
+    if (leadingNumber(row.firstScore) > 0)
+        m_state.setText(first, row.firstScore);
+    if (leadingNumber(row.secondScore) > 0)
+        m_state.setText(second, row.secondScore);
+    m_state.setText(QStringLiteral("lblRunsScored"), m_state.text(first));
+    m_state.setText(QStringLiteral("txtRunsGiven(0)"), m_state.text(second));
+    if (leadingNumber(row.period) > 0)
+        m_state.setText(QStringLiteral("Label14(4)"), row.period);
+}
+
+void PlaybackEngine::advancePosition()
+{
+    // Adds one to the position as it stands now: a button pressed during a
+    // wait moves the start of the next tick (Go to Top during a wait: row 2).
+    if (const auto next = toInt16(leadingNumber(m_state.playPosition()) + 1))
+        m_state.setPlayPosition(QString::number(*next));
+}
+
+} // namespace amb

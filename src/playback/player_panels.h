@@ -1,0 +1,18 @@
+#pragma once
+// The two layouts of the player panels and the texts at the foot of the
+// court, shared by the playback tick and the transport bar.
+#include <QString>
+
+namespace amb {
+
+class WindowState;
+
+// "lblName(3)", "Label1(6)" ...: the name of element i of a control array.
+QString controlName(QLatin1StringView array, int index);
+
+// Points and fouls beside every name, names narrowed to make room for them.
+void applyLivePlayerPanelLayout(WindowState &state);
+// Names only, full width, every slot back to "Name"; undoes the live layout.
+void applyRecordedPlayerPanelLayout(WindowState &state);
+
+} // namespace amb

@@ -1,0 +1,161 @@
+#include "playback/transport.h"
+
+#include "app/window_state.h"
+#include "feed/number_rule.h"
+#include "playback/player_panels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace amb {
+
+namespace {
+constexpr int kFullDelay = 10000;  // ms, speed 1
+constexpr int kSpeedStep = 1000;   // ms per Speed click
+constexpr int kShortestDelay = 100; // below this Speed starts over at kFullDelay
+
+const QString &indicator()
+{
+    static const QString name = QStringLiteral("lblTimeIndicator");
+    return name;
+}
+
+QString wholeNumberText(double value)
+{
+    const double r = std::nearbyint(value);
+    return r == value && std::abs(r) < 9.0e15 ? QString::number(qint64(r))
+                                              : QString::number(value, 'g', 15);
+}
+} // namespace
+
+Transport::Transport(WindowState &state)
+    : m_state(state)
+{
+}
+
+QString Transport::speedCaption(double stepDelayMs)
+{
+    const double speed = 11.0 - stepDelayMs / 1000.0;
+    // A non-negative number keeps a blank where the sign would be.
+    return QStringLiteral("Speed:") + (speed >= 0 ? QStringLiteral(" ") : QString())
+        + QString::number(speed);
+}
+
+void Transport::click(int index)
+{
+    switch (index) {
+    case Play:
+        playing(true);
+        m_state.setStatus(
+            QStringLiteral("Playing recorded events, Press [LIVE] to move to live events"));
+        break;
+    case Pause:
+        playing(false);
+        break;
+    case GoToLive:
+        playing(false);
+        m_state.setPlayPosition(QStringLiteral("Live"));
+        showEventNumber();
+        m_state.setStatus(QStringLiteral("Now showing live events"));
+        playing(true);
+        break;
+    case StepBack:
+        step(-1);
+        break;
+    case StepForward:
+        step(+1);
+        break;
+    case GoToTop:
+        m_state.setPlayPosition(QStringLiteral("1"));
+        showEventNumber();
+        m_state.eventsLeft().setRowCount(1);
+        m_state.eventsRight().setRowCount(1);
+        m_state.setLiveIndicator(QStringLiteral("Rec"));
+        m_state.setStatus(QStringLiteral(
+            "Playing recorded events from the start, Press [LIVE] to move to live events"));
+        applyRecordedPlayerPanelLayout(m_state);
+        m_state.setText(QStringLiteral("lblScoreboard(0)"), QStringLiteral("0"));
+        m_state.setText(QStringLiteral("lblScoreboard(1)"), QStringLiteral("0"));
+        m_state.setText(QStringLiteral("Label14(4)"), QStringLiteral("1"));
+        break;
+    case Speed: {
+        double delay = leadingNumber(m_state.stepDelay()) - kSpeedStep;
+        if (delay < kShortestDelay)
+            delay = kFullDelay;
+        m_state.setStepDelay(wholeNumberText(delay));
+        m_state.setText(QStringLiteral("cmdPlay(6)"), speedCaption(delay));
+        break;
+    }
+    default:
+        return;
+    }
+    courtTextsFromCurrentRow();
+}
+
+void Transport::changeHScroll(int value)
+{
+    stepSeconds(value > 0 ? 1 : value == -1 ? -1 : 0);
+    if (value != 0)
+        stepSeconds(0); // the spinner springing back to 0
+}
+
+void Transport::changeVScroll(int value)
+{
+    stepSeconds(value == -1 ? 1 : value > 0 ? -1 : 0);
+    if (value != 0)
+        stepSeconds(0);
+}
+
+void Transport::playing(bool on)
+{
+    m_state.setTimer2Enabled(on);
+    m_state.setVisible(QStringLiteral("Image1(0)"), !on);
+    m_state.setVisible(QStringLiteral("Image1(1)"), on);
+}
+
+void Transport::step(int delta)
+{
+    GameTable &log = m_state.eventLog();
+    const int lastRow = log.rowCount() - 1;
+    // Stays on the event rows 1..N; with no event rows on the header row.
+    const int row = lastRow >= 1 ? std::clamp(log.currentRow() + delta, 1, lastRow) : 0;
+    log.setCurrentRow(row);
+    m_state.setPlayPosition(QString::number(log.currentRow()));
+    showEventNumber();
+}
+
+void Transport::showEventNumber()
+{
+    m_state.setText(QStringLiteral("lblEventNo"),
+                    m_state.playPosition() + u'-' + QString::number(m_state.eventLog().rowCount()));
+}
+
+void Transport::stepSeconds(int delta)
+{
+    m_state.setVisible(indicator(), true);
+    const std::optional<qint16> seconds = numberInt16(m_state.playbackSeconds());
+    if (!seconds)
+        return; // not a 16-bit number: the delay stays as it is
+    int next = *seconds + delta;
+    if (delta < 0 && next < 1)
+        next = 1;
+    if (next > 32767)
+        next = *seconds; // the delay has no other upper limit
+    if (next != *seconds)
+        m_state.setText(indicator(), QString::number(next));
+    m_state.setStepDelay(QString::number(qint64(next) * 1000));
+}
+
+void Transport::courtTextsFromCurrentRow()
+{
+    const GameTable &log = m_state.eventLog();
+    const int row = log.currentRow();
+    const QString player = log.cell(row, 3);
+    m_state.setText(QStringLiteral("lblPlayer"), player);
+    m_state.setVisible(QStringLiteral("lblPlayer"), false);
+    m_state.setText(QStringLiteral("Label1(0)"), player);
+    m_state.setText(QStringLiteral("lblEvent"), log.cell(row, 4));
+    m_state.setVisible(QStringLiteral("lblEvent"), true);
+}
+
+} // namespace amb

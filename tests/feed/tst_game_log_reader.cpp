@@ -1,0 +1,226 @@
+#include "app/window_state.h"
+#include "feed/game_log_reader.h"
+#include "support/test_util.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace amb;
+using amb::test::crlf;
+
+namespace {
+const char *kHeader = "Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo";
+
+QString eventLine(int n)
+{
+    return QStringLiteral("H\t\t\tPlayer %1\tEvent %1\t1\t10:00\t%1\t0\t\t%1").arg(n);
+}
+
+// Sets the stop flag once a given row of the event log has been written.
+struct StopAtRow : GameTable::Observer {
+    WindowState *state = nullptr;
+    int row = -1;
+    void rowCountChanged(int, int) override {}
+    void rowChanged(int r) override
+    {
+        if (r == row)
+            state->setStopFlag(QStringLiteral("Q"));
+    }
+    void displayChanged() override {}
+};
+} // namespace
+
+class TestGameLogReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sideMarker_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("left");  // Label1(2)
+        QTest::addColumn<QString>("right"); // Label1(3)
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("H") << crlf({"H", kHeader}) << "Visitor" << "Home" << "H";
+        QTest::newRow("leading blank H") << crlf({" H", kHeader}) << "Visitor" << "Home" << " H";
+        QTest::newRow("lower-case h") << crlf({"h", kHeader}) << "Home" << "Visitor" << "h";
+        QTest::newRow("trailing blank") << crlf({"H ", kHeader}) << "Home" << "Visitor" << "H ";
+        QTest::newRow("V") << crlf({"V", kHeader}) << "Home" << "Visitor" << "V";
+        QTest::newRow("empty text") << QString() << "Home" << "Visitor" << "";
+        QTest::newRow("no CR at all") << QStringLiteral("H") << "Home" << "Visitor" << "";
+    }
+    void sideMarker()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(QString, marker);
+        WindowState state;
+        state.setText(QStringLiteral("lblWhoisHome(2)"), QStringLiteral("old"));
+        LoadGameLog(state, text);
+        QCOMPARE(state.text(QStringLiteral("Label1(2)")), left);
+        QCOMPARE(state.text(QStringLiteral("Label1(3)")), right);
+        QCOMPARE(state.text(QStringLiteral("lblWhoisHome(2)")), marker);
+    }
+
+    void emptyTextKeepsOnlyRowZero()
+    {
+        WindowState state;
+        state.eventLog().setRowCount(5);
+        state.eventLog().pasteLine(0, u"old header");
+        LoadGameLog(state, QString());
+        QCOMPARE(state.eventLog().rowCount(), 1);
+        QCOMPARE(state.eventLog().rowText(0), u"old header");
+    }
+
+    void loadsHeaderAndEvents()
+    {
+        WindowState state;
+        GameTable &log = state.eventLog();
+        log.setRowCount(9); // an earlier game
+        log.pasteLine(5, u"stale");
+        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1)), qPrintable(eventLine(2)),
+                                 qPrintable(eventLine(3)), "GRIDLOG [END]", "not read"}));
+        QCOMPARE(log.rowCount(), 4);
+        QCOMPARE(log.rowAsLine(0), QString::fromLatin1(kHeader)); // "Run" stays in the log
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(log.rowAsLine(i), eventLine(i));
+        for (GameTable *list : {&state.eventsLeft(), &state.eventsRight()}) {
+            QCOMPARE(list->rowCount(), 1);
+            QCOMPARE(list->rowAsLine(0), QStringLiteral("Team\tNo\tR\tPlayer\tEvent\tPeriod\tClock"));
+        }
+    }
+
+    void startMarkerTakesARowNumber()
+    {
+        WindowState state;
+        GameTable &log = state.eventLog();
+        log.setRowCount(6);
+        log.pasteLine(2, u"stale");
+        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1)), "GRIDLOG [START]: 2",
+                                 qPrintable(eventLine(3))}));
+        QCOMPARE(log.rowCount(), 4);
+        QCOMPARE(log.rowText(2), u""); // the marker's row stays empty
+        QCOMPARE(log.rowAsLine(3), eventLine(3));
+    }
+
+    void startMarkerAsSecondLine()
+    {
+        WindowState state;
+        GameTable &log = state.eventLog();
+        log.pasteLine(0, u"earlier header");
+        state.eventsLeft().pasteLine(0, u"left header");
+        state.eventsRight().pasteLine(0, u"right header");
+        LoadGameLog(state, crlf({"H", "GRIDLOG [START]: 0", qPrintable(eventLine(1)),
+                                 qPrintable(eventLine(2))}));
+        QCOMPARE(log.rowCount(), 3);
+        QCOMPARE(log.rowText(0), u"earlier header");
+        QCOMPARE(log.rowAsLine(1), eventLine(1));
+        QCOMPARE(log.rowAsLine(2), eventLine(2));
+        QCOMPARE(state.eventsLeft().rowText(0), u"left header");
+        QCOMPARE(state.eventsRight().rowText(0), u"right header");
+    }
+
+    void withoutEndMarker()
+    {
+        WindowState state;
+        // The last event has no line break: it is no line.
+        const QString text = crlf({"H", kHeader, qPrintable(eventLine(1))}) + eventLine(2);
+        LoadGameLog(state, text);
+        QCOMPARE(state.eventLog().rowCount(), 2);
+        QCOMPARE(state.eventLog().rowAsLine(1), eventLine(1));
+    }
+
+    void crTakesTheNextCharacterWithIt()
+    {
+        WindowState state;
+        // A lone CR still removes one character after it, whatever it is.
+        LoadGameLog(state, QStringLiteral("H\rXa\tb\tRun\rYc\td\r\n"));
+        QCOMPARE(state.text(QStringLiteral("Label1(3)")), QStringLiteral("Home"));
+        QCOMPARE(state.eventLog().rowCount(), 2);
+        QCOMPARE(state.eventLog().rowText(0), u"a\tb\tRun");
+        QCOMPARE(state.eventsLeft().rowText(0), u"a\tb\tR");
+        QCOMPARE(state.eventLog().rowText(1), u"c\td");
+    }
+
+    void stopFlagSetBeforehand()
+    {
+        WindowState state;
+        state.setStopFlag(QStringLiteral("Q"));
+        state.eventLog().setRowCount(4);
+        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1))}));
+        // Marker and row count are handled before the first line is tested.
+        QCOMPARE(state.text(QStringLiteral("Label1(3)")), QStringLiteral("Home"));
+        QCOMPARE(state.eventLog().rowCount(), 1);
+        QCOMPARE(state.eventsLeft().rowText(0), u"");
+    }
+
+    void stopFlagSetPartWay()
+    {
+        WindowState state;
+        StopAtRow stopper;
+        stopper.state = &state;
+        stopper.row = 2;
+        state.eventLog().setObserver(&stopper);
+        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1)), qPrintable(eventLine(2)),
+                                 qPrintable(eventLine(3)), qPrintable(eventLine(4))}));
+        state.eventLog().setObserver(nullptr);
+        QCOMPARE(state.eventLog().rowCount(), 3);
+        QCOMPARE(state.eventLog().rowAsLine(2), eventLine(2));
+    }
+
+    void logStopsGrowingAt16BitRows()
+    {
+        WindowState state;
+        QString text = crlf({"H", kHeader});
+        for (int i = 1; i <= kMaxEventLogRows + 40; ++i)
+            text += QStringLiteral("V\t\t\tP\tEvent\r\n");
+        LoadGameLog(state, text);
+        QCOMPARE(state.eventLog().rowCount(), kMaxEventLogRows);
+        QCOMPARE(state.eventLog().rowText(kMaxEventLogRows - 1), u"V\t\t\tP\tEvent");
+    }
+
+    void teamNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("both") << crlf({"Fort Wayne", "Lakeland", "35"}) << 2 << "Fort Wayne"
+                              << "Lakeland";
+        QTest::newRow("second incomplete") << QStringLiteral("Fort Wayne\r\nLake") << 1
+                                           << "Fort Wayne" << "Home Team";
+        QTest::newRow("first incomplete") << QStringLiteral("Fort") << 0 << "Home Team"
+                                          << "Home Team";
+        QTest::newRow("empty") << QString() << 0 << "Home Team" << "Home Team";
+        QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n") << 2 << "" << "";
+    }
+    void teamNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, taken);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        WindowState state;
+        state.setText(QStringLiteral("lblTeam(0)"), QStringLiteral("Home Team"));
+        state.setText(QStringLiteral("lblTeam(1)"), QStringLiteral("Home Team"));
+        QCOMPARE(ReadTeamNames(state, text), taken);
+        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), first);
+        QCOMPARE(state.text(QStringLiteral("lblTeam(1)")), second);
+    }
+
+    void demoGameLog()
+    {
+        QFile f(test::dataPath(QStringLiteral("feed/game.dat")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        WindowState state;
+        LoadGameLog(state, text);
+        QCOMPARE(state.eventLog().rowCount(), 507); // 506 events
+        QCOMPARE(state.eventLog().cellView(506, 4), u"End of Period");
+        QCOMPARE(state.eventLog().cellView(1, 3), u"Vic Law");
+        QCOMPARE(state.text(QStringLiteral("Label1(3)")), QStringLiteral("Home"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameLogReader)
+#include "tst_game_log_reader.moc"

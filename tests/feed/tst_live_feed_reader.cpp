@@ -1,0 +1,486 @@
+#include "app/window_state.h"
+#include "feed/game_log_reader.h"
+#include "feed/live_feed_reader.h"
+#include "support/test_util.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace amb;
+
+namespace {
+const QString kResponse = QStringLiteral("HTTP 404 Not Found");
+
+QString eventLine(int n)
+{
+    return QStringLiteral("H\t\t\tPlayer %1\tEvent %1\t1\t10:00\t%1\t0\t\t%1").arg(n);
+}
+
+// The copy as the poll writes it: every line ended by CR LF, then one more CR LF.
+QString copyOf(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+}
+
+// Lines 3 to 78 with recognisable texts ("s3" .. "s78") and valid colours.
+QStringList scoreboardBlock()
+{
+    QStringList lines;
+    for (int n = 3; n <= 78; ++n)
+        lines << QStringLiteral("s%1").arg(n);
+    lines[37 - 3] = QStringLiteral("65280");   // green
+    lines[38 - 3] = QStringLiteral("8421504"); // grey
+    return lines;
+}
+
+QStringList statBlock(int lines, const QString &tag)
+{
+    QStringList out{QStringLiteral("GRIDSTAT"),
+                    QStringLiteral("No\tPlayer\tGS\tFG\tFGA\tFG%\t3P\t3P%\t3PA\tFT\tFTA\tFT%\tREB\tOR")};
+    for (int r = 1; r < lines; ++r)
+        out << QStringLiteral("%1\t%2 %1").arg(r).arg(tag);
+    out << QStringLiteral("GRIDSTATEND");
+    return out;
+}
+
+// A state with the event log holding its header and events 1 .. rows - 1.
+void fillLog(WindowState &state, int rows)
+{
+    GameTable &log = state.eventLog();
+    log.setRowCount(rows);
+    log.pasteLine(0, u"Team\tNo\tRun\tPlayer\tEvent");
+    for (int r = 1; r < rows; ++r)
+        log.pasteLine(r, eventLine(r));
+}
+
+struct FitLog {
+    QString calls;
+    FeedFits fits()
+    {
+        return {[this] { calls += u'E'; }, [this] { calls += u'S'; }};
+    }
+};
+} // namespace
+
+class TestLiveFeedReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Recorded mode: names, a free line, the marker, the window, the end.
+    void newEvents_data()
+    {
+        QTest::addColumn<int>("have");           // event log rows before
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QList<int>>("window");  // event numbers, 0 = empty line
+        QTest::addColumn<bool>("ended");         // "GRIDLOG [END]" present
+        QTest::addColumn<QList<int>>("appended"); // events in the new rows, 0 = empty row
+        QTest::addColumn<QString>("fits");
+
+        QList<int> oneToFive{1, 2, 3, 4, 5};
+        QList<int> elevenToSixty;
+        for (int i = 11; i <= 60; ++i)
+            elevenToSixty << i;
+        QList<int> oneToSixty;
+        for (int i = 1; i <= 60; ++i)
+            oneToSixty << i;
+        QList<int> tenEmptyThenWindow(10, 0);
+        tenEmptyThenWindow += elevenToSixty;
+
+        QTest::newRow("17-character marker") << 3 << "GRIDLOG [START]:5" << oneToFive << true
+                                             << QList<int>{} << "E";
+        QTest::newRow("blank before 5") << 3 << "GRIDLOG [START]: 5" << oneToFive << true
+                                        << QList<int>{3, 4, 5} << "E";
+        QTest::newRow("60 on a header-only log") << 1 << "GRIDLOG [START]: 60" << elevenToSixty
+                                                 << true << tenEmptyThenWindow << "E";
+        QTest::newRow("60-line window, 3 new") << 58 << "GRIDLOG [START]: 60" << oneToSixty << true
+                                               << QList<int>{0, 0, 0} << "E";
+        QTest::newRow("empty lines not counted")
+            << 3 << "GRIDLOG [START]: 5" << QList<int>{1, 0, 2, 3, 0, 0, 4, 5} << true
+            << QList<int>{3, 4, 5} << "E";
+        QTest::newRow("marker below count") << 10 << "GRIDLOG [START]: 5" << oneToFive << true
+                                            << QList<int>{} << "E";
+        QTest::newRow("marker equal to count") << 6 << "GRIDLOG [START]: 5" << oneToFive << true
+                                               << QList<int>{} << "E";
+        QTest::newRow("number missing") << 1 << "GRIDLOG [START]:  " << oneToFive << true
+                                        << QList<int>{} << "E";
+        QTest::newRow("number 32767") << 1 << "GRIDLOG [START]: 32767" << oneToFive << true
+                                      << QList<int>{} << "E";
+        QTest::newRow("fraction rounds half to even")
+            << 3 << "GRIDLOG [START]: 3.5" << oneToFive << true << QList<int>{5} << "E";
+        QTest::newRow("marker not at line start")
+            << 1 << "at GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E";
+        QTest::newRow("copy ends inside window") << 3 << "GRIDLOG [START]: 5" << oneToFive << false
+                                                 << QList<int>{} << "";
+    }
+    void newEvents()
+    {
+        QFETCH(int, have);
+        QFETCH(QString, marker);
+        QFETCH(QList<int>, window);
+        QFETCH(bool, ended);
+        QFETCH(QList<int>, appended);
+        QFETCH(QString, fits);
+
+        QStringList lines{QStringLiteral("Home"), QStringLiteral("Away"), QString(),
+                          QStringLiteral("Updated"), marker};
+        for (int n : window)
+            lines << (n ? eventLine(n) : QString());
+        if (ended)
+            lines << QStringLiteral("GRIDLOG [END]");
+
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Rec"));
+        fillLog(state, have);
+        FitLog fitLog;
+        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+
+        const GameTable &log = state.eventLog();
+        QCOMPARE(log.rowCount(), have + appended.size());
+        for (int r = 1; r < have; ++r)
+            QCOMPARE(log.rowAsLine(r), eventLine(r));
+        for (int k = 0; k < appended.size(); ++k) {
+            const int row = have + k;
+            QCOMPARE(log.rowText(row).toString(), appended[k] ? eventLine(appended[k]) : QString());
+        }
+        if (!appended.isEmpty())
+            QCOMPARE(log.currentRow(), log.rowCount() - 1);
+        QCOMPARE(fitLog.calls, fits);
+        QCOMPARE(state.text(QStringLiteral("lblTeam(2)")), QStringLiteral("Home"));
+        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QStringLiteral("Away"));
+    }
+
+    void rowsAppendedOneByOne()
+    {
+        // Each appended row is the current row while it is written.
+        struct Recorder : GameTable::Observer {
+            GameTable *log = nullptr;
+            QList<int> currentAtWrite;
+            void rowCountChanged(int, int) override {}
+            void rowChanged(int row) override
+            {
+                currentAtWrite << (log->currentRow() == row ? row : -1);
+            }
+            void displayChanged() override {}
+        } rec;
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Rec"));
+        fillLog(state, 2);
+        rec.log = &state.eventLog();
+        state.eventLog().setObserver(&rec);
+        LoadLiveFeed(state,
+                     copyOf({"A", "B", "GRIDLOG [START]: 3", eventLine(1), eventLine(2),
+                             eventLine(3), "GRIDLOG [END]"}),
+                     kResponse, {});
+        state.eventLog().setObserver(nullptr);
+        QCOMPARE(rec.currentAtWrite, (QList<int>{2, 3}));
+    }
+
+    void markerSearchStart_data()
+    {
+        QTest::addColumn<QString>("live");
+        QTest::addColumn<QString>("row1");
+        QTest::addColumn<QString>("row2");
+        QTest::addColumn<QString>("score");
+        // Line 76 reads like a marker: recorded mode takes it, live mode has
+        // read it as a line-score cell and finds the real one.
+        QTest::newRow("recorded") << "Rec" << "GRIDLOG [START]: 1" << eventLine(1) << "7";
+        QTest::newRow("live") << "Live" << eventLine(1) << "" << "s3";
+    }
+    void markerSearchStart()
+    {
+        QFETCH(QString, live);
+        QFETCH(QString, row1);
+        QFETCH(QString, row2);
+        QFETCH(QString, score);
+        QStringList block = scoreboardBlock();
+        block[76 - 3] = QStringLiteral("GRIDLOG [START]: 2");
+        QStringList lines{QStringLiteral("Home"), QStringLiteral("Away")};
+        lines << block << QStringLiteral("GRIDLOG [START]: 1") << eventLine(1)
+              << QStringLiteral("GRIDLOG [END]");
+
+        WindowState state;
+        state.setLiveIndicator(live);
+        state.setText(QStringLiteral("lblScoreboard(0)"), QStringLiteral("7"));
+        fillLog(state, 1);
+        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        const GameTable &log = state.eventLog();
+        QCOMPARE(log.rowCount(), 1 + (row2.isEmpty() ? 1 : 2));
+        QCOMPARE(log.rowText(1).toString(), row1);
+        if (!row2.isEmpty())
+            QCOMPARE(log.rowText(2).toString(), row2);
+        QCOMPARE(state.text(QStringLiteral("lblScoreboard(0)")), score);
+    }
+
+    void liveScoreboard()
+    {
+        QStringList lines{QStringLiteral("Fort Wayne"), QStringLiteral("Lakeland")};
+        lines << scoreboardBlock();
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Live"));
+        state.setStatus(QStringLiteral("fine"));
+        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+
+        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne"));
+        QCOMPARE(state.text(QStringLiteral("lblTeam(2)")), QStringLiteral("Fort Wayne"));
+        QCOMPARE(state.text(QStringLiteral("lblTeam(1)")), QStringLiteral("Lakeland"));
+        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QStringLiteral("Lakeland"));
+        const std::pair<const char *, const char *> expected[] = {
+            {"lblScoreboard(0)", "s3"}, {"lblScoreboard(1)", "s4"}, {"lblName(1)", "s5"},
+            {"lblFoul(0)", "s6"},       {"lblPts(0)", "s7"},        {"lblName(10)", "s32"},
+            {"lblFoul(9)", "s33"},      {"lblPts(9)", "s34"},       {"Label30(0)", "s35"},
+            {"Label30(1)", "s36"},      {"lblTime", "s39"},         {"Label14(0)", "s40"},
+            {"Label14(4)", "s44"},      {"lblBonusText(0)", "s45"}, {"lblBonusText(1)", "s46"},
+            {"lblScoreboard(2)", "s47"}, {"lblScoreboard(3)", "s48"}, {"lblRunsScored", "s49"},
+            {"txtRunsGiven(0)", "s50"}, {"txtRunsGiven(28)", "s78"},
+        };
+        for (const auto &[control, text] : expected)
+            QCOMPARE(state.text(QString::fromLatin1(control)), QString::fromLatin1(text));
+        QCOMPARE(state.get(QStringLiteral("lblBonus(0)")).fore, qRgb(0, 255, 0));
+        QCOMPARE(state.get(QStringLiteral("lblBonus(1)")).fore, qRgb(128, 128, 128));
+        QCOMPARE(state.text(QStringLiteral("lblBonus(0)")), QString()); // the arrow keeps its text
+        QCOMPARE(state.status(), QStringLiteral("fine"));
+    }
+
+    void colourLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("isColour");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("blue") << "16711680" << true << qRgb(0, 0, 255);
+        QTest::newRow("mixed") << "197121" << true << qRgb(1, 2, 3);
+        QTest::newRow("black") << "0" << true << qRgb(0, 0, 0);
+        QTest::newRow("fraction up") << "1.6" << true << qRgb(2, 0, 0);
+        QTest::newRow("half to even") << "2.5" << true << qRgb(2, 0, 0);
+        QTest::newRow("blanks around") << " 255 " << true << qRgb(255, 0, 0);
+        QTest::newRow("letters") << "green" << false << QRgb(0);
+        QTest::newRow("number then letters") << "12px" << false << QRgb(0);
+        QTest::newRow("empty") << "" << false << QRgb(0);
+        QTest::newRow("negative") << "-1" << false << QRgb(0);
+        QTest::newRow("beyond white") << "16777216" << false << QRgb(0);
+    }
+    void colourLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, isColour);
+        QFETCH(QRgb, colour);
+        QStringList lines{QStringLiteral("A"), QStringLiteral("B")};
+        lines << scoreboardBlock();
+        lines[36] = line; // line 37
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Live"));
+        const QRgb before = qRgb(9, 9, 9);
+        state.setFore(QStringLiteral("lblBonus(0)"), before);
+        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        QCOMPARE(state.get(QStringLiteral("lblBonus(0)")).fore, isColour ? colour : before);
+        QCOMPARE(state.status() == kResponse, !isColour);
+        QCOMPARE(state.get(QStringLiteral("lblBonus(1)")).fore, qRgb(128, 128, 128));
+    }
+
+    void failedDownloadCopy_data()
+    {
+        QTest::addColumn<QString>("live");
+        QTest::addColumn<QString>("fits");
+        QTest::newRow("live") << "Live" << "ES";
+        QTest::newRow("recorded") << "Rec" << "E";
+    }
+    void failedDownloadCopy()
+    {
+        QFETCH(QString, live);
+        QFETCH(QString, fits);
+        WindowState state;
+        state.setLiveIndicator(live);
+        fillLog(state, 4);
+        state.statHome().setRowCount(3);
+        state.statHome().pasteLine(2, u"2\tkept");
+        state.setText(QStringLiteral("lblTeam(0)"), QStringLiteral("Fort Wayne"));
+        state.setText(QStringLiteral("lblTime"), QStringLiteral("3:36"));
+        FitLog fitLog;
+        // A failed download leaves a copy holding one empty line.
+        LoadLiveFeed(state, QStringLiteral("\r\n"), kResponse, fitLog.fits());
+        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), QString());
+        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QString());
+        QCOMPARE(state.text(QStringLiteral("lblTime")),
+                 live == u"Live" ? QString() : QStringLiteral("3:36"));
+        QCOMPARE(state.status(), kResponse);
+        QCOMPARE(state.eventLog().rowCount(), 4);
+        QCOMPARE(state.statHome().rowCount(), 3);
+        QCOMPARE(state.statHome().rowText(2), u"2\tkept");
+        QCOMPARE(fitLog.calls, fits);
+    }
+
+    void shortCopyRepeatsTheLastLine()
+    {
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Live"));
+        LoadLiveFeed(state, QStringLiteral("Only one\r\n"), kResponse, {});
+        QCOMPARE(state.text(QStringLiteral("lblTeam(1)")), QStringLiteral("Only one"));
+        QCOMPARE(state.text(QStringLiteral("txtRunsGiven(28)")), QStringLiteral("Only one"));
+        QCOMPARE(state.status(), kResponse);
+    }
+
+    void statBlocks()
+    {
+        QStringList lines{QStringLiteral("A"), QStringLiteral("B")};
+        lines << scoreboardBlock() << QStringLiteral("GRIDLOG [START]: 0")
+              << QStringLiteral("GRIDLOG [END]") << statBlock(4, QStringLiteral("home"))
+              << statBlock(3, QStringLiteral("visitor"));
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Live"));
+        // An earlier poll's longer block.
+        GameTable &home = state.statHome();
+        home.setRowCount(6);
+        home.pasteLine(4, u"4\told 4");
+        home.pasteLine(5, u"5\told 5");
+        home.setFixedRows(1);
+        FitLog fitLog;
+        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+
+        QCOMPARE(fitLog.calls, QStringLiteral("ES"));
+        QCOMPARE(home.rowCount(), 6);
+        QCOMPARE(home.cellView(0, 2), u"GS");
+        QCOMPARE(home.rowText(3), u"3\thome 3");
+        QCOMPARE(home.rowText(4), u"4\told 4");
+        QCOMPARE(home.rowText(5), u"5\told 5");
+        const GameTable &visitor = state.statVisitor();
+        QCOMPARE(visitor.rowCount(), 3);
+        QCOMPARE(visitor.rowText(2), u"2\tvisitor 2");
+        for (const GameTable *t : {&std::as_const(home), &visitor}) {
+            QCOMPARE(t->fixedRows(), 1);
+            QCOMPARE(t->fixedColumns(), 2);
+        }
+    }
+
+    void headerRenames_data()
+    {
+        QTest::addColumn<int>("blockLines");
+        QTest::addColumn<QStringList>("titles"); // columns 2, 5, 7, 12
+        QTest::newRow("100 lines") << 100 << QStringList{"GS", "FG%", "3P%", "REB"};
+        QTest::newRow("101 lines") << 101 << QStringList{"S", "Fg%", "3%", "RB"};
+    }
+    void headerRenames()
+    {
+        QFETCH(int, blockLines);
+        QFETCH(QStringList, titles);
+        QStringList lines{QStringLiteral("A"), QStringLiteral("B")};
+        lines << scoreboardBlock() << QStringLiteral("GRIDLOG [START]: 0")
+              << QStringLiteral("GRIDLOG [END]") << statBlock(blockLines, QStringLiteral("p"))
+              << statBlock(2, QStringLiteral("v"));
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Live"));
+        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        const GameTable &home = state.statHome();
+        QCOMPARE(home.rowCount(), blockLines);
+        const int columns[] = {2, 5, 7, 12};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(home.cell(0, columns[i]), titles[i]);
+        QCOMPARE(state.statVisitor().cellView(0, 2), u"GS");
+    }
+
+    void statBlockCases_data()
+    {
+        QTest::addColumn<QStringList>("tail"); // lines after "GRIDLOG [END]"
+        QTest::addColumn<int>("homeRows");
+        QTest::addColumn<int>("visitorRows");
+        QTest::addColumn<int>("homeFixedColumns");
+        QTest::addColumn<QString>("fits");
+        QStringList missingFirst{QStringLiteral("not a block")};
+        missingFirst << statBlock(3, QStringLiteral("v"));
+        QTest::newRow("first GRIDSTAT missing") << missingFirst << 1 << 3 << 0 << "ES";
+        QStringList cut = statBlock(3, QStringLiteral("h"));
+        cut.removeLast(); // no "GRIDSTATEND": the copy ends inside the block
+        // header, two rows and the copy's final empty line
+        QTest::newRow("copy ends inside block") << cut << 4 << 1 << 0 << "E";
+        QTest::newRow("no stat blocks") << QStringList{} << 1 << 1 << 0 << "ES";
+    }
+    void statBlockCases()
+    {
+        QFETCH(QStringList, tail);
+        QFETCH(int, homeRows);
+        QFETCH(int, visitorRows);
+        QFETCH(int, homeFixedColumns);
+        QFETCH(QString, fits);
+        QStringList lines{QStringLiteral("A"), QStringLiteral("B")};
+        lines << scoreboardBlock() << QStringLiteral("GRIDLOG [START]: 0")
+              << QStringLiteral("GRIDLOG [END]") << tail;
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Live"));
+        FitLog fitLog;
+        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        QCOMPARE(state.statHome().rowCount(), homeRows);
+        QCOMPARE(state.statVisitor().rowCount(), visitorRows);
+        QCOMPARE(state.statHome().fixedColumns(), homeFixedColumns);
+        QCOMPARE(fitLog.calls, fits);
+    }
+
+    void recordedModeLeavesStatTables()
+    {
+        QStringList lines{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("GRIDLOG [START]: 1"),
+                          eventLine(1), QStringLiteral("GRIDLOG [END]")};
+        lines << statBlock(3, QStringLiteral("h")) << statBlock(3, QStringLiteral("v"));
+        WindowState state;
+        state.setLiveIndicator(QStringLiteral("Rec"));
+        fillLog(state, 1);
+        FitLog fitLog;
+        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        QCOMPARE(state.eventLog().rowCount(), 2);
+        QCOMPARE(state.statHome().rowCount(), 1);
+        QCOMPARE(fitLog.calls, QStringLiteral("E"));
+    }
+
+    // Recorded feeds of the demo game, polled in order after the game log
+    // as it stood at the first feed: the log equals the recording row by row.
+    void demoFeeds()
+    {
+        auto read = [](const QString &name) {
+            QFile f(test::dataPath(QStringLiteral("feed/") + name));
+            if (!f.open(QIODevice::ReadOnly))
+                qFatal("missing test data %s", qPrintable(name));
+            return QString::fromUtf8(f.readAll());
+        };
+        const QStringList game = read(QStringLiteral("game.dat")).split(QStringLiteral("\r\n"));
+        // The full game log as published with the first feed: 12 events.
+        QStringList published = game.mid(0, 2 + 12);
+        published << QStringLiteral("GRIDLOG [END]");
+        WindowState state;
+        LoadGameLog(state, QString(published.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        QCOMPARE(state.eventLog().rowCount(), 13);
+
+        state.setLiveIndicator(QStringLiteral("Live"));
+        for (const char *feed : {"0000.txt", "0001.txt", "0002.txt", "0003.txt"})
+            LoadLiveFeed(state, QString(read(QString::fromLatin1(feed)) + QStringLiteral("\r\n")), kResponse,
+                         {});
+        const GameTable &log = state.eventLog();
+        QCOMPARE(log.rowCount(), 25); // feed 0003 names event 24
+        for (int r = 1; r <= 24; ++r)
+            QCOMPARE(log.rowAsLine(r), game[1 + r]);
+        QCOMPARE(log.currentRow(), 24);
+
+        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QStringLiteral("Lakeland Magic"));
+        QCOMPARE(state.statHome().cellView(0, 1), u"Player");
+        QVERIFY(state.statHome().rowCount() > 5);
+        QCOMPARE(state.statHome().fixedColumns(), 2);
+
+        // A later feed: scores, clock and the line-score date land in place.
+        LoadLiveFeed(state, QString(read(QStringLiteral("0050.txt")) + QStringLiteral("\r\n")),
+                     kResponse, {});
+        QCOMPARE(log.rowCount(), 213);
+        QCOMPARE(log.rowText(162), u""); // outside the feed's window of 50
+        QCOMPARE(log.rowAsLine(163), game[1 + 163]);
+        QCOMPARE(log.rowAsLine(212), game[1 + 212]);
+        QCOMPARE(state.text(QStringLiteral("lblScoreboard(0)")), QStringLiteral("35"));
+        QCOMPARE(state.text(QStringLiteral("lblScoreboard(1)")), QStringLiteral("44"));
+        QCOMPARE(state.text(QStringLiteral("lblName(1)")), QStringLiteral("BJ Johnson"));
+        QCOMPARE(state.text(QStringLiteral("lblPts(0)")), QStringLiteral("9"));
+        QCOMPARE(state.text(QStringLiteral("lblTime")), QStringLiteral("3:36"));
+        QCOMPARE(state.text(QStringLiteral("Label14(4)")), QStringLiteral("2"));
+        QCOMPARE(state.text(QStringLiteral("txtRunsGiven(1)")), QStringLiteral("11/8/2019"));
+        QCOMPARE(state.get(QStringLiteral("lblBonus(0)")).fore, qRgb(0, 255, 0));
+        QCOMPARE(state.statHome().cellView(1, 1), u"Stephan Hicks");
+        QCOMPARE(state.statVisitor().cellView(1, 1), u"Vic Law");
+        QCOMPARE(state.status(), QString::fromLatin1("Starting WebCast"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveFeedReader)
+#include "tst_live_feed_reader.moc"

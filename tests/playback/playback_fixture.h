@@ -1,0 +1,121 @@
+#pragma once
+// Shared by the playback tests: a sleeper whose waits end only when the test
+// says so, and small event logs.
+#include "app/sleeper.h"
+#include "app/window_state.h"
+
+#include <QStringList>
+#include <QtGlobal>
+#include <coroutine>
+#include <vector>
+
+namespace amb::test {
+
+class ManualSleeper final : public Sleeper
+{
+public:
+    // Instant: every wait ends at once (still recorded).
+    explicit ManualSleeper(bool instant = false)
+        : m_instant(instant)
+    {
+    }
+    ~ManualSleeper() override { resumeAll(); }
+
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override
+    {
+        requests.push_back(duration);
+        if (!m_instant)
+            co_await Suspend{this};
+    }
+
+    int waiting() const { return int(m_waiting.size()); }
+    // Ends every wait in progress.
+    void resumeAll()
+    {
+        auto handles = std::move(m_waiting);
+        m_waiting.clear();
+        for (auto h : handles)
+            h.resume();
+    }
+
+    std::vector<std::chrono::milliseconds> requests;
+
+private:
+    struct Suspend {
+        ManualSleeper *sleeper;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { sleeper->m_waiting.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    bool m_instant;
+    std::vector<std::coroutine_handle<>> m_waiting;
+};
+
+// One event row: Team, Column1, Run, Player, Event, Period, Clock,
+// FirstTeamScore, SecondTeamScore, Shot, Column10.
+inline QString eventRow(const QString &team, const QString &player, const QString &event,
+                        const QString &period = QStringLiteral("1"),
+                        const QString &clock = QStringLiteral("12:00"),
+                        const QString &first = QStringLiteral("0"),
+                        const QString &second = QStringLiteral("0"),
+                        const QString &shot = QString())
+{
+    return QStringList{team, {}, {}, player, event, period, clock, first, second, shot, {}}.join(
+        u'\t');
+}
+
+inline const QString kLogHeader = QStringLiteral(
+    "Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
+
+// The header row and the rows as rows 1..N of the event log; the side
+// lists keep only their header row.
+inline void loadLog(WindowState &state, const QStringList &rows)
+{
+    GameTable &log = state.eventLog();
+    log.setRowCount(1);
+    log.pasteLine(0, kLogHeader);
+    for (const QString &row : rows)
+        log.pasteLine(log.appendRow(), row);
+    log.setCurrentRow(log.rowCount() - 1);
+    state.eventsLeft().setRowCount(1);
+    state.eventsRight().setRowCount(1);
+}
+
+// Plain events alternating between the home (odd) and visitor (even) team:
+// player "P<i>", event "E<i>".
+inline QStringList plainRows(int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << eventRow(i % 2 ? QStringLiteral("H") : QStringLiteral("V"),
+                         QStringLiteral("P%1").arg(i), QStringLiteral("E%1").arg(i));
+    return rows;
+}
+
+// The player panels as the window is designed: points, fouls and their
+// headers hidden (set here too, so the tests do not depend on the control
+// table being complete).
+inline void designPlayerPanels(WindowState &state)
+{
+    for (int i = 0; i < 10; ++i) {
+        state.setVisible(QStringLiteral("lblPts(%1)").arg(i), false);
+        state.setVisible(QStringLiteral("lblFoul(%1)").arg(i), false);
+    }
+    for (int h : {1, 4, 5, 6})
+        state.setVisible(QStringLiteral("Label1(%1)").arg(h), false);
+}
+
+// Controls the control table does not list yet are created on first use with
+// a warning; the tests do not need to see it.
+inline void quietUnknownControlWarnings()
+{
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (message.contains(QLatin1String("not in the control table")))
+                return;
+            previous(type, context, message);
+        });
+}
+
+} // namespace amb::test

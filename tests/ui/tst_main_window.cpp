@@ -1,4 +1,7 @@
+#include "app/sleeper.h"
 #include "app/ui/webcast_window.h"
+#include "court/court_view.h"
+#include "court/ui/court_widget.h"
 #include "app/ui/grid_view.h"
 #include "app/ui/painted_control.h"
 #include "app/window_layout.h"
@@ -425,6 +428,33 @@ private slots:
         // The court's labels stay in front of the drawing.
         QVERIFY(inFrontOf(window.controlWidget("imgBall"), made));
         QVERIFY(inFrontOf(window.controlWidget("lblEventNo"), made));
+    }
+
+    void courtWidgetWithTheWindowsBall()
+    {
+        WindowState state;
+        test::FakeWindowActions actions(state);
+        RealSleeper sleeper;
+        CourtView view(state, sleeper);
+        CourtWidget *court = nullptr;
+        MainWindow window(state, actions, [&](QWidget *parent) {
+            court = new CourtWidget(state, view, parent);
+            court->setPaintsBall(false); // imgBall is the window's own control
+            return court;
+        });
+        window.show();
+        QCOMPARE(window.court(), court);
+        QCOMPARE(court->geometry(), QRect(0, 0, 385, 212));
+        // The ball picture the court view provides is shown by imgBall, in front.
+        auto *ball = qobject_cast<PaintedControl *>(window.controlWidget("imgBall"));
+        QVERIFY(!state.get("imgBall").picture.isNull());
+        QVERIFY(inFrontOf(ball, court));
+        state.setLeft("imgBall", 3000);
+        state.setTop("imgBall", 1500);
+        QCOMPARE(ball->geometry(), QRect(200, 100, 23, 24));
+        const QImage shot = window.grab().toImage();
+        const QPoint inBall = ball->mapTo(&window, ball->rect().center());
+        QVERIFY(shot.pixelColor(inBall) != QColor(190, 163, 105));
     }
 };
 

@@ -6,16 +6,16 @@
 
 namespace amb {
 
-inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kTwipsPerLogicalPixel = 15;
 
 inline int twipsToPixels(int twips)
 {
-    return int(std::lround(double(twips) / kTwipsPerPixel));
+    return int(std::lround(double(twips) / kTwipsPerLogicalPixel));
 }
 
 inline int pixelsToTwips(int pixels)
 {
-    return pixels * kTwipsPerPixel;
+    return pixels * kTwipsPerLogicalPixel;
 }
 
 // Edges are rounded, not sizes, so controls that touch in twips touch in pixels.

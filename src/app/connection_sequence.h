@@ -62,6 +62,7 @@ private:
     quint64 m_generation = 0;
     int m_running = 0;
     std::chrono::milliseconds m_retryLimit{30000};
+    bool m_skipSettingsFile = false;
 };
 
 } // namespace amb

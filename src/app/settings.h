@@ -14,6 +14,9 @@ struct Settings {
     QString placeholderTeamCode = QStringLiteral("00000000000000");
     QString browserPath; // empty: the desktop's default browser
     QString workDir = QStringLiteral(".");
+    // The team code was given on the command line: the first run does not
+    // take the code from the settings file.
+    bool teamCodeFromCommandLine = false;
 };
 
 } // namespace amb

@@ -1,0 +1,388 @@
+#include "app/connection_sequence.h"
+
+#include "feed/game_log_reader.h"
+#include "feed/number_rule.h"
+#include "feed/server_resources.h"
+#include "feed/settings_file.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace amb {
+
+namespace {
+const QString kProgram = QStringLiteral("1.0b");
+
+bool isHtmlPage(const QString &text)
+{
+    return text.startsWith(QLatin1String("<!DOC"));
+}
+
+// Counts the runs in progress for isRunning().
+struct RunningGuard {
+    int &count;
+    explicit RunningGuard(int &c) : count(c) { ++count; }
+    ~RunningGuard() { --count; }
+};
+} // namespace
+
+ConnectionSequence::ConnectionSequence(WindowState &state, Transfer &transfer, Sleeper &sleeper,
+                                       Dialogs &dialogs, const Settings &settings,
+                                       SequenceHooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_transfer(transfer)
+    , m_sleeper(sleeper)
+    , m_dialogs(dialogs)
+    , m_settings(settings)
+    , m_hooks(std::move(hooks))
+    , m_skipSettingsFile(settings.teamCodeFromCommandLine)
+{
+}
+
+QString ConnectionSequence::settingsPath() const
+{
+    return QDir(m_settings.workDir).filePath(QString::fromLatin1(kSettingsFileName));
+}
+
+QString ConnectionSequence::trimmedCode() const
+{
+    return m_state.teamCode().trimmed();
+}
+
+void ConnectionSequence::close()
+{
+    m_transfer.execute(QStringLiteral("CLOSE"));
+}
+
+QCoro::Task<> ConnectionSequence::run()
+{
+    const quint64 gen = ++m_generation;
+    RunningGuard guard(m_running);
+    auto superseded = [this, gen] { return gen != m_generation; };
+    auto stopped = [this] { return m_state.stopRequested(); };
+    const QString base = m_settings.serverBaseUrl;
+
+    // 1. Settings file, read once unless Connect asked for it again.
+    if (m_state.settingsReadMark().isEmpty()) {
+        if (m_skipSettingsFile)
+            m_skipSettingsFile = false;
+        else if (auto code = readSettingsFile(settingsPath()))
+            m_state.setTeamCode(*code);
+    }
+    // 2. Version.
+    m_state.setText(QStringLiteral("lblVersion"), kProgram);
+    m_state.setSettingsReadMark(kProgram);
+    // 3. Reset.
+    if (m_hooks.clearGame)
+        m_hooks.clearGame();
+    // 4. First-run prompt.
+    if (m_state.teamCode() == m_settings.placeholderTeamCode && m_state.promptMark().isEmpty()) {
+        m_state.setPromptMark(QStringLiteral("1"));
+        co_await teamCodePrompt();
+        if (superseded())
+            co_return;
+    }
+    // 5.
+    m_state.setStatus(QStringLiteral("Connecting to the Internet, Please Wait"));
+    if (m_hooks.showWindow)
+        m_hooks.showWindow();
+
+    // 6. Version check.
+    const QString version = co_await m_transfer.getText(serverUrl(base, QStringLiteral("versions/zuzevodure.txt")));
+    if (superseded())
+        co_return;
+    if (stopped()) {
+        close();
+        emit runFinished();
+        co_return;
+    }
+    if (version.isEmpty()) {
+        m_state.setStatus(QStringLiteral(
+            "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
+        m_state.setText(QStringLiteral("cmdUpdates"), QStringLiteral("Connect"));
+        m_state.setVisible(QStringLiteral("cmdUpdates"), true);
+        close();
+        emit runFinished();
+        co_return;
+    }
+    m_state.setStatus(QStringLiteral("Downloading ."));
+    if (m_transfer.lastSucceeded()) {
+        const UpdateNotice notice = updateNotice(version, kProgram);
+        if (notice.show) {
+            m_state.setText(QStringLiteral("lblEvent"), notice.text);
+            m_state.setText(QStringLiteral("cmdUpdates"), QStringLiteral("Updates"));
+            m_state.setVisible(QStringLiteral("cmdUpdates"), true);
+            m_state.setBack(QStringLiteral("cmdUpdates"), qRgb(249, 249, 249));
+            m_state.setTip(QStringLiteral("cmdUpdates"), notice.text);
+        }
+    }
+
+    // 7. Users file.
+    const QString users = co_await m_transfer.getText(serverUrl(base, QStringLiteral("webcast/users.txt")));
+    if (superseded())
+        co_return;
+    if (stopped()) {
+        close();
+        emit runFinished();
+        co_return;
+    }
+    if (m_transfer.lastSucceeded()) {
+        if (auto mode = adModeFromUsersFile(users, m_state.teamCode()))
+            m_state.setAdMode(*mode);
+    }
+
+    // 8.
+    if (m_hooks.selectTab)
+        m_hooks.selectTab(3);
+    if (m_hooks.showWindow)
+        m_hooks.showWindow();
+    if (m_hooks.drawCourt)
+        co_await m_hooks.drawCourt();
+    if (superseded())
+        co_return;
+    m_state.setCaption(QStringLiteral("Connecting to Host (Exit to cancel)"));
+    m_state.setCaption(QStringLiteral("Palocrest: Downloading Home Photo"));
+    if (stopped()) {
+        close();
+        emit runFinished();
+        co_return;
+    }
+
+    // 9. Pictures.
+    const Outcome pictureOutcome = co_await pictures(gen);
+    if (pictureOutcome == Outcome::End || superseded())
+        co_return;
+    if (pictureOutcome == Outcome::Close) {
+        close();
+        emit runFinished();
+        co_return;
+    }
+
+    // 10. and 11. The live feed for the team names, then the full game log;
+    // a failure repeats from step 10 with a growing pause.
+    QString gameLog;
+    bool gameNotStarted = false;
+    std::chrono::milliseconds pause{1000};
+    for (;;) {
+        m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
+        if (stopped()) {
+            close();
+            emit runFinished();
+            co_return;
+        }
+        const QString code = trimmedCode();
+        const QString feed = co_await m_transfer.getText(teamResourceUrl(base, code, QStringLiteral(".txt")));
+        if (superseded())
+            co_return;
+        if (stopped()) {
+            close();
+            emit runFinished();
+            co_return;
+        }
+        bool failed = false;
+        if (isHtmlPage(feed)) {
+            m_state.setStatus(QStringLiteral("Live Data Not Found"));
+            m_state.setTimer1Enabled(false);
+            m_state.setTimer2Enabled(false);
+            m_state.eventLog().setRowCount(1);
+            co_await m_dialogs.messageBox(
+                QStringLiteral("Enter an active 14 digit [Team Code] to view live stats"),
+                QStringLiteral("WebCast not found on server"), MessageIcon::Warning);
+            if (superseded())
+                co_return;
+            co_await teamCodePrompt();
+            emit runFinished();
+            co_return;
+        }
+        if (feed.isEmpty() || !m_transfer.lastSucceeded()) {
+            m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
+            failed = true;
+        } else if (ReadTeamNames(m_state, feed) < 2) {
+            failed = true;
+        }
+
+        if (!failed) {
+            // 11.
+            m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
+            if (stopped()) {
+                close();
+                emit runFinished();
+                co_return;
+            }
+            gameLog = co_await m_transfer.getText(teamResourceUrl(base, code, QStringLiteral(".dat")));
+            if (superseded())
+                co_return;
+            if (stopped()) {
+                close();
+                emit runFinished();
+                co_return;
+            }
+            if (isHtmlPage(gameLog)) {
+                gameNotStarted = true;
+                break;
+            }
+            if (!m_transfer.lastSucceeded()) {
+                failed = true;
+            } else {
+                if (gameLog.isEmpty())
+                    m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
+                break;
+            }
+        }
+        // Wait before the next attempt; Stop or a new run ends the repetition.
+        co_await m_sleeper.sleep(pause);
+        if (superseded())
+            co_return;
+        pause = std::min(pause * 2, m_retryLimit);
+    }
+
+    if (gameNotStarted) {
+        m_state.setStatus(QStringLiteral("Game not started yet"));
+        m_state.setTimer2Enabled(false);
+        m_state.eventLog().setRowCount(1);
+    } else {
+        // 12.
+        m_state.setStatus(QStringLiteral("Loading Game"));
+        LoadGameLog(m_state, gameLog);
+        if (stopped()) {
+            close();
+            emit runFinished();
+            co_return;
+        }
+        // 13. Playback fills the side lists.
+        m_state.eventsLeft().setRowCount(1);
+        m_state.eventsRight().setRowCount(1);
+    }
+
+    // 14. Ready.
+    m_state.setCaption(QStringLiteral("Palocrest: Ready"));
+    const Control &photo = m_state.get(QStringLiteral("Photo"));
+    m_state.setLeft(QStringLiteral("Photo"), m_state.windowWidth() / 2 - photo.width / 2);
+    if (m_hooks.pressPlay)
+        m_hooks.pressPlay();
+    m_state.setStatus(QStringLiteral("Enter [Team Code] to watch a different game"));
+    const auto seconds = numberInt16(m_state.playbackSeconds());
+    m_state.setStepDelay(QString::number(int(seconds.value_or(10)) * 1000));
+    m_state.setUpdateCountdown(m_state.updateRate());
+    m_state.setTimer1Enabled(true);
+    // 15.
+    close();
+    emit runFinished();
+}
+
+QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 gen)
+{
+    const QString base = m_settings.serverBaseUrl;
+    const QString code = m_state.teamCode(); // picture names use the code as typed
+    const QDir dir(m_settings.workDir);
+    auto superseded = [this, gen] { return gen != m_generation; };
+    auto stopped = [this] { return m_state.stopRequested(); };
+    auto local = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    auto team = [&](const char *suffix) { return teamResourceUrl(base, code, QString::fromLatin1(suffix)); };
+    auto common = [&](const char *name) { return serverUrl(base, QStringLiteral("webcast/") + QString::fromLatin1(name)); };
+    const bool ownAds = m_state.adMode() == QLatin1String("1") || m_state.adMode() == QLatin1String("2");
+
+    // 9.1 Home photo.
+    QImage image = co_await fetchPicture(m_transfer, team("_home.bmp"), local("home.bmp"));
+    if (superseded())
+        co_return Outcome::End;
+    if (!image.isNull()) {
+        m_state.setPicture(QStringLiteral("PhotoHome(0)"), image);
+        m_state.setStatus(QStringLiteral("Downloading .."));
+    }
+    if (stopped())
+        co_return Outcome::Close;
+
+    // 9.2 Visitor photo.
+    m_state.setCaption(QStringLiteral("Palocrest: Downloading Visitor Photo"));
+    image = co_await fetchPicture(m_transfer, team("_visitor.bmp"), local("visitor.bmp"));
+    if (superseded())
+        co_return Outcome::End;
+    if (!image.isNull()) {
+        m_state.setPicture(QStringLiteral("PhotoVisitor(0)"), image);
+        m_state.setStatus(QStringLiteral("Downloading ..."));
+    }
+    if (stopped())
+        co_return Outcome::Close;
+
+    auto showAd = [this](const QImage &ad) {
+        m_state.setPicture(QStringLiteral("Photo"), ad);
+        // The advertisement shows at its natural size.
+        m_state.setWidth(QStringLiteral("Photo"), ad.width() * 15);
+        m_state.setHeight(QStringLiteral("Photo"), ad.height() * 15);
+    };
+
+    // 9.3 First advertisement.
+    m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad1"));
+    image = co_await fetchPicture(m_transfer, ownAds ? team("_ad1.bmp") : common("ad1.bmp"), local("ad1.bmp"));
+    if (superseded())
+        co_return Outcome::End;
+    if (image.isNull()) {
+        image = co_await fetchPicture(m_transfer, common("ad1.bmp"), local("ad1.bmp"));
+        if (superseded())
+            co_return Outcome::End;
+    }
+    if (!image.isNull())
+        showAd(image);
+    m_state.setStatus(QStringLiteral("Downloading ...."));
+    if (stopped())
+        co_return Outcome::Close;
+
+    // 9.4 Second advertisement: stored, tried in Photo, then the first one is
+    // put back on show.
+    m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad2"));
+    image = co_await fetchPicture(m_transfer, ownAds ? team("_ad2.bmp") : common("ad2.bmp"), local("ad2.bmp"));
+    if (superseded())
+        co_return Outcome::End;
+    if (!image.isNull()) {
+        showAd(image);
+        const QImage first = loadPictureFile(local("ad1.bmp"));
+        if (!first.isNull())
+            showAd(first);
+        m_state.setStatus(QStringLiteral("Downloading ....."));
+    } else {
+        co_await fetchPictureFile(m_transfer, common("ad2.bmp"), local("ad2.bmp"));
+        if (superseded())
+            co_return Outcome::End;
+        m_state.setStatus(QStringLiteral("Downloading ...."));
+    }
+    if (stopped())
+        co_return Outcome::Close;
+
+    // 9.5 Logo: the team's, else the common one; without either the sequence
+    // goes on at its feed step.
+    m_state.setCaption(QStringLiteral("Palocrest: Downloading Logo"));
+    image = co_await fetchPicture(m_transfer, team("_logo.bmp"), local("livelogo.bmp"));
+    if (superseded())
+        co_return Outcome::End;
+    if (image.isNull()) {
+        image = co_await fetchPicture(m_transfer, common("logo.bmp"), local("livelogo.bmp"));
+        if (superseded())
+            co_return Outcome::End;
+        if (image.isNull())
+            co_return Outcome::Continue;
+    }
+    m_state.setPicture(QStringLiteral("Image2"), image);
+    m_state.setStatus(QStringLiteral("Downloading ......"));
+    co_return Outcome::Continue;
+}
+
+QCoro::Task<> ConnectionSequence::teamCodePrompt()
+{
+    const QString remembered = m_state.teamCode();
+    const QString answer = co_await m_dialogs.inputBox(
+        QStringLiteral("Enter Customer Serial Number (Team Code)"), QStringLiteral("Find Game"), remembered);
+    m_state.setTeamCode(answer);
+    if (m_state.teamCode().isEmpty()) {
+        m_state.setTeamCode(remembered);
+        co_return;
+    }
+    m_state.setTimer1Enabled(false);
+    m_state.setTimer2Enabled(false);
+    if (m_hooks.pressGoToTop)
+        m_hooks.pressGoToTop();
+    co_await run();
+}
+
+} // namespace amb

@@ -1,0 +1,462 @@
+#include "app/sleeper.h"
+#include "app/ui/webcast_window.h"
+#include "court/court_view.h"
+#include "court/ui/court_widget.h"
+#include "app/ui/grid_view.h"
+#include "app/ui/painted_control.h"
+#include "app/window_layout.h"
+#include "ui/fake_window_actions.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace amb;
+
+namespace {
+struct Fixture {
+    WindowState state;
+    test::FakeWindowActions actions{state};
+    std::unique_ptr<MainWindow> window;
+
+    explicit Fixture(bool applyResize = true)
+    {
+        actions.applyResize = applyResize;
+        window = std::make_unique<MainWindow>(state, actions);
+    }
+    QWidget *w(const QString &name) const
+    {
+        QWidget *widget = window->controlWidget(name);
+        if (!widget)
+            qWarning() << "no widget" << name;
+        return widget;
+    }
+    // The topmost control widget at a point of the window (pixels).
+    QString frontAt(QPoint p) const
+    {
+        QWidget *hit = window->childAt(p);
+        while (hit && hit != window.get() && !window->controlWidget(hit->objectName()))
+            hit = hit->parentWidget();
+        return hit ? hit->objectName() : QString();
+    }
+    QPoint centreOf(const char *name) const
+    {
+        QWidget *widget = w(name);
+        return widget->mapTo(window.get(), widget->rect().center());
+    }
+};
+
+int px(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+bool inFrontOf(QWidget *a, QWidget *b)
+{
+    // Same parent: the later child is painted on top.
+    const QObjectList &siblings = a->parentWidget()->children();
+    return a->parentWidget() == b->parentWidget() && siblings.indexOf(a) > siblings.indexOf(b);
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void geometryFromTwips_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("pixels");
+        // Scoreboard
+        QTest::newRow("lblTeam(0)") << "lblTeam(0)" << "Picture3" << QRect(74, 8, 239, 19);
+        QTest::newRow("lblScoreboard(1)") << "lblScoreboard(1)" << "Picture3" << QRect(568, 6, 127, 77);
+        QTest::newRow("Picture3") << "Picture3" << "frmWebcast" << QRect(4, 0, 1015, 97);
+        // Middle band, court and transport bar
+        QTest::newRow("lblName(6)") << "lblName(6)" << "frmWebcast" << QRect(706, 122, 312, 20);
+        QTest::newRow("GridEvents(0)") << "GridEvents(0)" << "frmWebcast" << QRect(4, 234, 312, 99);
+        QTest::newRow("lblEvent") << "lblEvent" << "Picture2" << QRect(86, 190, 215, 21);
+        QTest::newRow("cmdPlay(5)") << "cmdPlay(5)" << "Picture1" << QRect(250, 0, 73, 23);
+        QTest::newRow("Image1(0) above the bar") << "Image1(0)" << "Picture1" << QRect(2, -2, 41, 25);
+        QTest::newRow("lblTimeIndicator") << "lblTimeIndicator" << "Picture5" << QRect(4, 4, 19, 19);
+        // Tab strip and panels
+        QTest::newRow("lblCareerStats(4)") << "lblCareerStats(4)" << "Picture4" << QRect(826, 1, 101, 18);
+        QTest::newRow("txtCode") << "txtCode" << "pctOptions(3)" << QRect(894, 21, 105, 23);
+        QTest::newRow("txtRunsGiven(16)") << "txtRunsGiven(16)" << "pctOptions(3)" << QRect(499, 43, 36, 22);
+        QTest::newRow("StatGrid(1)") << "StatGrid(1)" << "pctOptions(1)" << QRect(6, 4, 997, 95);
+        // Bottom band
+        QTest::newRow("Photo") << "Photo" << "frmWebcast" << QRect(158, 466, 765, 101);
+        QTest::newRow("Command1") << "Command1" << "frmWebcast" << QRect(952, 542, 61, 25);
+    }
+    void geometryFromTwips()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, pixels);
+        Fixture f(/*applyResize=*/false);
+        QWidget *widget = f.window->controlWidget(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        QCOMPARE(widget->geometry(), pixels);
+    }
+
+    void windowStartsAtItsDesignSize()
+    {
+        Fixture f;
+        QCOMPARE(f.window->objectName(), QStringLiteral("frmWebcast"));
+        // 15300 twips wide; 8505 high with caption bar and frame.
+        QCOMPARE(f.window->size(), QSize(1020, 537));
+        QVERIFY(!f.window->windowIcon().isNull());
+    }
+
+    void stackingFollowsTheTable()
+    {
+        Fixture f(false);
+        const auto n = [](const char *array, int i) { return QStringLiteral("%1(%2)").arg(array).arg(i); };
+        for (int i = 0; i <= 4; ++i)
+            QVERIFY2(inFrontOf(f.w(n("Label14", i)), f.w(n("Label22", i))), qPrintable(n("Label14", i)));
+        for (int k = 1; k <= 5; ++k) {
+            QVERIFY(inFrontOf(f.w(n("lblName", k)), f.w(n("lblPts", k - 1))));
+            QVERIFY(inFrontOf(f.w(n("lblName", k)), f.w(n("lblFoul", k - 1))));
+            QVERIFY(inFrontOf(f.w(n("lblName", k + 5)), f.w(n("lblPts", k + 4))));
+            QVERIFY(inFrontOf(f.w(n("lblName", k + 5)), f.w(n("lblFoul", k + 4))));
+        }
+        QVERIFY(inFrontOf(f.w("Picture1"), f.w("Picture4")));
+        const char *bar[] = {"Picture5", "HScroll1", "cmdPlay(6)", "cmdPlay(5)", "cmdPlay(4)",
+                             "cmdPlay(3)", "cmdPlay(1)", "cmdPlay(0)", "cmdPlay(2)"};
+        for (size_t i = 0; i + 1 < std::size(bar); ++i)
+            QVERIFY2(inFrontOf(f.w(bar[i]), f.w(bar[i + 1])), bar[i]);
+    }
+
+    void frontControlWhereTheyOverlap_data()
+    {
+        QTest::addColumn<QPoint>("point"); // window pixels
+        QTest::addColumn<QString>("front");
+        // The value box over its caption box (Label22(0) spans 152..250).
+        QTest::newRow("fouls value") << QPoint(4 + 232, 35) << "Label14(0)";
+        QTest::newRow("fouls caption") << QPoint(4 + 160, 35) << "Label22(0)";
+        // The transport bar over the tab strip, between the tabs.
+        QTest::newRow("bar over strip") << QPoint(600, 352) << "cmdPlay(5)";
+        QTest::newRow("strip below the bar") << QPoint(500, 365) << "Picture4";
+        // "<" covers Play and Pause; the spinner covers Speed; the seconds box
+        // sits on the middle of the spinner, its arrows visible either side.
+        QTest::newRow("step back") << QPoint(318 + 130, 345) << "cmdPlay(3)";
+        QTest::newRow("seconds") << QPoint(318 + 352, 345) << "lblTimeIndicator";
+        QTest::newRow("spinner left arrow") << QPoint(318 + 328, 345) << "HScroll1";
+        QTest::newRow("spinner right arrow") << QPoint(318 + 376, 345) << "HScroll1";
+    }
+    void frontControlWhereTheyOverlap()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(QString, front);
+        Fixture f(false);
+        f.window->show();
+        QCOMPARE(f.frontAt(point), front);
+    }
+
+    void tabClicksSelectPanels()
+    {
+        Fixture f;
+        f.window->show();
+        QTest::mouseClick(f.w("lblCareerStats(4)"), Qt::LeftButton);
+        QVERIFY(f.w("pctOptions(4)")->isVisible());
+        QVERIFY(!f.w("pctOptions(0)")->isVisible());
+        QVERIFY(f.w("lblCareerStats(4)")->font().bold());
+        QVERIFY(!f.w("lblCareerStats(0)")->font().bold());
+        QCOMPARE(f.actions.eventsPresses, 1);
+        // The frame and the gap follow the caption (shpTab 12380, 1545 wide).
+        QCOMPARE(f.w("shpTab")->geometry(), QRect(825, 0, 103, 23));
+        QCOMPARE(f.w("pctTabLine")->geometry(), QRect(826, 20, 101, 2));
+
+        // Selecting it again presses Events again; the panel stays.
+        QTest::mouseClick(f.w("lblCareerStats(4)"), Qt::LeftButton);
+        QCOMPARE(f.actions.eventsPresses, 2);
+        QVERIFY(f.w("pctOptions(4)")->isVisible());
+        QCOMPARE(f.actions.calls.count("clickPrint(1)"), 2);
+
+        QTest::mouseClick(f.w("lblCareerStats(1)"), Qt::LeftButton);
+        QVERIFY(f.w("pctOptions(1)")->isVisible());
+        QVERIFY(!f.w("pctOptions(4)")->isVisible());
+        QCOMPARE(f.actions.eventsPresses, 2);
+    }
+
+    void hoverUnderlinesTheCaption()
+    {
+        Fixture f;
+        f.window->show();
+        QWidget *tab = f.w("lblCareerStats(3)");
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), tab->mapToGlobal(QPointF(10, 5)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tab, &move);
+        QVERIFY(f.actions.calls.contains("hoverTab(3)"));
+        QVERIFY(tab->font().underline());
+        QVERIFY(!f.w("lblCareerStats(0)")->font().underline());
+    }
+
+    void resizeRelaysTheBands()
+    {
+        Fixture f;
+        f.window->show();
+        // An advertisement 2000 twips high; the window 8505 twips high outside.
+        f.state.setHeight("Photo", 2000);
+        f.window->resize(1020, 540);
+        f.window->resize(1020, 537);
+        QCOMPARE(f.actions.calls.last(), QStringLiteral("resizeWindow(15300,8505)"));
+        QCOMPARE(f.state.get("pctOptions(3)").height, 400);
+        QCOMPARE(f.w("pctOptions(3)")->height(), 27);
+        QCOMPARE(f.w("Command1")->y(), px(7630));
+
+        // Too low for the panels: they keep 400; the bottom band moves.
+        f.window->resize(1020, 100);
+        QCOMPARE(f.state.get("pctOptions(3)").height, 400);
+        QCOMPARE(f.w("pctOptions(0)")->height(), 27);
+        const int outer = 100 * 15 + MainWindow::kNonClientTwips;
+        QCOMPARE(f.state.get("Command1").top, outer - 375 - 500);
+        QCOMPARE(f.w("Command1")->y(), px(outer - 375 - 500));
+        QCOMPARE(f.w("Photo")->y(), px(outer - 2000 - 500));
+    }
+
+    void stateChangesAreRendered()
+    {
+        Fixture f;
+        f.window->show();
+        f.state.setText("lblTeam(1)", "Riverside");
+        QCOMPARE(qobject_cast<PaintedControl *>(f.w("lblTeam(1)"))->text(), QStringLiteral("Riverside"));
+        f.state.setVisible("lblEvent", true);
+        QVERIFY(f.w("lblEvent")->isVisible());
+        f.state.setVisible("Image1(0)", false);
+        QVERIFY(!f.w("Image1(0)")->isVisible());
+        f.state.setText("cmdCancel", "Restart");
+        QCOMPARE(qobject_cast<QPushButton *>(f.w("cmdCancel"))->text(), QStringLiteral("Restart"));
+        f.state.setTeamCode("12345678901234");
+        QCOMPARE(qobject_cast<QLineEdit *>(f.w("txtCode"))->text(), QStringLiteral("12345678901234"));
+        f.state.setLeft("lblName(1)", 1140);
+        f.state.setWidth("lblName(1)", 3600);
+        QCOMPARE(f.w("lblName(1)")->geometry(), QRect(76, 122, 240, 20));
+        f.state.setCaption("Palocrest: Ready");
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Palocrest: Ready"));
+        f.state.setVisible("cmdUpdates", true);
+        QVERIFY(f.w("cmdUpdates")->isVisible());
+    }
+
+    void playByPlayKeepsCrLfInTheState()
+    {
+        Fixture f;
+        f.state.setText("txtPlaybyPlay", "Title\r\nline 2\r\n");
+        f.state.setSelection("txtPlaybyPlay", 7, 6); // "line 2"
+        auto *box = qobject_cast<QPlainTextEdit *>(f.w("txtPlaybyPlay"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("Title\nline 2\n"));
+        QCOMPARE(box->textCursor().selectedText(), QStringLiteral("line 2"));
+        QVERIFY(!f.actions.calls.contains("editPlayByPlay"));
+        box->moveCursor(QTextCursor::End);
+        box->insertPlainText("x");
+        QCOMPARE(f.actions.lastEdit, QStringLiteral("Title\r\nline 2\r\nx"));
+        // The edit comes back through the state; the cursor stays where it was.
+        box->insertPlainText("y");
+        QCOMPARE(f.actions.lastEdit, QStringLiteral("Title\r\nline 2\r\nxy"));
+        // A new selection in the state is shown.
+        f.state.setSelection("txtPlaybyPlay", 0, 5);
+        QCOMPARE(box->textCursor().selectedText(), QStringLiteral("Title"));
+    }
+
+    void gridShowsTheTable()
+    {
+        Fixture f;
+        f.window->show();
+        GameTable &left = f.state.eventsLeft();
+        left.pasteLine(0, u"Team\tC1\tR\tPlayer\tEvent\tPeriod\tClock");
+        left.setFixedRows(1);
+        for (int i = 1; i <= 30; ++i)
+            left.pasteLine(left.appendRow(), QStringLiteral("H\t\t\tPlayer %1\tMade\t1\t9:00").arg(i));
+        for (int c = 0; c < 7; ++c)
+            left.setColumnWidth(c, 600);
+        left.setColumnWidth(1, 0);
+        left.setTopRow(20);
+        left.setCurrentRow(30);
+        QTest::qWait(0);
+        auto *grid = qobject_cast<GridView *>(f.w("GridEvents(0)"));
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->rowCount(), 30);
+        QCOMPARE(grid->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Player"));
+        QCOMPARE(grid->model()->index(29, 3).data().toString(), QStringLiteral("Player 30"));
+        QVERIFY(!grid->horizontalHeader()->isHidden());
+        QVERIFY(grid->verticalHeader()->isHidden());
+        QCOMPARE(grid->columnWidth(0), 40);
+        QVERIFY(grid->isColumnHidden(1));
+        QCOMPARE(grid->verticalScrollBar()->value(), 19);
+        QCOMPARE(grid->currentIndex().row(), 29);
+
+        // A cleared list goes back to its header row.
+        left.setRowCount(1);
+        QTest::qWait(0);
+        QCOMPARE(grid->model()->rowCount(), 0);
+
+        // Stat table: first fixed column as row headings, corner cell kept.
+        GameTable &stats = f.state.statHome();
+        stats.setRowCount(3);
+        stats.pasteLine(0, u"Player\tNo\tGS");
+        stats.pasteLine(1, u"Smith\t4\t1");
+        stats.setFixedRows(1);
+        stats.setFixedColumns(1);
+        stats.setVisible(false);
+        QTest::qWait(0);
+        auto *statGrid = qobject_cast<GridView *>(f.w("StatGrid(0)"));
+        QCOMPARE(statGrid->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("Smith"));
+        QCOMPARE(statGrid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("GS"));
+        QVERIFY(statGrid->isHidden());
+        stats.setVisible(true);
+        QTest::qWait(0);
+        QVERIFY(!statGrid->isHidden());
+    }
+
+    void transportInputIsForwarded()
+    {
+        Fixture f;
+        f.window->show();
+        for (int i : {2, 3, 4, 5})
+            QTest::mouseClick(f.w(QStringLiteral("cmdPlay(%1)").arg(i)), Qt::LeftButton);
+        QTest::mouseClick(f.w("Image1(0)"), Qt::LeftButton);
+        QCOMPARE(f.actions.calls.filter(QRegularExpression("^click")), QStringList({"clickPlay(2)", "clickPlay(3)", "clickPlay(4)",
+                                               "clickPlay(5)", "clickPlayPicture(0)"}));
+        f.actions.calls.clear();
+
+        auto *h = qobject_cast<QScrollBar *>(f.w("HScroll1"));
+        h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(h->value(), 0);
+        h->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(h->value(), 0);
+        auto *v = qobject_cast<QScrollBar *>(f.w("VScroll1"));
+        QCOMPARE(v->orientation(), Qt::Vertical);
+        QCOMPARE(v->minimum(), -1);
+        QCOMPARE(v->maximum(), 1);
+        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(v->value(), 0);
+        QCOMPARE(f.actions.calls,
+                 QStringList({"changeHScroll(1)", "changeHScroll(-1)", "changeVScroll(-1)"}));
+    }
+
+    void otherButtonsAndClose()
+    {
+        Fixture f;
+        amb::selectTab(f.state, 3);
+        f.state.setVisible("cmdUpdates", true);
+        f.window->show();
+        QTest::mouseClick(f.w("cmdCancel"), Qt::LeftButton);
+        QTest::mouseClick(f.w("txtCode"), Qt::LeftButton);
+        QTest::mouseClick(f.w("cmdUpdates"), Qt::LeftButton);
+        QTest::mouseClick(f.w("cmdPrint(0)"), Qt::LeftButton);
+        QTest::mouseClick(f.w("Command1"), Qt::LeftButton);
+        QCOMPARE(f.actions.calls.filter(QRegularExpression("^(click|close)")),
+                 QStringList({"clickCancel", "clickTeamCode", "clickUpdates", "clickPrint(0)",
+                              "closeWindow"}));
+        // The close box asks the viewer, which runs the closing steps and ends.
+        f.actions.calls.clear();
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.actions.calls, QStringList({"closeWindow"}));
+    }
+
+    void keyboardDrivesTheTransportBar_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("space while paused") << int(Qt::Key_Space) << false << "clickPlayPicture(0)";
+        QTest::newRow("space while playing") << int(Qt::Key_Space) << true << "clickPlayPicture(1)";
+        QTest::newRow("left") << int(Qt::Key_Left) << false << "clickPlay(3)";
+        QTest::newRow("right") << int(Qt::Key_Right) << false << "clickPlay(4)";
+        QTest::newRow("home") << int(Qt::Key_Home) << false << "clickPlay(5)";
+        QTest::newRow("end") << int(Qt::Key_End) << true << "clickPlay(2)";
+        QTest::newRow("plus") << int(Qt::Key_Plus) << false << "changeHScroll(1)";
+        QTest::newRow("minus") << int(Qt::Key_Minus) << false << "changeHScroll(-1)";
+    }
+    void keyboardDrivesTheTransportBar()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, playing);
+        QFETCH(QString, call);
+        Fixture f;
+        f.state.setVisible("Image1(0)", !playing);
+        f.state.setVisible("Image1(1)", playing);
+        f.window->show();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.actions.calls.clear();
+        QTest::keyClick(f.window.get(), Qt::Key(key));
+        QCOMPARE(f.actions.calls, QStringList({call}));
+    }
+
+    void tipsNameTheKeys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("Go to Live") << "cmdPlay(2)" << "Press Pause first, then jump to live events (End)";
+        QTest::newRow("Go to Top") << "cmdPlay(5)" << "Restart the game from the beginning (Home)";
+        QTest::newRow("step back") << "cmdPlay(3)" << "Previous event (Left)";
+        QTest::newRow("play picture") << "Image1(0)" << "Play (Space)";
+        QTest::newRow("seconds") << "lblTimeIndicator" << "Set Playback Speed (+ / -)";
+        QTest::newRow("no key") << "cmdCancel" << "Stop checking online for game updates";
+    }
+    void tipsNameTheKeys()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tip);
+        Fixture f;
+        QCOMPARE(f.window->controlWidget(name)->toolTip(), tip);
+    }
+
+    void courtFactoryFillsThePicture()
+    {
+        WindowState state;
+        test::FakeWindowActions actions(state);
+        QWidget *made = nullptr;
+        MainWindow window(state, actions, [&made](QWidget *parent) {
+            made = new QWidget(parent);
+            made->setObjectName("court");
+            return made;
+        });
+        QCOMPARE(window.court(), made);
+        QWidget *picture = window.controlWidget("Picture2");
+        QCOMPARE(made->parentWidget(), picture);
+        QCOMPARE(made->geometry(), picture->rect());
+        // The court's labels stay in front of the drawing.
+        QVERIFY(inFrontOf(window.controlWidget("imgBall"), made));
+        QVERIFY(inFrontOf(window.controlWidget("lblEventNo"), made));
+    }
+
+    void courtWidgetWithTheWindowsBall()
+    {
+        WindowState state;
+        test::FakeWindowActions actions(state);
+        RealSleeper sleeper;
+        CourtView view(state, sleeper);
+        CourtWidget *court = nullptr;
+        MainWindow window(state, actions, [&](QWidget *parent) {
+            court = new CourtWidget(state, view, parent);
+            court->setPaintsBall(false); // imgBall is the window's own control
+            return court;
+        });
+        window.show();
+        QCOMPARE(window.court(), court);
+        QCOMPARE(court->geometry(), QRect(0, 0, 385, 212));
+        // The ball picture the court view provides is shown by imgBall, in front.
+        auto *ball = qobject_cast<PaintedControl *>(window.controlWidget("imgBall"));
+        QVERIFY(!state.get("imgBall").picture.isNull());
+        QVERIFY(inFrontOf(ball, court));
+        state.setLeft("imgBall", 3000);
+        state.setTop("imgBall", 1500);
+        QCOMPARE(ball->geometry(), QRect(200, 100, 23, 24));
+        const QImage shot = window.grab().toImage();
+        const QPoint inBall = ball->mapTo(&window, ball->rect().center());
+        QVERIFY(shot.pixelColor(inBall) != QColor(190, 163, 105));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

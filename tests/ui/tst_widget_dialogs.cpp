@@ -1,0 +1,87 @@
+#include "app/ui/widget_dialogs.h"
+
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace amb;
+
+namespace {
+QCoro::Task<> showMessage(Dialogs &dialogs, bool *done)
+{
+    co_await dialogs.messageBox(QStringLiteral("WebCast not found on server"),
+                                QStringLiteral("Palocrest"), MessageIcon::Warning);
+    *done = true;
+}
+
+QCoro::Task<> ask(Dialogs &dialogs, QString *answer, bool *done)
+{
+    *answer = co_await dialogs.inputBox(QStringLiteral("Enter Customer Serial Number (Team Code)"),
+                                        QStringLiteral("Find Game"), QStringLiteral("20191108100410"));
+    *done = true;
+}
+} // namespace
+
+class TestWidgetDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void messageBoxResolvesOnOk()
+    {
+        QWidget window;
+        window.show();
+        WidgetDialogs dialogs(&window);
+        bool done = false;
+        auto task = showMessage(dialogs, &done);
+        // open(), not exec(): the call has returned and the box is waiting.
+        auto *box = window.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("WebCast not found on server"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Palocrest"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QVERIFY(!done);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(done);
+    }
+
+    void inputBox_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("new code") << true << "12345678901234" << "12345678901234";
+        QTest::newRow("default kept") << true << QString() << "20191108100410";
+        QTest::newRow("cancel gives empty text") << false << "99" << "";
+    }
+    void inputBox()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QWidget window;
+        window.show();
+        WidgetDialogs dialogs(&window);
+        bool done = false;
+        QString result = QStringLiteral("unset");
+        auto task = ask(dialogs, &result, &done);
+        auto *box = window.findChild<QInputDialog *>();
+        QVERIFY(box);
+        QCOMPARE(box->labelText(), QStringLiteral("Enter Customer Serial Number (Team Code)"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Find Game"));
+        QCOMPARE(box->textValue(), QStringLiteral("20191108100410"));
+        QVERIFY(!done);
+        if (!typed.isNull())
+            box->setTextValue(typed);
+        if (accept)
+            box->accept();
+        else
+            box->reject();
+        QTRY_VERIFY(done);
+        QCOMPARE(result, answer);
+    }
+};
+
+QTEST_MAIN(TestWidgetDialogs)
+#include "tst_widget_dialogs.moc"

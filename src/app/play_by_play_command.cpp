@@ -3,12 +3,10 @@
 #include "app/play_by_play_action.h"
 #include "app/window_state.h"
 #include "feed/game_log_reader.h"
+#include "feed/http_transfer.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroNetworkReply>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrl>
 #include <optional>
 
@@ -40,18 +38,11 @@ Input readFile(const QString &path)
 
 QCoro::Task<Input> download(QUrl url)
 {
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(30000);
-    QNetworkReply *reply = network.get(request);
-    co_await reply;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError)
-        co_return Input{std::nullopt, reply->errorString()};
-    if (status < 200 || status > 299)
-        co_return Input{std::nullopt, QStringLiteral("HTTP %1").arg(status)};
-    co_return Input{QString::fromLatin1(reply->readAll()), {}};
+    HttpTransfer transfer;
+    const QString text = co_await transfer.getText(url);
+    if (!transfer.lastSucceeded())
+        co_return Input{std::nullopt, transfer.responseInfo()};
+    co_return Input{text, {}};
 }
 
 QCoro::Task<Input> readInput(QString pathOrUrl)

@@ -1,5 +1,6 @@
 #include "app/ui/printing.h"
 
+#include "app/ui/fonts.h"
 #include "reports/box_score.h"
 
 #include <QFont>
@@ -21,6 +22,7 @@ constexpr double kSmallestPointSize = 5.0;
 
 QFont fixedPitchFont(double points)
 {
+    installFontSubstitutes(); // "Courier New" -> a metric-compatible face
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

@@ -89,7 +89,8 @@ QCoro::Task<> ConnectionSequence::run()
         m_hooks.showWindow();
 
     // 6. Version check.
-    const QString version = co_await m_transfer.getText(serverUrl(base, QStringLiteral("versions/zuzevodure.txt")));
+    const QUrl versionUrl = serverUrl(base, QStringLiteral("versions/zuzevodure.txt"));
+    const QString version = co_await m_transfer.getText(versionUrl);
     if (superseded())
         co_return;
     if (stopped()) {
@@ -119,7 +120,8 @@ QCoro::Task<> ConnectionSequence::run()
     }
 
     // 7. Users file.
-    const QString users = co_await m_transfer.getText(serverUrl(base, QStringLiteral("webcast/users.txt")));
+    const QUrl usersUrl = serverUrl(base, QStringLiteral("webcast/users.txt"));
+    const QString users = co_await m_transfer.getText(usersUrl);
     if (superseded())
         co_return;
     if (stopped()) {
@@ -172,7 +174,8 @@ QCoro::Task<> ConnectionSequence::run()
             co_return;
         }
         const QString code = trimmedCode();
-        const QString feed = co_await m_transfer.getText(teamResourceUrl(base, code, QStringLiteral(".txt")));
+        const QUrl feedUrl = teamResourceUrl(base, code, QStringLiteral(".txt"));
+        const QString feed = co_await m_transfer.getText(feedUrl);
         if (superseded())
             co_return;
         if (stopped()) {
@@ -186,9 +189,9 @@ QCoro::Task<> ConnectionSequence::run()
             m_state.setTimer1Enabled(false);
             m_state.setTimer2Enabled(false);
             m_state.eventLog().setRowCount(1);
-            co_await m_dialogs.messageBox(
-                QStringLiteral("Enter an active 14 digit [Team Code] to view live stats"),
-                QStringLiteral("WebCast not found on server"), MessageIcon::Warning);
+            const QString text = QStringLiteral("Enter an active 14 digit [Team Code] to view live stats");
+            const QString title = QStringLiteral("WebCast not found on server");
+            co_await m_dialogs.messageBox(text, title, MessageIcon::Warning);
             if (superseded())
                 co_return;
             co_await teamCodePrompt();
@@ -210,7 +213,8 @@ QCoro::Task<> ConnectionSequence::run()
                 emit runFinished();
                 co_return;
             }
-            gameLog = co_await m_transfer.getText(teamResourceUrl(base, code, QStringLiteral(".dat")));
+            const QUrl logUrl = teamResourceUrl(base, code, QStringLiteral(".dat"));
+            gameLog = co_await m_transfer.getText(logUrl);
             if (superseded())
                 co_return;
             if (stopped()) {
@@ -284,7 +288,8 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
     const bool ownAds = m_state.adMode() == QLatin1String("1") || m_state.adMode() == QLatin1String("2");
 
     // 9.1 Home photo.
-    QImage image = co_await fetchPicture(m_transfer, team("_home.bmp"), local("home.bmp"));
+    const QUrl homeUrl = team("_home.bmp");
+    QImage image = co_await fetchPicture(m_transfer, homeUrl, local("home.bmp"));
     if (superseded())
         co_return Outcome::End;
     if (!image.isNull()) {
@@ -296,7 +301,8 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
 
     // 9.2 Visitor photo.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Visitor Photo"));
-    image = co_await fetchPicture(m_transfer, team("_visitor.bmp"), local("visitor.bmp"));
+    const QUrl visitorUrl = team("_visitor.bmp");
+    image = co_await fetchPicture(m_transfer, visitorUrl, local("visitor.bmp"));
     if (superseded())
         co_return Outcome::End;
     if (!image.isNull()) {
@@ -315,11 +321,13 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
 
     // 9.3 First advertisement.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad1"));
-    image = co_await fetchPicture(m_transfer, ownAds ? team("_ad1.bmp") : common("ad1.bmp"), local("ad1.bmp"));
+    const QUrl ad1Url = ownAds ? team("_ad1.bmp") : common("ad1.bmp");
+    const QUrl commonAd1Url = common("ad1.bmp");
+    image = co_await fetchPicture(m_transfer, ad1Url, local("ad1.bmp"));
     if (superseded())
         co_return Outcome::End;
     if (image.isNull()) {
-        image = co_await fetchPicture(m_transfer, common("ad1.bmp"), local("ad1.bmp"));
+        image = co_await fetchPicture(m_transfer, commonAd1Url, local("ad1.bmp"));
         if (superseded())
             co_return Outcome::End;
     }
@@ -332,7 +340,9 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
     // 9.4 Second advertisement: stored, tried in Photo, then the first one is
     // put back on show.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad2"));
-    image = co_await fetchPicture(m_transfer, ownAds ? team("_ad2.bmp") : common("ad2.bmp"), local("ad2.bmp"));
+    const QUrl ad2Url = ownAds ? team("_ad2.bmp") : common("ad2.bmp");
+    const QUrl commonAd2Url = common("ad2.bmp");
+    image = co_await fetchPicture(m_transfer, ad2Url, local("ad2.bmp"));
     if (superseded())
         co_return Outcome::End;
     if (!image.isNull()) {
@@ -342,7 +352,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
             showAd(first);
         m_state.setStatus(QStringLiteral("Downloading ....."));
     } else {
-        co_await fetchPictureFile(m_transfer, common("ad2.bmp"), local("ad2.bmp"));
+        co_await fetchPictureFile(m_transfer, commonAd2Url, local("ad2.bmp"));
         if (superseded())
             co_return Outcome::End;
         m_state.setStatus(QStringLiteral("Downloading ...."));
@@ -353,11 +363,13 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
     // 9.5 Logo: the team's, else the common one; without either the sequence
     // goes on at its feed step.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Logo"));
-    image = co_await fetchPicture(m_transfer, team("_logo.bmp"), local("livelogo.bmp"));
+    const QUrl logoUrl = team("_logo.bmp");
+    const QUrl commonLogoUrl = common("logo.bmp");
+    image = co_await fetchPicture(m_transfer, logoUrl, local("livelogo.bmp"));
     if (superseded())
         co_return Outcome::End;
     if (image.isNull()) {
-        image = co_await fetchPicture(m_transfer, common("logo.bmp"), local("livelogo.bmp"));
+        image = co_await fetchPicture(m_transfer, commonLogoUrl, local("livelogo.bmp"));
         if (superseded())
             co_return Outcome::End;
         if (image.isNull())
@@ -371,8 +383,9 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
 QCoro::Task<> ConnectionSequence::teamCodePrompt()
 {
     const QString remembered = m_state.teamCode();
-    const QString answer = co_await m_dialogs.inputBox(
-        QStringLiteral("Enter Customer Serial Number (Team Code)"), QStringLiteral("Find Game"), remembered);
+    const QString prompt = QStringLiteral("Enter Customer Serial Number (Team Code)");
+    const QString title = QStringLiteral("Find Game");
+    const QString answer = co_await m_dialogs.inputBox(prompt, title, remembered);
     m_state.setTeamCode(answer);
     if (m_state.teamCode().isEmpty()) {
         m_state.setTeamCode(remembered);

@@ -55,14 +55,15 @@ QCoro::Task<> FeedPoller::poll()
     // 4. A transfer still under way (a connection run, say): wait for it,
     // one dot on the caption per second.
     while (m_transfer.stillExecuting()) {
-        co_await m_sleeper.sleep(std::chrono::seconds(1));
+        co_await m_sleeper.sleep(std::chrono::milliseconds(1000));
         m_state.setCaption(m_state.caption() + u'.');
     }
 
     // 5. and 6. Fetch and keep the local copy. A failed download keeps the
     // last good copy and the window as it is.
     m_state.setCaption(QStringLiteral("Palocrest: Active."));
-    const QString text = co_await m_transfer.getText(teamResourceUrl(m_base, feedName, QStringLiteral(".txt")));
+    const QUrl url = teamResourceUrl(m_base, feedName, QStringLiteral(".txt"));
+    const QString text = co_await m_transfer.getText(url);
     const QString info = m_transfer.responseInfo();
     const bool good = m_transfer.lastSucceeded() && !text.isEmpty()
         && !text.startsWith(QLatin1String("<!DOC"));

@@ -93,7 +93,8 @@ QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPa
 
 QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath)
 {
-    if (!co_await fetchPictureFile(transfer, url, localPath))
+    const bool stored = co_await fetchPictureFile(transfer, url, localPath);
+    if (!stored)
         co_return QImage();
     co_return loadPictureFile(localPath);
 }

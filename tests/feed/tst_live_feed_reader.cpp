@@ -237,7 +237,7 @@ private slots:
             QCOMPARE(state.text(QString::fromLatin1(control)), QString::fromLatin1(text));
         QCOMPARE(state.get(QStringLiteral("lblBonus(0)")).fore, qRgb(0, 255, 0));
         QCOMPARE(state.get(QStringLiteral("lblBonus(1)")).fore, qRgb(128, 128, 128));
-        QCOMPARE(state.text(QStringLiteral("lblBonus(0)")), QString()); // the arrow keeps its text
+        QCOMPARE(state.text(QStringLiteral("lblBonus(0)")), QStringLiteral("<")); // the arrow keeps its text
         QCOMPARE(state.status(), QStringLiteral("fine"));
     }
 

@@ -13,6 +13,7 @@ class WidgetDialogs : public Dialogs
 public:
     // The boxes are shown over parent (may be null).
     explicit WidgetDialogs(QWidget *parent = nullptr);
+    void setParentWidget(QWidget *parent) { m_parent = parent; }
 
     QCoro::Task<> messageBox(QString text, QString title, MessageIcon icon) override;
     QCoro::Task<QString> inputBox(QString prompt, QString title, QString defaultAnswer) override;

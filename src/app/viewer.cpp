@@ -1,0 +1,244 @@
+#include "app/viewer.h"
+
+#include "app/play_by_play_action.h"
+#include "app/window_layout.h"
+#include "court/court_view.h"
+#include "feed/column_fit.h"
+#include "feed/feed_poller.h"
+#include "feed/http_transfer.h"
+#include "feed/live_feed_reader.h"
+#include "feed/server_resources.h"
+#include "feed/settings_file.h"
+#include "playback/game_reset.h"
+#include "playback/period_display.h"
+#include "playback/playback_engine.h"
+#include "playback/transport.h"
+
+#include <QDir>
+
+namespace amb {
+
+namespace {
+// Until the window installs its font metrics: an average character width of
+// MS Sans Serif 8.25 pt in twips.
+double approximateTextWidth(QStringView text)
+{
+    return 90.0 * double(text.size());
+}
+} // namespace
+
+Viewer::Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *parent)
+    : QObject(parent)
+    , m_settings(std::move(settings))
+    , m_dialogs(dialogs)
+    , m_sleeper(sleeper)
+    , m_transfer(std::make_unique<HttpTransfer>())
+    , m_textWidth(approximateTextWidth)
+{
+    if (!m_settings.serverBaseUrl.endsWith(u'/'))
+        m_settings.serverBaseUrl += u'/';
+    m_state.setTeamCode(m_settings.defaultTeamCode);
+
+    m_court = std::make_unique<CourtView>(m_state, m_sleeper);
+    auto drawCourt = [this]() { return m_court->DrawCourt(); };
+    m_engine = std::make_unique<PlaybackEngine>(m_state, m_sleeper, drawCourt);
+    m_transport = std::make_unique<Transport>(m_state);
+    m_periodDisplay = std::make_unique<PeriodDisplay>(m_state, m_settings.workDir);
+
+    SequenceHooks hooks;
+    hooks.clearGame = [this] { cleargame(m_state); };
+    hooks.selectTab = [this](int i) { clickTab(i); };
+    hooks.drawCourt = drawCourt;
+    hooks.pressPlay = [this] { m_transport->click(0); };
+    hooks.pressGoToTop = [this] { m_transport->click(5); };
+    hooks.showWindow = [this] { emit showWindowRequested(); };
+    m_sequence = std::make_unique<ConnectionSequence>(m_state, *m_transfer, m_sleeper, m_dialogs,
+                                                      m_settings, hooks);
+
+    PollerHooks pollerHooks;
+    pollerHooks.loadLiveFeed = [this](const QString &copy, const QString &info) { loadLiveFeed(copy, info); };
+    pollerHooks.drawCourt = drawCourt;
+    m_poller = std::make_unique<FeedPoller>(m_state, *m_transfer, m_sleeper, m_settings.serverBaseUrl,
+                                            m_settings.workDir, pollerHooks);
+
+    m_timer1.setInterval(1000);
+    m_timer2.setInterval(2000);
+    connect(&m_timer1, &QTimer::timeout, this, [this] { tickTimer1(); });
+    connect(&m_timer2, &QTimer::timeout, this, [this] { tickTimer2(); });
+    connect(&m_state, &WindowState::controlChanged, this, [this](const QString &name) {
+        if (name == QLatin1String("Timer1") || name == QLatin1String("Timer2")) {
+            syncTimers();
+        } else if (name == QLatin1String("Photo")) {
+            // The tab panels take the room the advertisement leaves.
+            const int height = m_state.get(name).height;
+            if (height != m_photoHeight) {
+                m_photoHeight = height;
+                amb::resizeWindow(m_state, m_state.windowHeight());
+            }
+        }
+    });
+}
+
+Viewer::~Viewer() = default;
+
+void Viewer::setRealTimers(bool on)
+{
+    m_realTimers = on;
+    syncTimers();
+}
+
+void Viewer::syncTimers()
+{
+    auto apply = [this](QTimer &timer, bool enabled) {
+        const bool run = m_realTimers && enabled;
+        if (run && !timer.isActive())
+            timer.start();
+        else if (!run && timer.isActive())
+            timer.stop();
+    };
+    apply(m_timer1, m_state.timer1Enabled());
+    apply(m_timer2, m_state.timer2Enabled());
+}
+
+QCoro::Task<> Viewer::start()
+{
+    co_await m_sequence->run();
+}
+
+QCoro::Task<> Viewer::tickTimer1()
+{
+    if (m_state.timer1Enabled())
+        co_await m_poller->tick();
+}
+
+QCoro::Task<> Viewer::tickTimer2()
+{
+    if (m_state.timer2Enabled())
+        co_await m_engine->tick();
+}
+
+void Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
+{
+    FeedFits fits;
+    fits.eventGrids = [this] {
+        FitEventGridColumns(m_state.eventsLeft(), m_state.eventsRight(), m_textWidth);
+    };
+    fits.statGrids = [this] {
+        FitStatGridColumns(m_state.statHome(), m_state.statVisitor(), m_textWidth);
+    };
+    LoadLiveFeed(m_state, copy, responseInfo, fits);
+}
+
+void Viewer::clickTab(int index)
+{
+    if (selectTab(m_state, index))
+        clickPrint(1);
+}
+
+void Viewer::hoverTab(int index)
+{
+    amb::hoverTab(m_state, index);
+}
+
+void Viewer::clickPlay(int index)
+{
+    m_transport->click(index);
+}
+
+void Viewer::clickPlayPicture(int index)
+{
+    m_transport->clickPicture(index);
+}
+
+void Viewer::changeHScroll(int value)
+{
+    m_transport->changeHScroll(value);
+}
+
+void Viewer::changeVScroll(int value)
+{
+    m_transport->changeVScroll(value);
+}
+
+void Viewer::clickCancel()
+{
+    if (!m_state.stopRequested()) {
+        // Stop.
+        m_state.setStopFlag(QStringLiteral("Q"));
+        m_state.setText(QStringLiteral("cmdCancel"), QStringLiteral("Restart"));
+        if (!m_state.isVisible(QStringLiteral("Image1(0)")))
+            m_transport->click(1);
+        m_state.setVisible(QStringLiteral("Image1(0)"), true);
+        m_state.setTimer1Enabled(false);
+        m_state.setTimer2Enabled(false);
+        m_transfer->cancel();
+        m_transfer->execute(QStringLiteral("CLOSE"));
+        m_state.setStatus(QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+        return;
+    }
+    restart();
+}
+
+QCoro::Task<> Viewer::restart()
+{
+    m_state.setStopFlag(QString());
+    m_state.setText(QStringLiteral("cmdCancel"), QStringLiteral("Stop"));
+    co_await m_sequence->run();
+    if (m_state.isVisible(QStringLiteral("Image1(0)")))
+        m_transport->click(0);
+    m_state.setTimer2Enabled(true);
+}
+
+void Viewer::clickTeamCode()
+{
+    m_sequence->teamCodePrompt();
+}
+
+void Viewer::clickUpdates()
+{
+    if (m_state.text(QStringLiteral("cmdUpdates")) == QLatin1String("Connect")) {
+        connectAgain();
+        return;
+    }
+    openInBrowser(m_settings.browserPath,
+                  QUrl(m_settings.serverBaseUrl + QStringLiteral("support/vorevadadi91.html")));
+}
+
+QCoro::Task<> Viewer::connectAgain()
+{
+    m_state.setText(QStringLiteral("cmdUpdates"), QStringLiteral("Updates"));
+    m_state.setSettingsReadMark(QString());
+    co_await m_sequence->run();
+}
+
+void Viewer::clickPrint(int index)
+{
+    if (index == 1) {
+        pressEventsButton(m_state, m_dialogs);
+        return;
+    }
+    emit printRequested();
+}
+
+void Viewer::editPlayByPlay(const QString &text)
+{
+    m_state.setText(QStringLiteral("txtPlaybyPlay"), text);
+}
+
+void Viewer::resizeWindow(int widthTwips, int heightTwips)
+{
+    m_state.setWindowSize(widthTwips, heightTwips);
+    amb::resizeWindow(m_state, heightTwips);
+}
+
+void Viewer::closeWindow()
+{
+    // Each step is independent: a failing one does not keep the others from running.
+    writeSettingsFile(QDir(m_settings.workDir).filePath(QString::fromLatin1(kSettingsFileName)),
+                      m_state.teamCode());
+    m_state.setTimer1Enabled(false);
+    m_transfer->execute(QStringLiteral("CLOSE"));
+    emit quitRequested();
+}
+
+} // namespace amb

@@ -1,0 +1,103 @@
+#pragma once
+// The composition root: owns the window state, the transfer, the timers and
+// every routine, wires them together and answers the window's actions. No
+// widgets here; the window renders `state()` and forwards input.
+#include "app/connection_sequence.h"
+#include "app/dialogs.h"
+#include "app/settings.h"
+#include "app/sleeper.h"
+#include "app/window_actions.h"
+#include "app/window_state.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace amb {
+
+class HttpTransfer;
+class FeedPoller;
+class PlaybackEngine;
+class Transport;
+class PeriodDisplay;
+class CourtView;
+
+// Width of a text in twips in the measuring font of the column fits.
+using TextWidthFn = std::function<double(QStringView)>;
+
+class Viewer : public QObject, public WindowActions
+{
+    Q_OBJECT
+public:
+    // `sleeper` and `dialogs` must outlive the viewer.
+    Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *parent = nullptr);
+    ~Viewer() override;
+
+    WindowState &state() { return m_state; }
+    HttpTransfer &transfer() { return *m_transfer; }
+    CourtView &courtView() { return *m_court; }
+    ConnectionSequence &sequence() { return *m_sequence; }
+    FeedPoller &poller() { return *m_poller; }
+    PlaybackEngine &playback() { return *m_engine; }
+    const Settings &settings() const { return m_settings; }
+
+    // The Load of the window: the first connection run.
+    QCoro::Task<> start();
+
+    // With real timers (the default) Timer1 and Timer2 tick on their own while
+    // enabled; tests switch them off and call the ticks directly.
+    void setRealTimers(bool on);
+    QCoro::Task<> tickTimer1();
+    QCoro::Task<> tickTimer2();
+
+    // The measuring font of the column fits; the window installs one.
+    void setTextWidth(TextWidthFn fn) { m_textWidth = std::move(fn); }
+
+    // WindowActions
+    void clickTab(int index) override;
+    void hoverTab(int index) override;
+    void clickPlay(int index) override;
+    void clickPlayPicture(int index) override;
+    void changeHScroll(int value) override;
+    void changeVScroll(int value) override;
+    void clickCancel() override;
+    void clickTeamCode() override;
+    void clickUpdates() override;
+    void clickPrint(int index) override;
+    void editPlayByPlay(const QString &text) override;
+    void resizeWindow(int widthTwips, int heightTwips) override;
+    void closeWindow() override;
+
+signals:
+    // The closing steps have run; the program ends now.
+    void quitRequested();
+    // cmdPrint(0): the window opens the printer dialog.
+    void printRequested();
+    void showWindowRequested();
+
+private:
+    QCoro::Task<> restart();
+    QCoro::Task<> connectAgain();
+    void loadLiveFeed(const QString &copy, const QString &responseInfo);
+    void syncTimers();
+
+    Settings m_settings;
+    Dialogs &m_dialogs;
+    Sleeper &m_sleeper;
+    WindowState m_state;
+    std::unique_ptr<HttpTransfer> m_transfer;
+    std::unique_ptr<CourtView> m_court;
+    std::unique_ptr<PlaybackEngine> m_engine;
+    std::unique_ptr<Transport> m_transport;
+    std::unique_ptr<PeriodDisplay> m_periodDisplay;
+    std::unique_ptr<ConnectionSequence> m_sequence;
+    std::unique_ptr<FeedPoller> m_poller;
+    QTimer m_timer1;
+    QTimer m_timer2;
+    bool m_realTimers = true;
+    TextWidthFn m_textWidth;
+    int m_photoHeight = -1;
+};
+
+} // namespace amb

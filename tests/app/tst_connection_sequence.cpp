@@ -1,0 +1,267 @@
+// The connection sequence over real HTTP against the built-in server.
+#include "app/viewer.h"
+#include "demo/webcast_server.h"
+#include "feed/http_transfer.h"
+#include "feed/settings_file.h"
+#include "support/fakes.h"
+#include "support/webcast_fixture.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace amb;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Rig {
+    std::unique_ptr<WebcastServer> server = test::startServer();
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+    test::InstantSleeper sleeper;
+    std::unique_ptr<Viewer> viewer;
+    QStringList statuses;
+    QStringList failures; // ResponseInfo of every failed transfer
+
+    explicit Rig(double replaySeconds = 25)
+    {
+        server->setReplayTime(replaySeconds); // the third publication: 20 events
+    }
+    Viewer &make(QString base = {})
+    {
+        Settings s;
+        s.serverBaseUrl = base.isEmpty() ? server->baseUrl() : base;
+        s.workDir = dir.path();
+        viewer = std::make_unique<Viewer>(s, dialogs, sleeper);
+        viewer->setRealTimers(false);
+        QObject::connect(&viewer->state(), &WindowState::controlChanged, viewer.get(),
+                         [this](const QString &name) {
+                             if (name == QLatin1String("lblStatus"))
+                                 statuses.append(viewer->state().status());
+                         });
+        QObject::connect(&viewer->transfer(), &HttpTransfer::transferFinished, viewer.get(),
+                         [this](bool ok) {
+                             if (!ok)
+                                 failures.append(viewer->transfer().responseInfo());
+                         });
+        return *viewer;
+    }
+    WindowState &state() { return viewer->state(); }
+    QString code() const { return server->teamCode(); }
+};
+
+} // namespace
+
+class TestConnectionSequence : public QObject
+{
+    Q_OBJECT
+private slots:
+    void happyPath()
+    {
+        Rig rig;
+        Viewer &v = rig.make();
+        QCoro::waitFor(v.start());
+        WindowState &s = rig.state();
+        QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(s.text(QStringLiteral("lblTeam(1)")), QStringLiteral("Lakeland Magic"));
+        QCOMPARE(s.eventLog().rowCount(), 21);
+        QCOMPARE(s.eventLog().cell(1, 3), QStringLiteral("Vic Law"));
+        QCOMPARE(s.eventLog().cell(0, 2), QStringLiteral("Run"));
+        QCOMPARE(s.eventsLeft().cell(0, 2), QStringLiteral("R"));
+        QCOMPARE(s.eventsLeft().rowCount(), 1);
+        QCOMPARE(s.text(QStringLiteral("Label1(3)")), QStringLiteral("Home")); // marker "H"
+        QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+        QCOMPARE(s.status(), QStringLiteral("Enter [Team Code] to watch a different game"));
+        QVERIFY(s.timer1Enabled());
+        QVERIFY(s.timer2Enabled());
+        QCOMPARE(s.stepDelay(), QStringLiteral("10000"));
+        QCOMPARE(s.updateCountdown(), QStringLiteral("10"));
+        QCOMPARE(s.adMode(), QStringLiteral("2"));
+        QVERIFY(!s.get(QStringLiteral("PhotoHome(0)")).picture.isNull());
+        QVERIFY(!s.get(QStringLiteral("PhotoVisitor(0)")).picture.isNull());
+        QVERIFY(!s.get(QStringLiteral("Image2")).picture.isNull());
+        QVERIFY(!s.get(QStringLiteral("Photo")).picture.isNull());
+        QVERIFY(!s.isVisible(QStringLiteral("cmdUpdates"))); // same version: no notice
+        QVERIFY(rig.statuses.contains(QStringLiteral("Loading Game")));
+        QVERIFY(rig.statuses.contains(QStringLiteral("Downloading ......")));
+        QVERIFY(rig.dialogs.messages.isEmpty());
+        QVERIFY(rig.dialogs.inputs.isEmpty());
+        for (const char *file : {"home.bmp", "visitor.bmp", "ad1.bmp", "ad2.bmp", "livelogo.bmp"})
+            QVERIFY2(QFile::exists(rig.dir.filePath(QString::fromLatin1(file))), file);
+        QVERIFY(!v.transfer().stillExecuting());
+    }
+
+    void noServer()
+    {
+        Rig rig;
+        const QString base = rig.server->baseUrl();
+        rig.server->stop();
+        Viewer &v = rig.make(base);
+        QCoro::waitFor(v.start());
+        WindowState &s = rig.state();
+        QCOMPARE(s.status(),
+                 QStringLiteral("Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
+        QCOMPARE(s.text(QStringLiteral("cmdUpdates")), QStringLiteral("Connect"));
+        QVERIFY(s.isVisible(QStringLiteral("cmdUpdates")));
+        QVERIFY(!s.timer1Enabled());
+        QCOMPARE(rig.failures.value(0), QStringLiteral("Connection refused"));
+    }
+
+    void liveFeedMissing()
+    {
+        Rig rig;
+        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()), WebcastServer::Fault::Missing);
+        Viewer &v = rig.make();
+        QCoro::waitFor(v.start());
+        WindowState &s = rig.state();
+        QCOMPARE(rig.dialogs.messages.size(), 1);
+        QCOMPARE(rig.dialogs.messages[0].text,
+                 QStringLiteral("Enter an active 14 digit [Team Code] to view live stats"));
+        QCOMPARE(rig.dialogs.messages[0].title, QStringLiteral("WebCast not found on server"));
+        QCOMPARE(rig.dialogs.messages[0].icon, MessageIcon::Warning);
+        QCOMPARE(s.status(), QStringLiteral("Live Data Not Found"));
+        QVERIFY(!s.timer1Enabled());
+        QVERIFY(!s.timer2Enabled());
+        QCOMPARE(s.eventLog().rowCount(), 1);
+        // The prompt followed; cancelling it keeps the code.
+        QCOMPARE(rig.dialogs.inputs.size(), 1);
+        QCOMPARE(rig.dialogs.inputs[0].prompt, QStringLiteral("Enter Customer Serial Number (Team Code)"));
+        QCOMPARE(rig.dialogs.inputs[0].title, QStringLiteral("Find Game"));
+        QCOMPARE(rig.dialogs.inputs[0].defaultAnswer, rig.code());
+        QCOMPARE(s.teamCode(), rig.code());
+        QCOMPARE(rig.server->requestCount(WebcastServer::gameLogPath(rig.code())), 0);
+    }
+
+    void fullLogMissing()
+    {
+        Rig rig;
+        rig.server->setFault(WebcastServer::gameLogPath(rig.code()), WebcastServer::Fault::Missing);
+        Viewer &v = rig.make();
+        QCoro::waitFor(v.start());
+        WindowState &s = rig.state();
+        QVERIFY(rig.statuses.contains(QStringLiteral("Game not started yet")));
+        QCOMPARE(rig.statuses.last(), QStringLiteral("Enter [Team Code] to watch a different game"));
+        QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+        QCOMPARE(s.eventLog().rowCount(), 1);
+        QVERIFY(s.timer1Enabled());
+        // The first tick polls; the poller then fills the event log from the
+        // live feed (its window holds the last 20 events, all of them).
+        QCoro::waitFor(v.tickTimer1());
+        QCOMPARE(s.eventLog().rowCount(), 21);
+        QCOMPARE(s.eventLog().cell(1, 3), QStringLiteral("Vic Law"));
+        QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
+    }
+
+    void stopDuringUsersFileWait()
+    {
+        Rig rig;
+        rig.server->setFault(QStringLiteral("webcast/users.txt"), WebcastServer::Fault::Stall, 3s);
+        Viewer &v = rig.make();
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<> {
+            co_await v.start();
+            finished = true;
+        };
+        auto task = run();
+        QTRY_VERIFY(rig.server->requestCount(QStringLiteral("webcast/users.txt")) == 1);
+        v.clickCancel();
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 2000);
+        WindowState &s = rig.state();
+        QCOMPARE(s.status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+        QCOMPARE(s.text(QStringLiteral("cmdCancel")), QStringLiteral("Restart"));
+        QVERIFY(!s.timer1Enabled());
+        QVERIFY(!s.timer2Enabled());
+        QVERIFY(!v.transfer().stillExecuting());
+        const QStringList paths = rig.server->requestedPaths();
+        for (const QString &p : paths)
+            QVERIFY2(!p.endsWith(QLatin1String(".bmp")) && !p.endsWith(QLatin1String(".dat")), qPrintable(p));
+    }
+
+    void stalledServerFailsWithinItsBound()
+    {
+        Rig rig;
+        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()), WebcastServer::Fault::Stall, 5s);
+        Viewer &v = rig.make();
+        HttpTransfer::Limits limits;
+        limits.idle = 300ms;
+        v.transfer().setLimits(limits);
+        int ticks = 0;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+        heartbeat.start(10);
+        auto task = v.start();
+        // The first attempt times out and the feed step is tried again.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.server->requestCount(WebcastServer::liveFeedPath(rig.code())) >= 2, 3000);
+        QCOMPARE(rig.failures.value(0), QStringLiteral("Timed out"));
+        QVERIFY(rig.statuses.contains(QStringLiteral("Unable to connect to the Internet")));
+        QVERIFY2(ticks >= 10, "the event loop kept running while the transfer waited");
+        QCOMPARE(rig.sleeper.waits.value(0), 1000ms);
+        v.clickCancel();
+        QTRY_VERIFY(!v.sequence().isRunning());
+    }
+
+    void retryPausesGrowToTheLimit()
+    {
+        Rig rig;
+        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()), WebcastServer::Fault::EmptyBody);
+        Viewer &v = rig.make();
+        auto task = v.start();
+        QTRY_VERIFY(rig.sleeper.waits.size() >= 7);
+        v.clickCancel();
+        QTRY_VERIFY(!v.sequence().isRunning());
+        const QList<std::chrono::milliseconds> expected = {1000ms, 2000ms, 4000ms, 8000ms,
+                                                           16000ms, 30000ms, 30000ms};
+        QCOMPARE(rig.sleeper.waits.mid(0, 7), expected);
+        QCOMPARE(rig.state().status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+        QCOMPARE(rig.server->requestCount(WebcastServer::gameLogPath(rig.code())), 0);
+    }
+
+    void settingsFileAndRestart()
+    {
+        Rig rig;
+        QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")), rig.code()));
+        Viewer &v = rig.make();
+        v.state().setTeamCode(QStringLiteral("99999999999999"));
+        QCoro::waitFor(v.start());
+        QCOMPARE(v.state().teamCode(), rig.code()); // read from webcast.dat
+        QCOMPARE(v.state().settingsReadMark(), QStringLiteral("1.0b"));
+
+        // Stop, change the file, Restart: the file is not read again.
+        v.clickCancel();
+        QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")),
+                                  QStringLiteral("11111111111111")));
+        const int homeFetches = rig.server->requestCount(QStringLiteral("webcast/%1_home.bmp").arg(rig.code()));
+        v.clickCancel();
+        QTRY_VERIFY(!v.sequence().isRunning());
+        QCOMPARE(v.state().teamCode(), rig.code());
+        QCOMPARE(v.state().text(QStringLiteral("cmdCancel")), QStringLiteral("Stop"));
+        QVERIFY(v.state().timer1Enabled());
+        QVERIFY(v.state().timer2Enabled());
+        QVERIFY(v.state().isVisible(QStringLiteral("Image1(1)"))); // playing
+        // Restart ran the whole sequence again, pictures included.
+        QCOMPARE(rig.server->requestCount(QStringLiteral("webcast/%1_home.bmp").arg(rig.code())),
+                 homeFetches + 1);
+    }
+
+    void placeholderCodePromptsOnce()
+    {
+        Rig rig;
+        QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")),
+                                  QStringLiteral("00000000000000")));
+        Viewer &v = rig.make();
+        rig.dialogs.answers = {rig.code()};
+        QCoro::waitFor(v.start());
+        QTRY_VERIFY(!v.sequence().isRunning());
+        QCOMPARE(rig.dialogs.inputs.size(), 1);
+        QCOMPARE(v.state().promptMark(), QStringLiteral("1"));
+        QCOMPARE(v.state().teamCode(), rig.code());
+        QCOMPARE(v.state().eventLog().rowCount(), 21);
+        QCOMPARE(v.state().caption(), QStringLiteral("Palocrest: Ready"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionSequence)
+#include "tst_connection_sequence.moc"

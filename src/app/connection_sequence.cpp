@@ -262,7 +262,12 @@ QCoro::Task<> ConnectionSequence::run()
     // 14. Ready.
     m_state.setCaption(QStringLiteral("Palocrest: Ready"));
     const Control &photo = m_state.get(QStringLiteral("Photo"));
-    m_state.setLeft(QStringLiteral("Photo"), m_state.windowWidth() / 2 - photo.width / 2);
+    int photoLeft = m_state.windowWidth() / 2 - photo.width / 2;
+    // Never over the logo box (the period display keeps the same rule).
+    const Control &logo = m_state.get(QStringLiteral("Image2"));
+    if (logo.left + logo.width > photoLeft)
+        photoLeft = logo.left + logo.width + 100;
+    m_state.setLeft(QStringLiteral("Photo"), photoLeft);
     if (m_hooks.pressPlay)
         m_hooks.pressPlay();
     m_state.setStatus(QStringLiteral("Enter [Team Code] to watch a different game"));

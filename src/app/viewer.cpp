@@ -38,6 +38,9 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *p
     if (!m_settings.serverBaseUrl.endsWith(u'/'))
         m_settings.serverBaseUrl += u'/';
     m_state.setTeamCode(m_settings.defaultTeamCode);
+    // A little taller than the design height: with an advertisement as high
+    // as the logo box the tab panels then still show the status line.
+    m_state.setWindowSize(15300, kStartHeightTwips);
 
     m_court = std::make_unique<CourtView>(m_state, m_sleeper);
     auto drawCourt = [this]() { return m_court->DrawCourt(); };

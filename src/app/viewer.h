@@ -30,6 +30,8 @@ class Viewer : public QObject, public WindowActions
 {
     Q_OBJECT
 public:
+    static constexpr int kStartHeightTwips = 9000;
+
     // `sleeper` and `dialogs` must outlive the viewer.
     Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *parent = nullptr);
     ~Viewer() override;

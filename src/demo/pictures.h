@@ -9,7 +9,8 @@
 namespace amb::pictures {
 
 inline constexpr QSize kPhotoSize{71, 89};
-inline constexpr QSize kBannerSize{765, 101};
+// As high as the logo box (1455 twips), so the bottom band lines up.
+inline constexpr QSize kBannerSize{765, 97};
 inline constexpr QSize kLogoSize{147, 97};
 
 // A colour that stays the same for a team name.

@@ -286,11 +286,11 @@ void TestWebcastServer::picturesAreDrawnAndDiffer()
     } expected[] = {
         {team + QStringLiteral("_home.bmp"), {71, 89}},
         {team + QStringLiteral("_visitor.bmp"), {71, 89}},
-        {team + QStringLiteral("_ad1.bmp"), {765, 101}},
-        {team + QStringLiteral("_ad2.bmp"), {765, 101}},
+        {team + QStringLiteral("_ad1.bmp"), {765, 97}},
+        {team + QStringLiteral("_ad2.bmp"), {765, 97}},
         {team + QStringLiteral("_logo.bmp"), {147, 97}},
-        {QStringLiteral("webcast/ad1.bmp"), {765, 101}},
-        {QStringLiteral("webcast/ad2.bmp"), {765, 101}},
+        {QStringLiteral("webcast/ad1.bmp"), {765, 97}},
+        {QStringLiteral("webcast/ad2.bmp"), {765, 97}},
         {QStringLiteral("webcast/logo.bmp"), {147, 97}},
     };
     QHash<QString, QImage> images;

@@ -45,10 +45,16 @@ install_packages
 configure_and_build
 case "$cmd" in
   build) ;;
+  split)
+    # The core, the server and their tests build without QtWidgets.
+    cmake -S "$here" -B "$build-core" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DAMBREVION_UI=OFF -DAMBREVION_BENCH=OFF
+    cmake --build "$build-core" -j "$jobs"
+    ;;
   demo) exec "$build/ambrevion" --demo "$@" ;;
   test)
     cd "$build"
     exec ctest --output-on-failure -j "$jobs" "$@"
     ;;
-  *) echo "usage: scripts/dev.sh demo|test|build" >&2; exit 2 ;;
+  *) echo "usage: scripts/dev.sh demo|test|build|split" >&2; exit 2 ;;
 esac

@@ -143,19 +143,23 @@ void GameTable::pasteLine(int row, QStringView text)
     if (!validRow(row))
         return;
     // Keep at most m_columns cells of the pasted line.
+    const QChar *data = text.data();
+    const qsizetype size = text.size();
     qsizetype end = 0;
     int cells = 1;
-    for (; end < text.size(); ++end) {
-        if (text[end] == u'\t') {
+    for (; end < size; ++end) {
+        if (data[end] == u'\t') {
             if (cells == m_columns)
                 break;
             ++cells;
         }
     }
-    const QStringView kept = text.left(end);
+    QStringView kept = text.left(end);
     QString &line = m_rows[size_t(row)];
     if (cells >= m_columns || line.isEmpty()) {
-        line = withoutTrailingTabs(kept.toString());
+        while (!kept.isEmpty() && kept.back() == u'\t')
+            kept.chop(1);
+        line = kept.toString();
     } else {
         // A short line fills the leading columns; the others keep their text.
         QString merged = kept.toString();

@@ -55,6 +55,12 @@ void ConnectionSequence::close()
     m_transfer.execute(QStringLiteral("CLOSE"));
 }
 
+void ConnectionSequence::endWithClose()
+{
+    close();
+    emit runFinished();
+}
+
 QCoro::Task<> ConnectionSequence::run()
 {
     const quint64 gen = ++m_generation;
@@ -94,8 +100,7 @@ QCoro::Task<> ConnectionSequence::run()
     if (superseded())
         co_return;
     if (stopped()) {
-        close();
-        emit runFinished();
+        endWithClose();
         co_return;
     }
     if (version.isEmpty()) {
@@ -103,8 +108,7 @@ QCoro::Task<> ConnectionSequence::run()
             "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
         m_state.setText(QStringLiteral("cmdUpdates"), QStringLiteral("Connect"));
         m_state.setVisible(QStringLiteral("cmdUpdates"), true);
-        close();
-        emit runFinished();
+        endWithClose();
         co_return;
     }
     m_state.setStatus(QStringLiteral("Downloading ."));
@@ -125,8 +129,7 @@ QCoro::Task<> ConnectionSequence::run()
     if (superseded())
         co_return;
     if (stopped()) {
-        close();
-        emit runFinished();
+        endWithClose();
         co_return;
     }
     if (m_transfer.lastSucceeded()) {
@@ -146,8 +149,7 @@ QCoro::Task<> ConnectionSequence::run()
     m_state.setCaption(QStringLiteral("Connecting to Host (Exit to cancel)"));
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Home Photo"));
     if (stopped()) {
-        close();
-        emit runFinished();
+        endWithClose();
         co_return;
     }
 
@@ -156,8 +158,7 @@ QCoro::Task<> ConnectionSequence::run()
     if (pictureOutcome == Outcome::End || superseded())
         co_return;
     if (pictureOutcome == Outcome::Close) {
-        close();
-        emit runFinished();
+        endWithClose();
         co_return;
     }
 
@@ -169,8 +170,7 @@ QCoro::Task<> ConnectionSequence::run()
     for (;;) {
         m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
         if (stopped()) {
-            close();
-            emit runFinished();
+            endWithClose();
             co_return;
         }
         const QString code = trimmedCode();
@@ -179,8 +179,7 @@ QCoro::Task<> ConnectionSequence::run()
         if (superseded())
             co_return;
         if (stopped()) {
-            close();
-            emit runFinished();
+            endWithClose();
             co_return;
         }
         bool failed = false;
@@ -209,8 +208,7 @@ QCoro::Task<> ConnectionSequence::run()
             // 11.
             m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
             if (stopped()) {
-                close();
-                emit runFinished();
+                endWithClose();
                 co_return;
             }
             const QUrl logUrl = teamResourceUrl(base, code, QStringLiteral(".dat"));
@@ -218,8 +216,7 @@ QCoro::Task<> ConnectionSequence::run()
             if (superseded())
                 co_return;
             if (stopped()) {
-                close();
-                emit runFinished();
+                endWithClose();
                 co_return;
             }
             if (isHtmlPage(gameLog)) {
@@ -250,8 +247,7 @@ QCoro::Task<> ConnectionSequence::run()
         m_state.setStatus(QStringLiteral("Loading Game"));
         LoadGameLog(m_state, gameLog);
         if (stopped()) {
-            close();
-            emit runFinished();
+            endWithClose();
             co_return;
         }
         // 13. Playback fills the side lists.

@@ -51,6 +51,7 @@ private:
     enum class Outcome { Continue, Close, End };
     QCoro::Task<Outcome> pictures(quint64 generation);
     void close();
+    void endWithClose(); // the closing step, then the run ends
     QString trimmedCode() const;
 
     WindowState &m_state;

@@ -2,9 +2,31 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace amb {
 
 namespace {
+// TABs in a line, eight characters at a time where the processor allows:
+// pasting rows is the bulk of loading a long game log.
+qsizetype countTabs(const char16_t *p, qsizetype n)
+{
+    qsizetype i = 0;
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, tab)))) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == u'\t';
+    return count;
+}
+
 // Start and end of cell `column` inside a TAB-joined line; empty when the
 // line has fewer cells.
 QStringView cellOf(QStringView line, int column)
@@ -142,16 +164,18 @@ void GameTable::pasteLine(int row, QStringView text)
 {
     if (!validRow(row))
         return;
-    // Keep at most m_columns cells of the pasted line.
-    const QChar *data = text.data();
+    // Keep at most m_columns cells of the pasted line; the cut is only
+    // searched for when the line has too many cells.
+    const char16_t *data = text.utf16();
     const qsizetype size = text.size();
-    qsizetype end = 0;
-    int cells = 1;
-    for (; end < size; ++end) {
-        if (data[end] == u'\t') {
-            if (cells == m_columns)
+    const qsizetype tabs = countTabs(data, size);
+    qsizetype end = size;
+    int cells = int(std::min<qsizetype>(tabs, m_columns - 1)) + 1;
+    if (tabs >= m_columns) {
+        int seen = 0;
+        for (end = 0; end < size; ++end) {
+            if (data[end] == u'\t' && ++seen == m_columns)
                 break;
-            ++cells;
         }
     }
     QStringView kept = text.left(end);

@@ -333,6 +333,39 @@ private slots:
         QVERIFY(!v.sequence().isRunning()); // no connection run
     }
 
+    void versionFileFaults_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("connect"); // the run ends asking for Connect
+        // An error page is a failed fetch: skipped, no notice made of it.
+        QTest::newRow("missing") << Fault::Missing << false;
+        QTest::newRow("server error") << Fault::ServerError << false;
+        QTest::newRow("empty body") << Fault::EmptyBody << true;
+    }
+    void versionFileFaults()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, connect);
+        Rig rig;
+        rig.server->setFault(QStringLiteral("versions/zuzevodure.txt"), fault);
+        rig.make();
+        const QString tip = rig.state().get(QStringLiteral("cmdUpdates")).tip;
+        rig.run();
+        WindowState &s = rig.state();
+        const Control &button = s.get(QStringLiteral("cmdUpdates"));
+        QCOMPARE(button.tip, tip);
+        QCOMPARE(button.visible, connect);
+        if (connect) {
+            QCOMPARE(button.text, QStringLiteral("Connect"));
+            QVERIFY(!rig.server->requestedPaths().contains(QStringLiteral("webcast/users.txt")));
+            QVERIFY(!s.timer1Enabled());
+        } else {
+            QVERIFY(rig.statuses.contains(QStringLiteral("Downloading .")));
+            QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+            QCOMPARE(s.eventLog().rowCount(), 21);
+        }
+    }
+
     void browserGetsOneArgumentAndOnlyWebUrls()
     {
         QTemporaryDir dir;

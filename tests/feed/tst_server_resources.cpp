@@ -167,6 +167,13 @@ private slots:
         QCOMPARE(mode.value_or(QStringLiteral("-")), expected);
     }
 
+    void usersFileWithoutCode()
+    {
+        // An empty code (an empty settings file line) is listed nowhere, even
+        // though every text "contains" it: another team's level must not apply.
+        QVERIFY(!adModeFromUsersFile(QStringLiteral("11111111111111:1:2\r\n"), QString()).has_value());
+    }
+
     void teamCodeCannotChangeThePath_data()
     {
         QTest::addColumn<QString>("code");

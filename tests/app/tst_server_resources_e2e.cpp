@@ -434,14 +434,26 @@ private slots:
         QCOMPARE(rig.server->requestedPaths().size(), requests);
     }
 
-    void promptAnswerWithBlanks()
+    void promptAnswerAsTyped_data()
     {
+        // What is typed around the demo code; "#" and "?" must stay in the path.
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("feedFound");
+        QTest::newRow("blanks around") << " " << "  " << true;
+        QTest::newRow("URL characters") << " " << "#?x " << false;
+    }
+    void promptAnswerAsTyped()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, feedFound);
         Rig rig;
         Viewer &v = rig.make();
         rig.run();
-        const QString code = rig.code();
+        const QString typed = before + rig.code() + after;
+        const QString trimmed = typed.trimmed();
         const int first = rig.server->requestedPaths().size();
-        const QString typed = QStringLiteral(" ") + code + QStringLiteral("  ");
         rig.dialogs.answers = {typed};
         v.clickTeamCode();
         rig.waitForRunEnd();
@@ -449,18 +461,23 @@ private slots:
         QCOMPARE(s.teamCode(), typed);
         const QStringList paths = rig.server->requestedPaths().mid(first);
         // Feed names use the trimmed code.
-        QVERIFY(paths.contains(WebcastServer::liveFeedPath(code)));
-        QVERIFY(paths.contains(WebcastServer::gameLogPath(code)));
+        QVERIFY2(paths.contains(WebcastServer::liveFeedPath(trimmed)), qPrintable(paths.join(u'\n')));
+        QCOMPARE(paths.contains(WebcastServer::gameLogPath(trimmed)), feedFound);
         // Picture names use the code as typed (sent percent-encoded).
         for (const char *suffix : {"_home.bmp", "_visitor.bmp", "_logo.bmp"}) {
             const QString path = QStringLiteral("webcast/") + typed + QString::fromLatin1(suffix);
             QVERIFY2(paths.contains(path), qPrintable(path + u'\n' + paths.join(u'\n')));
         }
         for (const QString &p : paths)
-            QVERIFY2(!p.startsWith(QLatin1String("webcast/") + code + u'_'), qPrintable(p));
-        QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
-        QCOMPARE(s.eventLog().rowCount(), 21);
-        QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+            QVERIFY2(!p.startsWith(QLatin1String("webcast/") + rig.code() + u'_'), qPrintable(p));
+        if (feedFound) {
+            QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
+            QCOMPARE(s.eventLog().rowCount(), 21);
+            QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+        } else {
+            QCOMPARE(s.status(), QStringLiteral("Live Data Not Found"));
+            QCOMPARE(rig.dialogs.inputs.size(), 2); // the prompt came again
+        }
     }
 
     void promptNewCodeRunsTheSequence()

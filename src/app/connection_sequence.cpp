@@ -388,7 +388,8 @@ QCoro::Task<> ConnectionSequence::teamCodePrompt()
     const QString title = QStringLiteral("Find Game");
     const QString answer = co_await m_dialogs.inputBox(prompt, title, remembered);
     m_state.setTeamCode(answer);
-    if (m_state.teamCode().isEmpty()) {
+    // An answer of blanks names no team either: it counts as cleared.
+    if (answer.trimmed().isEmpty()) {
         m_state.setTeamCode(remembered);
         co_return;
     }

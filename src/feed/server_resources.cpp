@@ -59,7 +59,8 @@ UpdateNotice updateNotice(const QString &versionText, const QString &programVers
 
 std::optional<QString> adModeFromUsersFile(const QString &usersText, const QString &teamCode)
 {
-    if (!usersText.contains(teamCode))
+    // An empty code would "occur" everywhere and pick up another team's level.
+    if (teamCode.isEmpty() || !usersText.contains(teamCode))
         return std::nullopt;
     if (usersText.contains(teamCode + QStringLiteral(":1:2")))
         return QStringLiteral("2");

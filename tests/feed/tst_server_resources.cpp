@@ -2,11 +2,118 @@
 #include "feed/settings_file.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace amb;
+
+namespace {
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBig32(QByteArray &out, quint32 v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((v >> shift) & 0xff));
+}
+
+// Deflate bits go out least significant first; Huffman codes most significant first.
+struct BitWriter {
+    QByteArray bytes;
+    quint32 acc = 0;
+    int count = 0;
+    void bits(quint32 value, int n) // value's low bits, LSB first
+    {
+        for (int i = 0; i < n; ++i) {
+            acc |= ((value >> i) & 1u) << count;
+            if (++count == 8) {
+                bytes.append(char(acc));
+                acc = 0;
+                count = 0;
+            }
+        }
+    }
+    void code(quint32 code, int n) // a Huffman code, MSB first
+    {
+        for (int i = n - 1; i >= 0; --i)
+            bits((code >> i) & 1u, 1);
+    }
+    void flush()
+    {
+        if (count > 0)
+            bytes.append(char(acc));
+        acc = 0;
+        count = 0;
+    }
+};
+
+// A valid black-and-white PNG of width x height pixels, all black, whose pixel
+// data (a zlib stream of repeats) takes well under a megabyte: small on the
+// wire, huge when decoded.
+QByteArray pictureBomb(int width, int height)
+{
+    const qint64 rowBytes = 1 + (width + 7) / 8; // filter byte + 1-bit pixels
+    const qint64 total = rowBytes * height;      // all zero bytes
+    BitWriter w;
+    w.bits(1, 1);          // final block
+    w.bits(1, 2);          // fixed Huffman codes
+    w.code(0x30, 8);       // literal 0
+    qint64 left = total - 1;
+    while (left >= 258) {  // copy 258 bytes from distance 1
+        w.code(0xc5, 8);   // length symbol 285
+        w.code(0, 5);      // distance symbol 0
+        left -= 258;
+    }
+    for (; left > 0; --left)
+        w.code(0x30, 8);
+    w.code(0, 7);          // end of block
+    w.flush();
+    QByteArray zlib("\x78\x01", 2);
+    zlib += w.bytes;
+    putBig32(zlib, (quint32(total % 65521) << 16) | 1u); // Adler-32 of zeros
+
+    auto chunk = [](QByteArray &png, const char *type, const QByteArray &data) {
+        putBig32(png, quint32(data.size()));
+        const QByteArray typed = QByteArray(type, 4) + data;
+        png += typed;
+        putBig32(png, crc32(typed));
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    putBig32(header, quint32(width));
+    putBig32(header, quint32(height));
+    header.append("\x01\x00\x00\x00\x00", 5); // 1 bit grey, deflate, no filter/interlace
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", zlib);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+// Peak resident memory of this process in KiB (0 where it cannot be read).
+qint64 peakRssKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
 
 class TestServerResources : public QObject
 {
@@ -58,6 +165,13 @@ private slots:
         QFETCH(QString, expected);
         const auto mode = adModeFromUsersFile(users, QStringLiteral("20191108100410"));
         QCOMPARE(mode.value_or(QStringLiteral("-")), expected);
+    }
+
+    void usersFileWithoutCode()
+    {
+        // An empty code (an empty settings file line) is listed nowhere, even
+        // though every text "contains" it: another team's level must not apply.
+        QVERIFY(!adModeFromUsersFile(QStringLiteral("11111111111111:1:2\r\n"), QString()).has_value());
     }
 
     void teamCodeCannotChangeThePath_data()
@@ -121,6 +235,27 @@ private slots:
         const QString claims = dir.filePath(QStringLiteral("huge.bmp"));
         QVERIFY(writeFileAtomically(claims, huge));
         QVERIFY(loadPictureFile(claims).isNull());
+    }
+
+    void pictureBombRefused()
+    {
+        QTemporaryDir dir;
+        // The bomb is sound: decoded small, it is a real picture.
+        const QString small = dir.filePath(QStringLiteral("small.bmp"));
+        QVERIFY(writeFileAtomically(small, pictureBomb(300, 200)));
+        QCOMPARE(loadPictureFile(small).size(), QSize(300, 200));
+
+        // 30000 x 30000 pixels (over 100 MB even at one bit each) in a file
+        // stored under the name the viewer gives it.
+        const QByteArray bomb = pictureBomb(30000, 30000);
+        QVERIFY(bomb.size() < 1024 * 1024);
+        const QString path = dir.filePath(QStringLiteral("ad1.bmp"));
+        QVERIFY(writeFileAtomically(path, bomb));
+        const qint64 before = peakRssKiB();
+        QVERIFY(loadPictureFile(path).isNull());
+        const qint64 grown = peakRssKiB() - before;
+        if (before > 0)
+            QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
     }
 };
 

@@ -482,9 +482,9 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     QCOMPARE(rig.sleeper.heldWaits, QList<std::chrono::milliseconds>({1000ms}));
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
 
-    // Ticks falling due meanwhile are dropped.
+    // Ticks falling due meanwhile are dropped: they end at once.
     for (int i = 0; i < 12; ++i)
-        QCoro::waitFor(rig.viewer->tickTimer1());
+        QVERIFY(rig.viewer->tickTimer1().isReady());
     QCOMPARE(s.updateCountdown(), QStringLiteral("0"));
     QCOMPARE(rig.sleeper.heldWaits.size(), 1);
 
@@ -516,7 +516,7 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     auto slowPoll = rig.viewer->tickTimer1();
     QTRY_COMPARE(rig.feedRequests(), before + 2);
     for (int i = 0; i < 12; ++i)
-        QCoro::waitFor(rig.viewer->tickTimer1());
+        QVERIFY(rig.viewer->tickTimer1().isReady());
     QCoro::waitFor(slowPoll);
     QCOMPARE(rig.feedRequests(), before + 2);
     QCOMPARE(rig.viewer->poller().pollCount(), 2);

@@ -14,9 +14,13 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace amb;
 using namespace std::chrono_literals;
@@ -207,6 +211,7 @@ private slots:
     void failedPollKeepsLastGoodState();
     void waitsForRunningTransferAndDropsTicks();
     void localCopyIsReplacedWhole();
+    void copyThatCannotBeWrittenStillFollowsTheGame();
     void eventLogFollowsTheDemoGame();
 };
 
@@ -543,6 +548,40 @@ void TestFeedPoller::localCopyIsReplacedWhole()
     QCOMPARE(old.readAll(), first);
     QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("ambrevion*")}, QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("ambrevion.dat")}));
+}
+
+void TestFeedPoller::copyThatCannotBeWrittenStillFollowsTheGame()
+{
+    Rig rig(25);
+    rig.start();
+    rig.tick();
+    const QByteArray first = rig.copy();
+    QCOMPARE(first, rig.publishedFeed() + "\r\n");
+
+    // The work folder stops taking new files (a full or read-only disk).
+    const QString dir = rig.dir.path();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    if (::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir});
+    auto unlock = qScopeGuard([&] {
+        if (::geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (QFile probe(dir + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        QSKIP("this folder cannot be made read-only here");
+    }
+
+    rig.server->setReplayTime(35); // 24 events
+    rig.ticks(10);
+    QCOMPARE(rig.viewer->poller().pollCount(), 2);
+    QCOMPARE(rig.copy(), first); // the old copy whole
+    QCOMPARE(rig.state().status(), QStringLiteral("Error reading file"));
+    // The download itself was good: its events arrive all the same.
+    compareEventLog(rig, recordedEvents(*rig.server, rig.server->currentPublication()));
+    QCOMPARE(rig.state().text(QStringLiteral("lblScoreboard(0)")), lineOf(rig.publishedFeed(), 3));
 }
 
 void TestFeedPoller::eventLogFollowsTheDemoGame()

@@ -478,7 +478,7 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     const int before = rig.feedRequests();
 
     // Another action's transfer is still running when the poll falls due.
-    rig.server->setFault(QStringLiteral("webcast/users.txt"), Fault::Stall, 400ms);
+    rig.server->setFault(QStringLiteral("webcast/users.txt"), Fault::Stall, 1500ms);
     auto other = transfer.getText(rig.server->url(QStringLiteral("webcast/users.txt")));
     QVERIFY(transfer.stillExecuting());
     rig.sleeper.hold = true;
@@ -516,7 +516,7 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     QCOMPARE(rig.viewer->poller().pollCount(), 1);
 
     // A tick falling due while the download itself runs is dropped too.
-    rig.server->setFault(rig.feedPath(), Fault::Stall, 300ms);
+    rig.server->setFault(rig.feedPath(), Fault::Stall, 1000ms);
     rig.ticks(9);
     auto slowPoll = rig.viewer->tickTimer1();
     QTRY_COMPARE(rig.feedRequests(), before + 2);

@@ -68,9 +68,11 @@ QCoro::Task<> FeedPoller::poll()
     const bool good = m_transfer.lastSucceeded() && !text.isEmpty()
         && !text.startsWith(QLatin1String("<!DOC"));
     QString copy;
+    bool written = false;
     if (good) {
         copy = text + QStringLiteral("\r\n");
-        if (!writeFileAtomically(copyPath(), copy.toLatin1()))
+        written = writeFileAtomically(copyPath(), copy.toLatin1());
+        if (!written)
             m_state.setStatus(QStringLiteral("Error reading file"));
     } else {
         m_state.setStatus(info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info);
@@ -80,10 +82,12 @@ QCoro::Task<> FeedPoller::poll()
     // 7. Heartbeat.
     m_state.setVisible(QStringLiteral("lblIndicator"), !m_state.isVisible(QStringLiteral("lblIndicator")));
 
-    // 8. Read the copy back.
+    // 8. Read the copy back. When it could not be written, the old copy on
+    // disk is stale: read what was downloaded instead, so the game is still
+    // followed.
     if (good && m_hooks.loadLiveFeed) {
         QFile f(copyPath());
-        if (f.open(QIODevice::ReadOnly))
+        if (written && f.open(QIODevice::ReadOnly))
             copy = QString::fromLatin1(f.readAll());
         m_hooks.loadLiveFeed(copy, info);
     }

@@ -1,0 +1,615 @@
+// The poll timer's tick, driven directly, with the whole viewer against the
+// built-in server: cadence, Stop/Restart, recorded and live mode, failed
+// polls, the court redraw counter, the wait for a running transfer and the
+// local copy.
+#include "app/viewer.h"
+#include "court/court_view.h"
+#include "demo/webcast_server.h"
+#include "feed/feed_poller.h"
+#include "feed/http_transfer.h"
+#include "support/fakes.h"
+#include "support/webcast_fixture.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace amb;
+using namespace std::chrono_literals;
+using Fault = WebcastServer::Fault;
+
+namespace {
+
+// Returns at once, like InstantSleeper, until a test holds it: then every
+// wait lasts until the test calls step(). No real time passes either way.
+class SteppedSleeper final : public QObject, public Sleeper
+{
+    Q_OBJECT
+public:
+    bool hold = false;
+    QList<std::chrono::milliseconds> heldWaits;
+
+    QCoro::Task<> sleep(std::chrono::milliseconds d) override
+    {
+        if (!hold)
+            co_return;
+        heldWaits.append(d);
+        co_await qCoro(this, &SteppedSleeper::stepped);
+    }
+    void step() { emit stepped(); }
+
+signals:
+    void stepped();
+};
+
+struct Rig {
+    std::unique_ptr<WebcastServer> server;
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+    SteppedSleeper sleeper;
+    std::unique_ptr<Viewer> viewer;
+    QStringList failures; // ResponseInfo of every failed transfer
+
+    explicit Rig(double replaySeconds, const QString &recording = QString())
+        : server(test::startServer(recording))
+    {
+        server->setReplayTime(replaySeconds);
+        Settings s;
+        s.serverBaseUrl = server->baseUrl();
+        s.workDir = dir.path();
+        viewer = std::make_unique<Viewer>(s, dialogs, sleeper);
+        viewer->setRealTimers(false);
+        QObject::connect(&viewer->transfer(), &HttpTransfer::transferFinished, viewer.get(),
+                         [this](bool ok) {
+                             if (!ok)
+                                 failures.append(viewer->transfer().responseInfo());
+                         });
+    }
+    // The connection sequence, then the live indicator as playback would set it.
+    void start(const QString &indicator = QStringLiteral("Live"))
+    {
+        QCoro::waitFor(viewer->start());
+        QCOMPARE(state().caption(), QStringLiteral("Palocrest: Ready"));
+        state().setLiveIndicator(indicator);
+    }
+    void tick() { QCoro::waitFor(viewer->tickTimer1()); }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            tick();
+    }
+    WindowState &state() { return viewer->state(); }
+    QString feedPath() const { return WebcastServer::liveFeedPath(server->teamCode()); }
+    int feedRequests() const { return server->requestCount(feedPath()); }
+    QString copyPath() const { return dir.filePath(QStringLiteral("ambrevion.dat")); }
+    QByteArray copy() const
+    {
+        QFile f(copyPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The feed the server publishes at its current moment.
+    QByteArray publishedFeed() const
+    {
+        return server->recording().liveFeed(server->currentPublication());
+    }
+};
+
+QList<QByteArray> feedLines(const QByteArray &feed)
+{
+    return feed.split('\n');
+}
+
+QString lineOf(const QByteArray &feed, int n) // 1-based, without CR
+{
+    QByteArray line = feedLines(feed).value(n - 1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLatin1(line);
+}
+
+// Lines 3 to 78 of the live feed in order: the scoreboard labels and the
+// line score (the two possession-arrow lines are colours, marked by "*").
+QStringList scoreboardControls()
+{
+    QStringList names = {QStringLiteral("lblScoreboard(0)"), QStringLiteral("lblScoreboard(1)")};
+    for (int k = 1; k <= 10; ++k)
+        names << QStringLiteral("lblName(%1)").arg(k) << QStringLiteral("lblFoul(%1)").arg(k - 1)
+              << QStringLiteral("lblPts(%1)").arg(k - 1);
+    names << QStringLiteral("Label30(0)") << QStringLiteral("Label30(1)")
+          << QStringLiteral("*lblBonus(0)") << QStringLiteral("*lblBonus(1)") << QStringLiteral("lblTime");
+    for (int i = 0; i <= 4; ++i)
+        names << QStringLiteral("Label14(%1)").arg(i);
+    names << QStringLiteral("lblBonusText(0)") << QStringLiteral("lblBonusText(1)")
+          << QStringLiteral("lblScoreboard(2)") << QStringLiteral("lblScoreboard(3)")
+          << QStringLiteral("lblRunsScored");
+    for (int i = 0; i <= 28; ++i)
+        names << QStringLiteral("txtRunsGiven(%1)").arg(i);
+    return names;
+}
+
+QStringList tableLines(const GameTable &t)
+{
+    QStringList lines;
+    for (int r = 0; r < t.rowCount(); ++r)
+        lines << t.rowAsLine(r);
+    return lines;
+}
+
+// Everything a poll may change in the window, plus the local copy.
+struct Snapshot {
+    QStringList labels;
+    QStringList eventLog, statHome, statVisitor;
+    QByteArray copy;
+    bool operator==(const Snapshot &) const = default;
+};
+
+Snapshot snapshot(Rig &rig)
+{
+    WindowState &s = rig.state();
+    Snapshot snap;
+    for (int i = 0; i <= 3; ++i)
+        snap.labels << s.text(QStringLiteral("lblTeam(%1)").arg(i));
+    for (const QString &name : scoreboardControls()) {
+        if (name.startsWith(u'*'))
+            snap.labels << QString::number(s.get(name.mid(1)).fore, 16);
+        else
+            snap.labels << s.text(name);
+    }
+    snap.eventLog = tableLines(s.eventLog());
+    snap.statHome = tableLines(s.statHome());
+    snap.statVisitor = tableLines(s.statVisitor());
+    snap.copy = rig.copy();
+    return snap;
+}
+
+// The event lines of a recording's full log at publication i (row i of the
+// event log must hold line i).
+QStringList recordedEvents(const WebcastServer &server, int publication)
+{
+    QStringList events;
+    const QList<QByteArray> lines = server.recording().fullLog(publication).split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line == "GRIDLOG [END]")
+            break;
+        events << QString::fromLatin1(line);
+    }
+    return events;
+}
+
+void compareEventLog(Rig &rig, const QStringList &expected)
+{
+    const GameTable &log = rig.state().eventLog();
+    QCOMPARE(log.rowCount(), expected.size() + 1);
+    for (int row = 1; row < log.rowCount(); ++row)
+        QCOMPARE(log.rowAsLine(row), expected[row - 1]);
+}
+
+} // namespace
+
+class TestFeedPoller : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pollsAtFirstTickThenEveryTenth();
+    void courtRedrawnAtPolls1_11_21();
+    void stopStopsBothTimersAndRestartRunsWholeSequence();
+    void stopDuringDownloadKeepsStopStatus();
+    void liveAndRecordedMode_data();
+    void liveAndRecordedMode();
+    void failedPollKeepsLastGoodState_data();
+    void failedPollKeepsLastGoodState();
+    void waitsForRunningTransferAndDropsTicks();
+    void localCopyIsReplacedWhole();
+    void copyThatCannotBeWrittenStillFollowsTheGame();
+    void eventLogFollowsTheDemoGame();
+};
+
+void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
+{
+    Rig rig(25);
+    rig.start();
+    WindowState &s = rig.state();
+    QCOMPARE(s.updateRate(), QStringLiteral("10"));
+    QCOMPARE(s.updateCountdown(), QStringLiteral("10")); // armed by the sequence
+    const int before = rig.feedRequests();
+    const bool heartbeat = s.isVisible(QStringLiteral("lblIndicator"));
+    QStringList captions;
+    QObject::connect(&s, &WindowState::captionChanged, &s,
+                     [&](const QString &c) { captions << c; });
+
+    QList<int> pollTicks;
+    for (int t = 1; t <= 31; ++t) {
+        const int requests = rig.feedRequests();
+        rig.tick();
+        if (rig.feedRequests() != requests)
+            pollTicks << t;
+        if (t == 15)
+            rig.viewer->changeVScroll(-1); // steps the playback delay, not the update rate
+    }
+    QCOMPARE(pollTicks, QList<int>({1, 11, 21, 31}));
+    QCOMPARE(rig.feedRequests(), before + 4);
+    QCOMPARE(s.updateRate(), QStringLiteral("10"));
+    QCOMPARE(s.updateCountdown(), QStringLiteral("0")); // tick 31 polled
+    rig.tick();
+    QCOMPARE(s.updateCountdown(), QStringLiteral("1"));
+    for (int poll = 0; poll < 4; ++poll)
+        QCOMPARE(captions.mid(2 * poll, 2), QStringList({"Palocrest: Active.", "Palocrest: Active"}));
+    QCOMPARE(captions.size(), 8);
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
+    // Four polls toggled the heartbeat four times.
+    QCOMPARE(s.isVisible(QStringLiteral("lblIndicator")), heartbeat);
+    QCOMPARE(rig.viewer->poller().pollCount(), 4);
+}
+
+void TestFeedPoller::courtRedrawnAtPolls1_11_21()
+{
+    Rig rig(25);
+    rig.start();
+    WindowState &s = rig.state();
+    QCOMPARE(s.drawCourtCounter(), QString()); // counts as 0
+    QSignalSpy redraws(&rig.viewer->courtView(), &CourtView::courtChanged);
+    QList<int> redrawnAt;
+    QStringList counters;
+    for (int poll = 1; poll <= 22; ++poll) {
+        const qsizetype before = redraws.size();
+        rig.ticks(poll == 1 ? 1 : 10);
+        QCOMPARE(rig.viewer->poller().pollCount(), poll);
+        if (redraws.size() != before)
+            redrawnAt << poll;
+        counters << s.drawCourtCounter();
+    }
+    QCOMPARE(redrawnAt, QList<int>({1, 11, 21}));
+    QCOMPARE(counters.mid(0, 11),
+             QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1"}));
+    QCOMPARE(counters.last(), QStringLiteral("2"));
+}
+
+void TestFeedPoller::stopStopsBothTimersAndRestartRunsWholeSequence()
+{
+    Rig rig(25);
+    rig.start();
+    WindowState &s = rig.state();
+    rig.tick(); // a first poll
+    QCOMPARE(rig.viewer->poller().pollCount(), 1);
+
+    rig.viewer->clickCancel(); // Stop
+    QCOMPARE(s.stopFlag(), QStringLiteral("Q"));
+    QCOMPARE(s.text(QStringLiteral("cmdCancel")), QStringLiteral("Restart"));
+    QVERIFY(!s.timer1Enabled());
+    QVERIFY(!s.timer2Enabled());
+    QCOMPARE(s.status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+
+    // No tick runs while stopped: nothing counted, nothing fetched.
+    const int requestsWhenStopped = int(rig.server->requestedPaths().size());
+    const QString countdown = s.updateCountdown();
+    rig.ticks(25);
+    QCOMPARE(int(rig.server->requestedPaths().size()), requestsWhenStopped);
+    QCOMPARE(s.updateCountdown(), countdown);
+    QCOMPARE(rig.viewer->poller().pollCount(), 1);
+
+    // Restart: the whole sequence, pictures included, then the next poll.
+    rig.server->setReplayTime(35);
+    rig.viewer->clickCancel();
+    QTRY_VERIFY(!rig.viewer->sequence().isRunning());
+    QCOMPARE(s.stopFlag(), QString());
+    QCOMPARE(s.text(QStringLiteral("cmdCancel")), QStringLiteral("Stop"));
+    QVERIFY(s.timer1Enabled());
+    QVERIFY(s.timer2Enabled());
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+    QCOMPARE(s.eventLog().rowCount(), 25); // the full log reloaded at its new moment
+    const QString code = rig.server->teamCode();
+    QStringList sequencePaths = rig.server->requestedPaths().mid(requestsWhenStopped);
+    for (const QString &p : {QStringLiteral("webcast/users.txt"), QStringLiteral("versions/zuzevodure.txt"),
+                             QStringLiteral("webcast/%1_home.bmp").arg(code),
+                             QStringLiteral("webcast/%1_visitor.bmp").arg(code),
+                             rig.feedPath(), WebcastServer::gameLogPath(code)})
+        QVERIFY2(sequencePaths.contains(p), qPrintable(p));
+    rig.tick();
+    QCOMPARE(rig.viewer->poller().pollCount(), 2);
+    QCOMPARE(rig.server->requestedPaths().size(), sequencePaths.size() + requestsWhenStopped + 1);
+    QCOMPARE(rig.server->requestedPaths().last(), rig.feedPath());
+}
+
+void TestFeedPoller::stopDuringDownloadKeepsStopStatus()
+{
+    Rig rig(25);
+    rig.start();
+    rig.tick();
+    const Snapshot good = snapshot(rig);
+    rig.server->setReplayTime(35);
+    rig.server->setFault(rig.feedPath(), Fault::Stall, 2s);
+    rig.ticks(9);
+    auto poll = rig.viewer->tickTimer1();
+    QTRY_COMPARE(rig.feedRequests(), 3);
+    rig.viewer->clickCancel(); // Stop while the feed downloads
+    QCoro::waitFor(poll);
+    QCOMPARE(rig.failures.value(0), QStringLiteral("Cancelled"));
+    WindowState &s = rig.state();
+    QCOMPARE(s.status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+    QVERIFY(snapshot(rig) == good);
+}
+
+void TestFeedPoller::liveAndRecordedMode_data()
+{
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("recorded") << QStringLiteral("Rec");
+    QTest::newRow("live") << QStringLiteral("Live");
+}
+
+void TestFeedPoller::liveAndRecordedMode()
+{
+    QFETCH(QString, indicator);
+    Rig rig(25); // 20 events
+    rig.start(indicator);
+    const Snapshot before = snapshot(rig);
+    rig.server->setReplayTime(35); // 24 events
+    rig.tick();
+    const QByteArray feed = rig.publishedFeed();
+    const Snapshot after = snapshot(rig);
+    WindowState &s = rig.state();
+
+    // Both modes: team names and the new events.
+    QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), lineOf(feed, 1));
+    QCOMPARE(s.text(QStringLiteral("lblTeam(3)")), lineOf(feed, 2));
+    compareEventLog(rig, recordedEvents(*rig.server, rig.server->currentPublication()));
+    QCOMPARE(s.eventLog().currentRow(), 24);
+
+    const QStringList controls = scoreboardControls();
+    if (indicator == QLatin1String("Rec")) {
+        QCOMPARE(after.labels.mid(4), before.labels.mid(4)); // scoreboard and line score
+        QCOMPARE(after.statHome, before.statHome);
+        QCOMPARE(after.statVisitor, before.statVisitor);
+        return;
+    }
+    for (int i = 0; i < controls.size(); ++i) {
+        if (!controls[i].startsWith(u'*'))
+            QCOMPARE(s.text(controls[i]), lineOf(feed, 3 + i));
+    }
+    QVERIFY(after.labels != before.labels);
+    // Both stat blocks, row for row.
+    const QList<QByteArray> lines = feedLines(feed);
+    qsizetype at = lines.indexOf(QByteArrayLiteral("GRIDSTAT\r"));
+    QVERIFY(at > 0);
+    for (GameTable *stat : {&s.statHome(), &s.statVisitor()}) {
+        int row = 0;
+        for (++at; !lines[at].startsWith("GRIDSTATEND"); ++at, ++row) {
+            const QString line = QString::fromLatin1(lines[at].chopped(1));
+            QCOMPARE(stat->rowAsLine(row).section(u'\t', 0, int(line.count(u'\t'))), line);
+        }
+        QVERIFY(row > 5);
+        QCOMPARE(stat->rowCount(), row);
+        ++at; // the next block's GRIDSTAT
+    }
+}
+
+void TestFeedPoller::failedPollKeepsLastGoodState_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("responseInfo");
+    QTest::newRow("server stopped") << "stopped" << "Connection refused";
+    QTest::newRow("HTTP 500") << "500" << "HTTP 500 Internal Server Error";
+    QTest::newRow("empty body") << "empty" << "HTTP 200 OK (empty body)";
+    QTest::newRow("HTML page") << "html" << "HTTP 200 OK";
+    QTest::newRow("stall beyond the idle bound") << "stall" << "Timed out";
+    QTest::newRow("body cut short") << "cut" << "";
+}
+
+void TestFeedPoller::failedPollKeepsLastGoodState()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, responseInfo);
+
+    // A small recording whose feed at 50 s is an HTML page served with 200.
+    test::RecordingFixture fixture;
+    fixture.feeds = {{30, 2}, {40, 3}, {50, 4}, {60, 5}};
+    const QString folder = fixture.write();
+    QVERIFY(!folder.isEmpty());
+    {
+        QFile html(folder + QStringLiteral("/feeds/0002.txt"));
+        QVERIFY(html.open(QIODevice::WriteOnly));
+        html.write("<!DOCTYPE html>\r\n<html><body>Service unavailable</body></html>\r\n");
+    }
+    Rig rig(40, folder);
+    HttpTransfer::Limits limits;
+    limits.idle = 300ms;
+    rig.viewer->transfer().setLimits(limits);
+    rig.start();
+    rig.tick();
+    WindowState &s = rig.state();
+    QCOMPARE(s.eventLog().rowCount(), 4);
+    QCOMPARE(s.text(QStringLiteral("lblScoreboard(0)")), QStringLiteral("4"));
+    const Snapshot good = snapshot(rig);
+    QCOMPARE(good.copy, fixture.feedText(3) + "\r\n");
+
+    // The failing poll, at a moment whose feed would change the window.
+    const quint16 port = rig.server->port();
+    rig.server->setReplayTime(failure == QLatin1String("html") ? 50 : 60);
+    if (failure == QLatin1String("stopped"))
+        rig.server->stop();
+    else if (failure == QLatin1String("500"))
+        rig.server->setFault(rig.feedPath(), Fault::ServerError);
+    else if (failure == QLatin1String("empty"))
+        rig.server->setFault(rig.feedPath(), Fault::EmptyBody);
+    else if (failure == QLatin1String("stall"))
+        rig.server->setFault(rig.feedPath(), Fault::Stall, 2s);
+    else if (failure == QLatin1String("cut"))
+        rig.server->setFault(rig.feedPath(), Fault::CutShort);
+    rig.ticks(10);
+    QCOMPARE(rig.viewer->poller().pollCount(), 2);
+    QVERIFY(snapshot(rig) == good);
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
+    QCOMPARE(s.status(), rig.viewer->transfer().responseInfo());
+    if (!responseInfo.isEmpty())
+        QCOMPARE(s.status(), responseInfo);
+    QVERIFY(!s.status().isEmpty());
+
+    // The next good poll goes on as always.
+    rig.server->clearFaults();
+    if (failure == QLatin1String("stopped"))
+        QCOMPARE(rig.server->start(port), rig.server->baseUrl());
+    rig.server->setReplayTime(60);
+    rig.ticks(10);
+    QCOMPARE(rig.viewer->poller().pollCount(), 3);
+    QCOMPARE(rig.copy(), fixture.feedText(5) + "\r\n");
+    QCOMPARE(s.eventLog().rowCount(), 6);
+    for (int row = 1; row <= 5; ++row)
+        QCOMPARE(s.eventLog().rowAsLine(row), QString::fromLatin1(test::RecordingFixture::eventLine(row)));
+    QCOMPARE(s.text(QStringLiteral("lblScoreboard(0)")), QStringLiteral("6"));
+    QCOMPARE(s.text(QStringLiteral("lblTeam(1)")), fixture.visitor);
+}
+
+void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
+{
+    Rig rig(25);
+    rig.start();
+    WindowState &s = rig.state();
+    HttpTransfer &transfer = rig.viewer->transfer();
+    const int before = rig.feedRequests();
+
+    // Another action's transfer is still running when the poll falls due.
+    rig.server->setFault(QStringLiteral("webcast/users.txt"), Fault::Stall, 1500ms);
+    auto other = transfer.getText(rig.server->url(QStringLiteral("webcast/users.txt")));
+    QVERIFY(transfer.stillExecuting());
+    rig.sleeper.hold = true;
+    auto poll = rig.viewer->tickTimer1();
+    QVERIFY(rig.viewer->poller().isBusy());
+    QCOMPARE(rig.sleeper.heldWaits, QList<std::chrono::milliseconds>({1000ms}));
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+
+    // Ticks falling due meanwhile are dropped: they end at once.
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(rig.viewer->tickTimer1().isReady());
+    QCOMPARE(s.updateCountdown(), QStringLiteral("0"));
+    QCOMPARE(rig.sleeper.heldWaits.size(), 1);
+
+    // One dot a second.
+    rig.sleeper.step();
+    QTRY_COMPARE(s.caption(), QStringLiteral("Palocrest: Ready."));
+    QTRY_COMPARE(rig.sleeper.heldWaits.size(), 2);
+    rig.sleeper.step();
+    QTRY_COMPARE(s.caption(), QStringLiteral("Palocrest: Ready.."));
+    QTRY_COMPARE(rig.sleeper.heldWaits.size(), 3);
+    QCOMPARE(rig.feedRequests(), before);
+    QTRY_VERIFY(!transfer.stillExecuting());
+    QVERIFY(QCoro::waitFor(other).contains(rig.server->teamCode()));
+    QCOMPARE(rig.feedRequests(), before);
+
+    // The second that ends with no transfer running: the poll goes on.
+    rig.sleeper.hold = false;
+    rig.sleeper.step();
+    QCoro::waitFor(poll);
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
+    QCOMPARE(rig.feedRequests(), before + 1);
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
+    QVERIFY(!rig.viewer->poller().isBusy());
+    QCOMPARE(rig.viewer->poller().pollCount(), 1);
+
+    // A tick falling due while the download itself runs is dropped too.
+    rig.server->setFault(rig.feedPath(), Fault::Stall, 1000ms);
+    rig.ticks(9);
+    auto slowPoll = rig.viewer->tickTimer1();
+    QTRY_COMPARE(rig.feedRequests(), before + 2);
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(rig.viewer->tickTimer1().isReady());
+    QCoro::waitFor(slowPoll);
+    QCOMPARE(rig.feedRequests(), before + 2);
+    QCOMPARE(rig.viewer->poller().pollCount(), 2);
+    QCOMPARE(s.updateCountdown(), QStringLiteral("0"));
+}
+
+void TestFeedPoller::localCopyIsReplacedWhole()
+{
+    Rig rig(25);
+    rig.start();
+    rig.tick();
+    const QByteArray first = rig.publishedFeed() + "\r\n";
+    QCOMPARE(rig.copy(), first);
+
+    // A reader holding the old copy keeps reading the old copy whole: the new
+    // one replaces it instead of being written into it.
+    QFile old(rig.copyPath());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    rig.server->setReplayTime(35);
+    rig.ticks(10);
+    const QByteArray second = rig.publishedFeed() + "\r\n";
+    QVERIFY(second != first);
+    QCOMPARE(rig.copy(), second);
+    QCOMPARE(old.readAll(), first);
+    QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("ambrevion*")}, QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("ambrevion.dat")}));
+}
+
+void TestFeedPoller::copyThatCannotBeWrittenStillFollowsTheGame()
+{
+    Rig rig(25);
+    rig.start();
+    rig.tick();
+    const QByteArray first = rig.copy();
+    QCOMPARE(first, rig.publishedFeed() + "\r\n");
+
+    // The work folder stops taking new files (a full or read-only disk).
+    const QString dir = rig.dir.path();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    if (::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir});
+    auto unlock = qScopeGuard([&] {
+        if (::geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (QFile probe(dir + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        QSKIP("this folder cannot be made read-only here");
+    }
+
+    rig.server->setReplayTime(35); // 24 events
+    rig.ticks(10);
+    QCOMPARE(rig.viewer->poller().pollCount(), 2);
+    QCOMPARE(rig.copy(), first); // the old copy whole
+    QCOMPARE(rig.state().status(), QStringLiteral("Error reading file"));
+    // The download itself was good: its events arrive all the same.
+    compareEventLog(rig, recordedEvents(*rig.server, rig.server->currentPublication()));
+    QCOMPARE(rig.state().text(QStringLiteral("lblScoreboard(0)")), lineOf(rig.publishedFeed(), 3));
+}
+
+void TestFeedPoller::eventLogFollowsTheDemoGame()
+{
+    Rig rig(25); // the full log at start holds 20 events
+    rig.start(QStringLiteral("Rec"));
+    const WebcastServer &server = *rig.server;
+    const QStringList game = recordedEvents(server, int(server.recording().publications().size()) - 1);
+    QCOMPARE(game.size(), server.recording().eventCount());
+
+    // Moments one publication apart, then a jump of twelve (48 events, still
+    // inside the feed's window of 50), then live mode.
+    QList<double> moments;
+    for (double t = 35; t <= 105; t += 10)
+        moments << t;
+    moments << 225 << 235 << 245;
+    for (double t : moments) {
+        rig.server->setReplayTime(t);
+        if (t > 230)
+            rig.state().setLiveIndicator(QStringLiteral("Live"));
+        rig.ticks(rig.state().updateCountdown() == QLatin1String("10") ? 1 : 10);
+        const int events = server.recording().publications()[server.currentPublication()].events;
+        QCOMPARE(rig.state().eventLog().rowCount(), events + 1);
+        compareEventLog(rig, game.mid(0, events));
+    }
+    QCOMPARE(rig.viewer->poller().pollCount(), moments.size());
+    QVERIFY(rig.state().eventLog().rowCount() > 100);
+}
+
+QTEST_GUILESS_MAIN(TestFeedPoller)
+#include "tst_feed_poller.moc"

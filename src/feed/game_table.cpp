@@ -17,9 +17,19 @@ qsizetype countTabs(const char16_t *p, qsizetype n)
     qsizetype count = 0;
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi16(u'\t');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, tab)))) / 2;
+    while (i + 8 <= n) {
+        // Each matching lane is -1; subtracting adds one per TAB. A block
+        // stops before a 16-bit lane could overflow.
+        __m128i lanes = _mm_setzero_si128();
+        const qsizetype blockEnd = std::min<qsizetype>(n, i + 8 * 32767);
+        for (; i + 8 <= blockEnd; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, tab));
+        }
+        alignas(16) quint16 sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sums), lanes);
+        for (quint16 s : sums)
+            count += s;
     }
 #endif
     for (; i < n; ++i)
@@ -160,17 +170,15 @@ void GameTable::setCell(int row, int column, QStringView text)
         m_observer->rowChanged(row);
 }
 
-void GameTable::pasteLine(int row, QStringView text)
+QStringView GameTable::keptCells(QStringView text, int *cells) const
 {
-    if (!validRow(row))
-        return;
-    // Keep at most m_columns cells of the pasted line; the cut is only
-    // searched for when the line has too many cells.
+    // At most m_columns cells of the line; the cut is only searched for when
+    // the line has too many cells.
     const char16_t *data = text.utf16();
     const qsizetype size = text.size();
     const qsizetype tabs = countTabs(data, size);
     qsizetype end = size;
-    int cells = int(std::min<qsizetype>(tabs, m_columns - 1)) + 1;
+    *cells = int(std::min<qsizetype>(tabs, m_columns - 1)) + 1;
     if (tabs >= m_columns) {
         int seen = 0;
         for (end = 0; end < size; ++end) {
@@ -178,12 +186,27 @@ void GameTable::pasteLine(int row, QStringView text)
                 break;
         }
     }
-    QStringView kept = text.left(end);
+    return text.left(end);
+}
+
+namespace {
+QStringView withoutTrailingTabsView(QStringView s)
+{
+    while (!s.isEmpty() && s.back() == u'\t')
+        s.chop(1);
+    return s;
+}
+} // namespace
+
+void GameTable::pasteLine(int row, QStringView text)
+{
+    if (!validRow(row))
+        return;
+    int cells = 0;
+    const QStringView kept = keptCells(text, &cells);
     QString &line = m_rows[size_t(row)];
     if (cells >= m_columns || line.isEmpty()) {
-        while (!kept.isEmpty() && kept.back() == u'\t')
-            kept.chop(1);
-        line = kept.toString();
+        line = withoutTrailingTabsView(kept).toString();
     } else {
         // A short line fills the leading columns; the others keep their text.
         QString merged = kept.toString();

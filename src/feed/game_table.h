@@ -81,6 +81,7 @@ private:
     bool validRow(int row) const { return row >= 0 && row < rowCount(); }
     bool validColumn(int column) const { return column >= 0 && column < m_columns; }
     void notifyDisplay();
+    QStringView keptCells(QStringView line, int *cells) const;
 
     int m_columns;
     std::vector<QString> m_rows;

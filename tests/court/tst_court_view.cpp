@@ -1,4 +1,5 @@
 #include "app/sleeper.h"
+#include "support/fakes.h"
 #include "app/window_state.h"
 #include "court/court_view.h"
 
@@ -24,27 +25,7 @@ public:
     }
 };
 
-// Every wait lasts until the next open(), which resumes the waiters at once.
-class GatedSleeper final : public Sleeper
-{
-public:
-    struct Wait {
-        GatedSleeper *sleeper;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { sleeper->m_waiting.push_back(h); }
-        void await_resume() const noexcept {}
-    };
-    QCoro::Task<> sleep(std::chrono::milliseconds) override { co_await Wait{this}; }
-    void open()
-    {
-        const auto waiting = std::exchange(m_waiting, {});
-        for (auto h : waiting)
-            h.resume();
-    }
-
-private:
-    std::vector<std::coroutine_handle<>> m_waiting;
-};
+using GatedSleeper = test::ManualSleeper; // resumeAll() opens the gate
 
 void layOutCourt(WindowState &s)
 {
@@ -206,8 +187,8 @@ private slots:
         auto first = view.DrawCourt();
         QVERIFY(!first.isReady());
         QVERIFY(view.isAnimating());
-        sleeper.open(); // the hold ends
-        sleeper.open(); // the first frame
+        sleeper.resumeAll(); // the hold ends
+        sleeper.resumeAll(); // the first frame
         QCOMPARE(placed.size(), 2);
 
         state.setShotCode("x100:100");
@@ -215,7 +196,7 @@ private slots:
         QCOMPARE(placed.size(), 3);
         QCOMPARE(placed.last(), QPoint(100, 100));
         for (int i = 0; i < 1000 && !second.isReady(); ++i)
-            sleeper.open();
+            sleeper.resumeAll();
         QVERIFY(first.isReady());
         QVERIFY(second.isReady());
 
@@ -240,7 +221,7 @@ private slots:
             task = view.DrawCourt();
             QVERIFY(!task.isReady());
         }
-        sleeper.open();
+        sleeper.resumeAll();
         QVERIFY(task.isReady());
         QCOMPARE(state.get("imgBall").left, 100); // placed before the hold, then left alone
         QVERIFY(!state.isVisible("lblGood"));

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 #include <chrono>
+#include <coroutine>
+#include <vector>
 
 namespace amb::test {
 
@@ -46,6 +48,47 @@ public:
         waits.append(d);
         co_return;
     }
+};
+
+// Waits end only when the test says so (or at once when instant).
+class ManualSleeper final : public Sleeper
+{
+public:
+    // Instant: every wait ends at once (still recorded).
+    explicit ManualSleeper(bool instant = false)
+        : m_instant(instant)
+    {
+    }
+    ~ManualSleeper() override { resumeAll(); }
+
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override
+    {
+        requests.push_back(duration);
+        if (!m_instant)
+            co_await Suspend{this};
+    }
+
+    int waiting() const { return int(m_waiting.size()); }
+    // Ends every wait in progress.
+    void resumeAll()
+    {
+        auto handles = std::move(m_waiting);
+        m_waiting.clear();
+        for (auto h : handles)
+            h.resume();
+    }
+
+    std::vector<std::chrono::milliseconds> requests;
+
+private:
+    struct Suspend {
+        ManualSleeper *sleeper;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { sleeper->m_waiting.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    bool m_instant;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 } // namespace amb::test

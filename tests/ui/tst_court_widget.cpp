@@ -1,4 +1,5 @@
 #include "app/sleeper.h"
+#include "support/fakes.h"
 #include "app/window_state.h"
 #include "court/court_view.h"
 #include "court/ui/court_widget.h"
@@ -14,33 +15,8 @@
 using namespace amb;
 
 namespace {
-class InstantSleeper final : public Sleeper
-{
-public:
-    QCoro::Task<> sleep(std::chrono::milliseconds) override { co_return; }
-};
-
-// Every wait lasts until the next open(), which resumes the waiters at once.
-class GatedSleeper final : public Sleeper
-{
-public:
-    struct Wait {
-        GatedSleeper *sleeper;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { sleeper->m_waiting.push_back(h); }
-        void await_resume() const noexcept {}
-    };
-    QCoro::Task<> sleep(std::chrono::milliseconds) override { co_await Wait{this}; }
-    void open()
-    {
-        const auto waiting = std::exchange(m_waiting, {});
-        for (auto h : waiting)
-            h.resume();
-    }
-
-private:
-    std::vector<std::coroutine_handle<>> m_waiting;
-};
+using test::InstantSleeper;
+using GatedSleeper = test::ManualSleeper; // resumeAll() opens the gate
 
 const QColor kBackground(190, 163, 105);
 
@@ -250,7 +226,7 @@ private slots:
 
         auto task = view.DrawCourt();
         for (int i = 0; i <= frames; ++i) { // the hold, then the frames
-            sleeper.open();
+            sleeper.resumeAll();
             now += 16;
         }
         QVERIFY(!task.isReady()); // mid-flight
@@ -260,7 +236,7 @@ private slots:
         QVERIFY(ballAt(img, QPointF(b.left + b.width / 2, b.top + b.height / 2) / 15.0));
         QVERIFY(img.save(QDir(dir).filePath(file)));
         for (int i = 0; i < 1000 && !task.isReady(); ++i)
-            sleeper.open();
+            sleeper.resumeAll();
     }
 };
 

@@ -14,26 +14,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/test_util.h"
+
 using namespace amb;
+using amb::test::peakRssKiB;
 using namespace std::chrono_literals;
 using Fault = WebcastServer::Fault;
 
 Q_DECLARE_METATYPE(WebcastServer::Fault)
 
 namespace {
-
-// Peak resident memory of this process in KiB (0 where it cannot be read).
-qint64 peakRssKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 QByteArray fileBytes(const QString &path)
 {

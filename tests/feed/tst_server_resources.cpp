@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/test_util.h"
+
 using namespace amb;
+using amb::test::peakRssKiB;
 
 namespace {
 
@@ -98,19 +101,6 @@ QByteArray pictureBomb(int width, int height)
     chunk(png, "IDAT", zlib);
     chunk(png, "IEND", {});
     return png;
-}
-
-// Peak resident memory of this process in KiB (0 where it cannot be read).
-qint64 peakRssKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/test_util.h"
 
+#include <QFile>
+
 namespace amb::test {
 
 QString dataPath(const QString &relative)
@@ -15,6 +17,18 @@ QString crlf(std::initializer_list<const char *> lines)
         out += QStringLiteral("\r\n");
     }
     return out;
+}
+
+qint64 peakRssKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 } // namespace amb::test

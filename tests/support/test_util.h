@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the tests.
 #include <QString>
+#include <QtGlobal>
 
 namespace amb::test {
 
@@ -8,5 +9,7 @@ namespace amb::test {
 QString dataPath(const QString &relative);
 // Lines joined with CR LF, each line ended by CR LF.
 QString crlf(std::initializer_list<const char *> lines);
+// Peak resident memory of this process in KiB (0 where it cannot be read).
+qint64 peakRssKiB();
 
 } // namespace amb::test

@@ -1,5 +1,6 @@
 // LoadGameLog on a 30,000-event log, against counting the lines of the same
 // text with memchr in the same run.
+#include "bench_common.h"
 #include "app/window_state.h"
 #include "feed/game_log_reader.h"
 
@@ -53,18 +54,6 @@ const QString &logText()
     return text;
 }
 
-size_t countLines(const QByteArray &bytes)
-{
-    size_t lines = 0;
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    while (const void *hit = std::memchr(p, '\n', size_t(end - p))) {
-        ++lines;
-        p = static_cast<const char *>(hit) + 1;
-    }
-    return lines;
-}
-
 // Seconds per line count of the log, best of many runs.
 double memchrSeconds()
 {
@@ -72,7 +61,7 @@ double memchrSeconds()
         double b = 1e9;
         for (int run = 0; run < 200; ++run) {
             const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(countLines(logBytes()));
+            benchmark::DoNotOptimize(bench::countLines(logBytes()));
             b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         return b;
@@ -83,7 +72,7 @@ double memchrSeconds()
 void BM_CountLinesMemchr(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(countLines(logBytes()));
+        benchmark::DoNotOptimize(bench::countLines(logBytes()));
     state.counters["ns_per_event"] = benchmark::Counter(
         double(state.iterations()) * kEvents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -125,10 +114,5 @@ BENCHMARK(BM_LoadGameLog<true>)->Name("BM_DecodeAndLoadGameLog")->UseManualTime(
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return amb::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Replaying a long event log tick by tick (no court animation, no waits),
 // against pasting the same rows into a table; and single ticks at the end of
 // the log, which must stay far below one frame (16.7 ms).
+#include "bench_common.h"
 #include "app/sleeper.h"
 #include "app/window_state.h"
 #include "playback/game_reset.h"
@@ -188,10 +189,5 @@ BENCHMARK(BM_JumpToLiveFromFirstRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return amb::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

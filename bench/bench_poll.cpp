@@ -2,6 +2,7 @@
 // text width of a fixed 90 twips a character: about what the window's cached
 // measuring costs once the cache is warm. bench_ui_poll measures with the
 // real font metrics.
+#include "bench_common.h"
 #include "poll_fixture.h"
 
 #include <QCoreApplication>
@@ -36,10 +37,5 @@ BENCHMARK(BM_Poll)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return amb::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "feed/column_fit.h"
 #include "feed/live_feed_reader.h"
 
+#include "bench_common.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,18 +28,6 @@ inline QByteArray demoCopy()
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", path.string().c_str());
     return f.readAll() + "\r\n";
-}
-
-inline size_t countLines(const QByteArray &bytes)
-{
-    size_t lines = 0;
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    while (const void *hit = std::memchr(p, '\n', size_t(end - p))) {
-        ++lines;
-        p = static_cast<const char *>(hit) + 1;
-    }
-    return lines;
 }
 
 // Mean seconds of one line count, over enough runs to be steady.

@@ -1,5 +1,7 @@
 #include "app/ui/pictures.h"
 
+#include "court/ball_picture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -49,28 +51,10 @@ QImage pausePicture()
 
 QIcon programIcon()
 {
+    // The window icon is the court's ball, drawn at each icon size.
     QIcon icon;
-    for (int size : {16, 32, 64, 128}) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size;
-        const QRectF ball(s * 0.06, s * 0.06, s * 0.88, s * 0.88);
-        QRadialGradient shade(ball.center() - QPointF(s * 0.15, s * 0.15), s * 0.55);
-        shade.setColorAt(0, QColor(250, 150, 60));
-        shade.setColorAt(1, QColor(200, 90, 20));
-        p.setPen(QPen(QColor(60, 30, 10), s / 32.0 + 0.5));
-        p.setBrush(shade);
-        p.drawEllipse(ball);
-        // Seams: one vertical, one horizontal, two curved.
-        p.setBrush(Qt::NoBrush);
-        p.drawLine(QPointF(ball.center().x(), ball.top()), QPointF(ball.center().x(), ball.bottom()));
-        p.drawLine(QPointF(ball.left(), ball.center().y()), QPointF(ball.right(), ball.center().y()));
-        p.drawArc(QRectF(ball.left() - s * 0.45, ball.top(), s * 0.8, ball.height()), -60 * 16, 120 * 16);
-        p.drawArc(QRectF(ball.right() - s * 0.35, ball.top(), s * 0.8, ball.height()), 120 * 16, 120 * 16);
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
+    for (int size : {16, 32, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(drawBallPicture(size)));
     return icon;
 }
 

@@ -1,47 +1,13 @@
 // ambrevion-webcast-server: the built-in webcast server as a program of its own.
 #include "app/settings.h"
+#include "app/termination_signals.h"
 #include "demo/webcast_server.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-// SIGINT and SIGTERM end the event loop; the handler only writes a byte, the
-// loop does the rest.
-void quitOnSignals(QCoreApplication &app)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
-        char byte;
-        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-        app.quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -115,7 +81,7 @@ int main(int argc, char **argv)
     std::printf("Viewer:    ambrevion --server %s --team %s\n", qPrintable(base), qPrintable(code));
     std::fflush(stdout);
 
-    quitOnSignals(app);
+    amb::onTerminationSignals(&app, [&app] { app.quit(); });
     const int status = app.exec();
     server.stop();
     return status;

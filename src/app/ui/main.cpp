@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/sleeper.h"
 #include "app/state_dump.h"
+#include "app/termination_signals.h"
 #include "app/ui/fonts.h"
 #include "app/ui/printing.h"
 #include "app/ui/text_measure.h"
@@ -20,45 +21,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-// SIGTERM and SIGINT close the window through its normal closing steps: the
-// handler only writes a byte, the event loop does the rest.
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &byte, 1);
-}
-
-void watchTerminationSignals(QObject *context, std::function<void()> onTerminate)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, onTerminate] {
-        char byte;
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &byte, 1);
-        notifier->setEnabled(false);
-        onTerminate();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 bool wantsConsoleOnly(int argc, char **argv)
 {
@@ -182,7 +150,7 @@ int main(int argc, char **argv)
         if (!window.isVisible())
             window.show();
     });
-    watchTerminationSignals(&app, [&viewer] { viewer.closeWindow(); });
+    amb::onTerminationSignals(&app, [&viewer] { viewer.closeWindow(); });
     if (parser.isSet(QStringLiteral("exit-after"))) {
         const double seconds = parser.value(QStringLiteral("exit-after")).toDouble();
         QTimer::singleShot(int(seconds * 1000), &viewer, [&viewer] { viewer.closeWindow(); });

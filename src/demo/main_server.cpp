@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-
 int main(int argc, char **argv)
 {
     // The pictures are drawn with fonts, which need a GUI application; no

@@ -4,6 +4,7 @@
 #include "feed/number_rule.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
+#include "playback/period_display.h"
 
 #include <QDir>
 #include <algorithm>
@@ -257,13 +258,8 @@ QCoro::Task<> ConnectionSequence::run()
 
     // 14. Ready.
     m_state.setCaption(QStringLiteral("Palocrest: Ready"));
-    const Control &photo = m_state.get(QStringLiteral("Photo"));
-    int photoLeft = m_state.windowWidth() / 2 - photo.width / 2;
-    // Never over the logo box (the period display keeps the same rule).
-    const Control &logo = m_state.get(QStringLiteral("Image2"));
-    if (logo.left + logo.width > photoLeft)
-        photoLeft = logo.left + logo.width + 100;
-    m_state.setLeft(QStringLiteral("Photo"), photoLeft);
+    // Centred, and never over the logo box.
+    placeAdvertisement(m_state);
     if (m_hooks.pressPlay)
         m_hooks.pressPlay();
     m_state.setStatus(QStringLiteral("Enter [Team Code] to watch a different game"));

@@ -74,11 +74,17 @@ void PeriodDisplay::showPeriodPicture()
         m_state.setHeight(photo, picture.height() * kTwipsPerPixel);
     }
 
-    const int width = m_state.get(photo).width;
-    m_state.setLeft(photo, int(std::nearbyint((m_state.windowWidth() - width) / 2.0)));
-    const Control &logo = m_state.get(QStringLiteral("Image2"));
-    if (logo.left + logo.width > m_state.get(photo).left)
-        m_state.setLeft(photo, logo.left + logo.width + kGapRightOfLogo);
+    placeAdvertisement(m_state);
+}
+
+void placeAdvertisement(WindowState &state)
+{
+    const QString photo = QStringLiteral("Photo");
+    const int width = state.get(photo).width;
+    state.setLeft(photo, int(std::nearbyint((state.windowWidth() - width) / 2.0)));
+    const Control &logo = state.get(QStringLiteral("Image2"));
+    if (logo.left + logo.width > state.get(photo).left)
+        state.setLeft(photo, logo.left + logo.width + kGapRightOfLogo);
 }
 
 } // namespace amb

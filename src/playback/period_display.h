@@ -9,6 +9,10 @@ namespace amb {
 
 class WindowState;
 
+// Centres the advertisement Photo on the window, keeping it right of the
+// logo box Image2.
+void placeAdvertisement(WindowState &state);
+
 class PeriodDisplay : public QObject
 {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // LoadGameLog on a 30,000-event log, against counting the lines of the same
 // text with memchr in the same run.
 #include "bench_common.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "feed/game_log_reader.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The play-by-play listing of a 30,000-event log, against copying the same
 // number of output bytes in the same run (goal: within 10 times the copy).
-#include "feed/game_table.h"
+#include "base/game_table.h"
 #include "reports/play_by_play.h"
 
 #include <QString>

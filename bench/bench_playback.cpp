@@ -2,8 +2,8 @@
 // against pasting the same rows into a table; and single ticks at the end of
 // the log, which must stay far below one frame (16.7 ms).
 #include "bench_common.h"
-#include "app/sleeper.h"
-#include "app/window_state.h"
+#include "base/sleeper.h"
+#include "model/window_state.h"
 #include "playback/game_reset.h"
 #include "playback/playback_engine.h"
 

@@ -7,11 +7,11 @@
 // lateness while DrawCourt animates at the fastest speed (StepDelay 1000) with
 // the real sleeper and the widget painting on the offscreen platform; it must
 // stay under one frame (16.7 ms). QT_SCALE_FACTOR=2 runs the widget at scale 2.
-#include "app/sleeper.h"
-#include "app/window_state.h"
+#include "base/sleeper.h"
+#include "model/window_state.h"
 #include "court/ball_picture.h"
 #include "court/court_view.h"
-#include "court/ui/court_widget.h"
+#include "ui/court_widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // The first poll measures every text; later polls mostly hit the cache.
 #include "poll_fixture.h"
 
-#include "app/ui/fonts.h"
-#include "app/ui/text_measure.h"
+#include "ui/fonts.h"
+#include "ui/text_measure.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

@@ -8,7 +8,7 @@
 //    a child print its phases (application, window built, painted) in µs.
 //  BM_WindowBuildAndPaint: inside one process, building the window and
 //    painting it once (grab), against the same for an empty QWidget.
-#include "app/ui/webcast_window.h"
+#include "ui/webcast_window.h"
 #include "app/window_layout.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // the demo game's live feed and full log, HttpTransfer fetches them on a
 // kept-alive connection. Client and server share the one thread here, so the
 // figure is the sum of both sides.
-#include "app/settings.h"
+#include "model/settings.h"
 #include "demo/webcast_server.h"
 #include "feed/http_transfer.h"
 
@@ -15,7 +15,7 @@ namespace {
 const QString kCode = QString::fromLatin1(amb::kDemoTeamCode);
 
 struct Fixture {
-    amb::WebcastServer server;
+    amb::WebcastServer server{kCode, QString::fromLatin1(amb::kProgramVersion)};
     amb::HttpTransfer transfer;
     Fixture()
     {

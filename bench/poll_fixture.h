@@ -3,7 +3,7 @@
 // reading the local copy from its file, LoadLiveFeed with both column fits,
 // reported in µs and as a ratio to counting the lines of the same copy with
 // memchr in the same run.
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "feed/column_fit.h"
 #include "feed/live_feed_reader.h"
 

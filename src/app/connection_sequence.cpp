@@ -1,7 +1,7 @@
 #include "app/connection_sequence.h"
 
 #include "feed/game_log_reader.h"
-#include "feed/number_rule.h"
+#include "base/number_rule.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
 #include "playback/period_display.h"
@@ -12,7 +12,7 @@
 namespace amb {
 
 namespace {
-const QString kProgram = QStringLiteral("1.0b");
+const QString kProgram = QString::fromLatin1(kProgramVersion);
 
 bool isHtmlPage(const QString &text)
 {

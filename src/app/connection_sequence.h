@@ -5,9 +5,9 @@
 // and again for a new team code, Restart and Connect. A new run supersedes a
 // run in progress (a generation count), so two runs never interleave.
 #include "app/dialogs.h"
-#include "app/settings.h"
-#include "app/sleeper.h"
-#include "app/window_state.h"
+#include "model/settings.h"
+#include "base/sleeper.h"
+#include "model/window_state.h"
 #include "feed/transfer.h"
 
 #include <QCoro/QCoroTask>

@@ -3,7 +3,7 @@
 // from the window's event log, team names and side marker into txtPlaybyPlay.
 // Selecting the Play by Play tab presses it.
 #include "app/dialogs.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "reports/play_by_play.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "app/play_by_play_command.h"
 
 #include "app/play_by_play_action.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
 

@@ -4,10 +4,10 @@
 // widgets here; the window renders `state()` and forwards input.
 #include "app/connection_sequence.h"
 #include "app/dialogs.h"
-#include "app/settings.h"
-#include "app/sleeper.h"
+#include "model/settings.h"
+#include "base/sleeper.h"
 #include "app/window_actions.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 
 #include <QObject>
 #include <QTimer>

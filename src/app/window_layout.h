@@ -1,7 +1,7 @@
 #pragma once
 // Pure layout rules of the main window over WindowState: tab selection, the
 // hover mark of the tab strip and the vertical re-layout on resize.
-#include "app/window_state.h"
+#include "model/window_state.h"
 
 namespace amb {
 

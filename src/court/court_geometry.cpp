@@ -1,6 +1,6 @@
 #include "court/court_geometry.h"
 
-#include "feed/number_rule.h"
+#include "base/number_rule.h"
 
 #include <cmath>
 #include <numbers>

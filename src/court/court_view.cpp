@@ -1,7 +1,7 @@
 #include "court/court_view.h"
 
-#include "app/sleeper.h"
-#include "app/window_state.h"
+#include "base/sleeper.h"
+#include "model/window_state.h"
 #include "court/ball_picture.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 // ambrevion-webcast-server: the built-in webcast server as a program of its own.
-#include "app/settings.h"
-#include "app/termination_signals.h"
+#include "base/demo_game.h"
+#include "base/version.h"
+#include "base/termination_signals.h"
 #include "demo/webcast_server.h"
 
 #include <QCommandLineParser>
@@ -59,12 +60,11 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    amb::WebcastServer server;
+    amb::WebcastServer server(code, QString::fromLatin1(amb::kProgramVersion));
     if (parser.isSet(gameOption) && !server.loadRecording(parser.value(gameOption))) {
         std::fprintf(stderr, "Cannot load the recording: %s\n", qPrintable(server.errorString()));
         return 2;
     }
-    server.setTeamCode(code);
     server.setPace(pace);
     const QString base = server.start(quint16(port));
     if (base.isEmpty()) {

@@ -1,6 +1,5 @@
 #include "demo/webcast_server.h"
 
-#include "app/settings.h"
 #include "demo/http_server.h"
 #include "demo/pictures.h"
 
@@ -83,11 +82,12 @@ QByteArray versionFileFor(const QString &version)
 
 } // namespace
 
-WebcastServer::WebcastServer(QObject *parent)
+WebcastServer::WebcastServer(const QString &teamCode, const QString &programVersion,
+                             QObject *parent)
     : QObject(parent)
     , m_http(new HttpServer([this](const HttpRequest &r) { return handle(r); }, this))
-    , m_teamCode(QString::fromLatin1(kDemoTeamCode))
-    , m_versionFile(versionFileFor(QString::fromLatin1(kProgramVersion)))
+    , m_teamCode(teamCode)
+    , m_versionFile(versionFileFor(programVersion))
 {
     initDemoGameResource();
     QDateTime now = QDateTime::currentDateTimeUtc();

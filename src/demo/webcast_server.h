@@ -36,8 +36,9 @@ public:
         HugePicture, // 200 with a BMP header claiming 30000 x 30000 pixels and no pixels
     };
 
-    // Serves the demo game under the demo team code.
-    explicit WebcastServer(QObject *parent = nullptr);
+    // Serves the demo game under `teamCode`; the version file names
+    // `programVersion` as the newest version.
+    WebcastServer(const QString &teamCode, const QString &programVersion, QObject *parent = nullptr);
     ~WebcastServer() override;
 
     // Replaces the recording (a folder with game.dat, index.tsv, feeds/).

@@ -1,6 +1,6 @@
 #include "feed/column_fit.h"
 
-#include "feed/number_rule.h"
+#include "base/number_rule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Fitting the columns of the two side event lists and the two stat tables to
 // their text. Pure arithmetic over the tables and a text-width function; the
 // caller measures in the measuring font (the left event list's font).
-#include "feed/game_table.h"
+#include "base/game_table.h"
 
 #include <QStringView>
 #include <functional>

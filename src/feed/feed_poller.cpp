@@ -1,6 +1,6 @@
 #include "feed/feed_poller.h"
 
-#include "feed/number_rule.h"
+#include "base/number_rule.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
 

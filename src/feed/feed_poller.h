@@ -1,8 +1,8 @@
 #pragma once
 // The tick of the poll timer: counts seconds up to the update rate, then
 // fetches the live feed, keeps the local copy "ambrevion.dat" and reads it.
-#include "app/sleeper.h"
-#include "app/window_state.h"
+#include "base/sleeper.h"
+#include "model/window_state.h"
 #include "feed/transfer.h"
 
 #include <QCoro/QCoroTask>

@@ -1,5 +1,7 @@
 #include "feed/http_transfer.h"
 
+#include "base/version.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -121,7 +123,7 @@ QCoro::Task<QByteArray> HttpTransfer::getBytes(QUrl url)
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QByteArrayLiteral("Ambrevion/" AMBREVION_VERSION_TEXT));
+                      QByteArray(QByteArray("Ambrevion/") + kProgramVersion));
     QNetworkReply *reply = m_manager->get(request);
     m_reply = reply;
 

@@ -1,9 +1,9 @@
 #include "feed/live_feed_reader.h"
 
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "feed/game_log_reader.h"
-#include "feed/number_rule.h"
-#include "feed/text_lines.h"
+#include "base/number_rule.h"
+#include "base/text_lines.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "playback/game_reset.h"
 
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "playback/player_panels.h"
 
 namespace amb {

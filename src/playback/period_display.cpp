@@ -1,6 +1,6 @@
 #include "playback/period_display.h"
 
-#include "app/window_state.h"
+#include "model/window_state.h"
 
 #include <QDir>
 #include <QImageReader>

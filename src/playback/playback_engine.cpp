@@ -1,8 +1,8 @@
 #include "playback/playback_engine.h"
 
-#include "app/sleeper.h"
-#include "app/window_state.h"
-#include "feed/number_rule.h"
+#include "base/sleeper.h"
+#include "model/window_state.h"
+#include "base/number_rule.h"
 #include "playback/player_panels.h"
 
 #include <algorithm>

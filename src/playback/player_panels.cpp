@@ -1,6 +1,6 @@
 #include "playback/player_panels.h"
 
-#include "app/window_state.h"
+#include "model/window_state.h"
 
 #include <array>
 

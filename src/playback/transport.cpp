@@ -1,7 +1,7 @@
 #include "playback/transport.h"
 
-#include "app/window_state.h"
-#include "feed/number_rule.h"
+#include "model/window_state.h"
+#include "base/number_rule.h"
 #include "playback/player_panels.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // A stat table as fixed-pitch text, for printing: every column as wide as its
 // widest cell, number columns right-aligned as the table shows them.
-#include "feed/game_table.h"
+#include "base/game_table.h"
 
 #include <QString>
 #include <QStringView>

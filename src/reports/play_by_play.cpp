@@ -1,6 +1,6 @@
 #include "reports/play_by_play.h"
 
-#include "feed/number_rule.h"
+#include "base/number_rule.h"
 
 #include <algorithm>
 #include <array>

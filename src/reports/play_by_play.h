@@ -3,7 +3,7 @@
 // log, home events on the left, visitor events on the right, clock, score and
 // lead margin between them. Composed from plain data so it can be tested and
 // exported without a window.
-#include "feed/game_table.h"
+#include "base/game_table.h"
 
 #include <QString>
 #include <QStringView>

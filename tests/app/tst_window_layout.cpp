@@ -1,5 +1,5 @@
 #include "app/window_layout.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 
 #include <QTest>
 

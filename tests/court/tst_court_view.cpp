@@ -1,6 +1,6 @@
-#include "app/sleeper.h"
+#include "base/sleeper.h"
 #include "support/fakes.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "court/court_view.h"
 
 #include <QSignalSpy>

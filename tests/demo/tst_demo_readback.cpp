@@ -1,8 +1,8 @@
 // The demo game as the viewer sees it: what the built-in server publishes at a
 // moment, fetched with the real transfer and read with the program's own
 // readers, gives the recording's events, team names and scores of that moment.
-#include "app/settings.h"
-#include "app/window_state.h"
+#include "model/settings.h"
+#include "model/window_state.h"
 #include "demo/webcast_server.h"
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
@@ -45,7 +45,7 @@ private:
 
 void TestDemoReadback::initTestCase()
 {
-    m_server = std::make_unique<WebcastServer>();
+    m_server = std::make_unique<WebcastServer>(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!m_server->start().isEmpty());
     m_recorded = recordedLines(m_server->recording());
     QCOMPARE(m_recorded.size(), 2 + 506);

@@ -1,6 +1,7 @@
 // The built-in webcast server: the replay rule, the resources it publishes,
 // conditional requests, its HTTP handling and the fault switches.
-#include "app/settings.h"
+#include "base/demo_game.h"
+#include "base/version.h"
 #include "demo/recording.h"
 #include "demo/webcast_server.h"
 #include "support/webcast_fixture.h"
@@ -167,7 +168,7 @@ void TestWebcastServer::replayRule()
 
 void TestWebcastServer::demoGameIsTheDefault()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QCOMPARE(server.teamCode(), kCode);
     const Recording &recording = server.recording();
     QCOMPARE(recording.publications().size(), 125);
@@ -200,7 +201,7 @@ void TestWebcastServer::demoFeedAndLogAgree()
     QFETCH(double, moment);
     QFETCH(int, events);
 
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(moment);
     const Answer feed = get(server, WebcastServer::liveFeedPath(kCode));
@@ -226,7 +227,7 @@ void TestWebcastServer::demoFeedAndLogAgree()
 
 void TestWebcastServer::paceScalesTheClock()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     server.setPace(200);
     QVERIFY(!server.start().isEmpty());
     const double before = server.replayTime();
@@ -243,7 +244,7 @@ void TestWebcastServer::paceScalesTheClock()
 
 void TestWebcastServer::fixedResources()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
 
     Answer users = get(server, QStringLiteral("webcast/users.txt"));
@@ -277,7 +278,7 @@ void TestWebcastServer::fixedResources()
 
 void TestWebcastServer::picturesAreDrawnAndDiffer()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
     const QString team = QStringLiteral("webcast/") + kCode;
     const struct {
@@ -314,7 +315,7 @@ void TestWebcastServer::picturesAreDrawnAndDiffer()
 
 void TestWebcastServer::teamCodeNamesTheResources()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(100);
     const QString other = QStringLiteral("12345678901234");
@@ -330,7 +331,7 @@ void TestWebcastServer::teamCodeNamesTheResources()
 
 void TestWebcastServer::conditionalRequests()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(10);
     const QString feed = WebcastServer::liveFeedPath(kCode);
@@ -362,7 +363,7 @@ void TestWebcastServer::conditionalRequests()
 
 void TestWebcastServer::keepAlivePipelineHeadAndClose()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());
@@ -399,7 +400,7 @@ void TestWebcastServer::keepAlivePipelineHeadAndClose()
 
 void TestWebcastServer::faultsApplyPerPath()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
     const QString home = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
     const QString visitor = QStringLiteral("webcast/") + kCode + QStringLiteral("_visitor.bmp");
@@ -427,7 +428,7 @@ void TestWebcastServer::faultsApplyPerPath()
 
 void TestWebcastServer::hugePictureClaimsItsSize()
 {
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.start().isEmpty());
     const QString logo = QStringLiteral("webcast/") + kCode + QStringLiteral("_logo.bmp");
     server.setFault(logo, Fault::HugePicture);
@@ -472,7 +473,7 @@ void TestWebcastServer::badRecordingIsRefused()
     index.write(indexText.toLatin1());
     index.close();
 
-    WebcastServer server;
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
     QVERIFY(!server.loadRecording(folder));
     QVERIFY2(server.errorString().contains(why), qPrintable(server.errorString()));
     QCOMPARE(server.recording().eventCount(), 506); // the demo game stays

@@ -1,4 +1,4 @@
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "feed/game_log_reader.h"
 #include "support/test_util.h"
 

@@ -1,5 +1,5 @@
 // The real HttpTransfer against the real built-in server on 127.0.0.1.
-#include "app/settings.h"
+#include "model/settings.h"
 #include "demo/http_server.h"
 #include "feed/http_transfer.h"
 #include "support/webcast_fixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the playback tests: small event logs.
 #include "support/fakes.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 
 #include <QStringList>
 #include <QtGlobal>

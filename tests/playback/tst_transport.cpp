@@ -1,4 +1,4 @@
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "playback/game_reset.h"
 #include "playback/playback_engine.h"
 #include "playback/player_panels.h"

@@ -2,7 +2,7 @@
 // Stand-ins for the user and for time: dialogs answered from a script, a
 // sleeper that returns at once.
 #include "app/dialogs.h"
-#include "app/sleeper.h"
+#include "base/sleeper.h"
 
 #include <QList>
 #include <QStringList>

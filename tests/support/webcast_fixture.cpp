@@ -1,5 +1,8 @@
 #include "support/webcast_fixture.h"
 
+#include "base/demo_game.h"
+#include "base/version.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -64,7 +67,8 @@ QString RecordingFixture::write()
 
 std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder)
 {
-    auto server = std::make_unique<WebcastServer>();
+    auto server = std::make_unique<WebcastServer>(QString::fromLatin1(kDemoTeamCode),
+                                                   QString::fromLatin1(kProgramVersion));
     if (!recordingFolder.isEmpty() && !server->loadRecording(recordingFolder))
         qWarning("Recording not loaded: %s", qPrintable(server->errorString()));
     if (server->start().isEmpty())

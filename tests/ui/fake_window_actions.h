@@ -3,7 +3,7 @@
 // applies the layout rules (tab selection pressing Events, hover, resize).
 #include "app/window_actions.h"
 #include "app/window_layout.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "app/sleeper.h"
+#include "base/sleeper.h"
 #include "support/fakes.h"
-#include "app/window_state.h"
+#include "model/window_state.h"
 #include "court/court_view.h"
-#include "court/ui/court_widget.h"
+#include "ui/court_widget.h"
 
 #include <QPaintEvent>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/ui/printing.h"
-#include "app/window_state.h"
+#include "ui/printing.h"
+#include "model/window_state.h"
 #include "reports/box_score.h"
 #include "support/test_util.h"
 

@@ -1,8 +1,8 @@
 // The real measuring path of the column fits: the left event list's font
 // measured with the platform's font metrics.
-#include "app/ui/fonts.h"
-#include "app/ui/text_measure.h"
-#include "app/window_state.h"
+#include "ui/fonts.h"
+#include "ui/text_measure.h"
+#include "model/window_state.h"
 #include "feed/column_fit.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/ui/widget_dialogs.h"
+#include "ui/widget_dialogs.h"
 
 #include <QAbstractButton>
 #include <QInputDialog>

@@ -1,0 +1,286 @@
+#include "base/game_table.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace amb {
+
+namespace {
+// TABs in a line, eight characters at a time where the processor allows:
+// pasting rows is the bulk of loading a long game log.
+qsizetype countTabs(const char16_t *p, qsizetype n)
+{
+    qsizetype i = 0;
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    while (i + 8 <= n) {
+        // Each matching lane is -1; subtracting adds one per TAB. A block
+        // stops before a 16-bit lane could overflow.
+        __m128i lanes = _mm_setzero_si128();
+        const qsizetype blockEnd = std::min<qsizetype>(n, i + 8 * 32767);
+        for (; i + 8 <= blockEnd; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, tab));
+        }
+        alignas(16) quint16 sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sums), lanes);
+        for (quint16 s : sums)
+            count += s;
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == u'\t';
+    return count;
+}
+
+// Start and end of cell `column` inside a TAB-joined line; empty when the
+// line has fewer cells.
+QStringView cellOf(QStringView line, int column)
+{
+    qsizetype start = 0;
+    for (int c = 0; c < column; ++c) {
+        const qsizetype tab = line.indexOf(u'\t', start);
+        if (tab < 0)
+            return {};
+        start = tab + 1;
+    }
+    const qsizetype tab = line.indexOf(u'\t', start);
+    return tab < 0 ? line.mid(start) : line.mid(start, tab - start);
+}
+
+QString withoutTrailingTabs(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u'\t')
+        --n;
+    s.truncate(n);
+    return s;
+}
+} // namespace
+
+GameTable::GameTable(int columns, int rows)
+    : m_columns(std::max(1, columns))
+    , m_rows(size_t(std::max(1, rows)))
+    , m_widths(m_columns, 0)
+    , m_align(m_columns, CellAlignment::Left)
+    , m_headerAlign(m_columns, CellAlignment::Left)
+{
+}
+
+void GameTable::setRowCount(int rows)
+{
+    rows = std::max({1, rows, m_fixedRows});
+    const int old = rowCount();
+    if (rows == old)
+        return;
+    m_rows.resize(size_t(rows));
+    if (rows < old && size_t(rows) * 4 < m_rows.capacity() && m_rows.capacity() > 64)
+        m_rows.shrink_to_fit();
+    m_currentRow = std::min(m_currentRow, rows - 1);
+    m_topRow = std::min(m_topRow, rows - 1);
+    if (m_observer)
+        m_observer->rowCountChanged(old, rows);
+}
+
+int GameTable::appendRow()
+{
+    const int old = rowCount();
+    m_rows.emplace_back();
+    if (m_observer)
+        m_observer->rowCountChanged(old, old + 1);
+    return old;
+}
+
+void GameTable::setFixedRows(int n)
+{
+    n = std::clamp(n, 0, rowCount());
+    if (n != m_fixedRows) {
+        m_fixedRows = n;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setFixedColumns(int n)
+{
+    n = std::clamp(n, 0, m_columns);
+    if (n != m_fixedColumns) {
+        m_fixedColumns = n;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setCurrentRow(int row)
+{
+    if (validRow(row) && row != m_currentRow) {
+        m_currentRow = row;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setCurrentColumn(int column)
+{
+    if (validColumn(column))
+        m_currentColumn = column;
+}
+
+void GameTable::setTopRow(int row)
+{
+    if (validRow(row) && row != m_topRow) {
+        m_topRow = row;
+        notifyDisplay();
+    }
+}
+
+QString GameTable::cell(int row, int column) const
+{
+    return cellView(row, column).toString();
+}
+
+QStringView GameTable::cellView(int row, int column) const
+{
+    if (!validRow(row) || !validColumn(column))
+        return {};
+    return cellOf(m_rows[size_t(row)], column);
+}
+
+void GameTable::setCell(int row, int column, QStringView text)
+{
+    if (!validRow(row) || !validColumn(column))
+        return;
+    QString clean = text.toString();
+    clean.replace(u'\t', u' '); // a TAB would split the cell
+    QString &line = m_rows[size_t(row)];
+    QList<QStringView> cells;
+    cells.reserve(m_columns);
+    for (int c = 0; c < m_columns; ++c)
+        cells.append(cellOf(line, c));
+    cells[column] = clean;
+    QString joined;
+    for (int c = 0; c < m_columns; ++c) {
+        if (c)
+            joined += u'\t';
+        joined += cells[c];
+    }
+    line = withoutTrailingTabs(std::move(joined));
+    if (m_observer)
+        m_observer->rowChanged(row);
+}
+
+QStringView GameTable::keptCells(QStringView text, int *cells) const
+{
+    // At most m_columns cells of the line; the cut is only searched for when
+    // the line has too many cells.
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    const qsizetype tabs = countTabs(data, size);
+    qsizetype end = size;
+    *cells = int(std::min<qsizetype>(tabs, m_columns - 1)) + 1;
+    if (tabs >= m_columns) {
+        int seen = 0;
+        for (end = 0; end < size; ++end) {
+            if (data[end] == u'\t' && ++seen == m_columns)
+                break;
+        }
+    }
+    return text.left(end);
+}
+
+namespace {
+QStringView withoutTrailingTabsView(QStringView s)
+{
+    while (!s.isEmpty() && s.back() == u'\t')
+        s.chop(1);
+    return s;
+}
+} // namespace
+
+void GameTable::pasteLine(int row, QStringView text)
+{
+    if (!validRow(row))
+        return;
+    int cells = 0;
+    const QStringView kept = keptCells(text, &cells);
+    QString &line = m_rows[size_t(row)];
+    if (cells >= m_columns || line.isEmpty()) {
+        line = withoutTrailingTabsView(kept).toString();
+    } else {
+        // A short line fills the leading columns; the others keep their text.
+        QString merged = kept.toString();
+        for (int c = cells; c < m_columns; ++c) {
+            merged += u'\t';
+            merged += cellOf(line, c);
+        }
+        line = withoutTrailingTabs(std::move(merged));
+    }
+    if (m_observer)
+        m_observer->rowChanged(row);
+}
+
+QString GameTable::rowAsLine(int row) const
+{
+    if (!validRow(row))
+        return {};
+    const QString &line = m_rows[size_t(row)];
+    const int tabs = int(line.count(u'\t'));
+    QString out = line;
+    for (int c = tabs + 1; c < m_columns; ++c)
+        out += u'\t';
+    return out;
+}
+
+void GameTable::setColumnWidth(int column, int twips)
+{
+    if (validColumn(column) && m_widths[column] != twips) {
+        m_widths[column] = twips;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setColumnAlignment(int column, CellAlignment a)
+{
+    if (validColumn(column) && m_align[column] != a) {
+        m_align[column] = a;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setHeaderAlignment(int column, CellAlignment a)
+{
+    if (validColumn(column) && m_headerAlign[column] != a) {
+        m_headerAlign[column] = a;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setFontPointSize(double points)
+{
+    if (m_fontPointSize != points) {
+        m_fontPointSize = points;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setVisible(bool visible)
+{
+    if (m_visible != visible) {
+        m_visible = visible;
+        notifyDisplay();
+    }
+}
+
+void GameTable::setWidth(int twips)
+{
+    m_width = twips;
+}
+
+void GameTable::notifyDisplay()
+{
+    if (m_observer)
+        m_observer->displayChanged();
+}
+
+} // namespace amb

@@ -1,0 +1,69 @@
+#include "model/state_dump.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace amb {
+
+namespace {
+QJsonObject dumpTable(const GameTable &table)
+{
+    QJsonArray cells;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QJsonArray row;
+        for (int c = 0; c < table.columnCount(); ++c)
+            row.append(table.cell(r, c));
+        cells.append(row);
+    }
+    return QJsonObject{
+        {QStringLiteral("rows"), table.rowCount()},
+        {QStringLiteral("cols"), table.columnCount()},
+        {QStringLiteral("fixedRows"), table.fixedRows()},
+        {QStringLiteral("fixedCols"), table.fixedColumns()},
+        {QStringLiteral("currentRow"), table.currentRow()},
+        {QStringLiteral("cells"), cells},
+    };
+}
+} // namespace
+
+QJsonObject dumpState(const WindowState &state)
+{
+    QJsonObject controls;
+    for (const QString &name : state.controlNames()) {
+        const Control &c = state.get(name);
+        controls.insert(name, QJsonObject{
+                                  {QStringLiteral("text"), c.text},
+                                  {QStringLiteral("tag"), c.tag},
+                                  {QStringLiteral("visible"), c.visible},
+                                  {QStringLiteral("enabled"), c.enabled},
+                              });
+    }
+
+    QJsonObject tables;
+    for (TableId id : {TableId::EventsLeft, TableId::EventsRight, TableId::EventLog,
+                       TableId::StatHome, TableId::StatVisitor})
+        tables.insert(WindowState::tableName(id), dumpTable(state.table(id)));
+
+    return QJsonObject{
+        {QStringLiteral("caption"), state.caption()},
+        {QStringLiteral("timers"), QJsonObject{{QStringLiteral("Timer1"), state.timer1Enabled()},
+                                               {QStringLiteral("Timer2"), state.timer2Enabled()}}},
+        {QStringLiteral("controls"), controls},
+        {QStringLiteral("tables"), tables},
+    };
+}
+
+bool writeStateDump(const WindowState &state, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    const QByteArray json = QJsonDocument(dumpState(state)).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace amb

@@ -1,0 +1,20 @@
+#pragma once
+// The window state as one JSON object, for automation (--dump-state):
+//   "caption"  the window caption
+//   "timers"   {"Timer1": bool, "Timer2": bool}
+//   "controls" every control by name: {"text", "tag", "visible", "enabled"}
+//   "tables"   the five game tables by name: {"rows", "cols", "fixedRows",
+//              "fixedCols", "currentRow", "cells": [[cell texts of a row]...]}
+#include "model/window_state.h"
+
+#include <QJsonObject>
+
+namespace amb {
+
+QJsonObject dumpState(const WindowState &state);
+
+// Writes dumpState() as indented JSON, atomically (the file is either the old
+// one or the complete new one). On failure returns false and says why.
+bool writeStateDump(const WindowState &state, const QString &path, QString *error = nullptr);
+
+} // namespace amb

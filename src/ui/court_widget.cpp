@@ -1,0 +1,182 @@
+#include "ui/court_widget.h"
+
+#include "model/window_state.h"
+#include "court/court_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace amb {
+
+namespace {
+const QString kPicture = QStringLiteral("Picture2");
+const QString kBall = QStringLiteral("imgBall");
+
+QPointF px(QPointF twips) { return twips / kTwipsPerPixel; }
+
+// Qt counts arc angles in sixteenths of a degree, counter-clockwise from
+// 3 o'clock as seen on the screen: the court's own convention.
+int sixteenths(double radians) { return int(std::lround(radians * 180.0 / M_PI * 16.0)); }
+} // namespace
+
+void paintCourt(QPainter &painter, const QList<CourtCommand> &commands)
+{
+    painter.save();
+    // Plain aliased strokes, as a picture box draws them.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    for (const CourtCommand &c : commands) {
+        QPen pen(QColor::fromRgb(c.colour), c.penWidth, c.dashed ? Qt::DashLine : Qt::SolidLine,
+                 Qt::FlatCap);
+        painter.setPen(pen);
+        switch (c.kind) {
+        case CourtCommand::Kind::Line:
+            painter.drawLine(px(c.from), px(c.to));
+            break;
+        case CourtCommand::Kind::Circle: {
+            const double r = c.radius / kTwipsPerPixel;
+            painter.drawEllipse(px(c.centre), r, r);
+            break;
+        }
+        case CourtCommand::Kind::Arc: {
+            const double r = c.radius / kTwipsPerPixel;
+            const QPointF centre = px(c.centre);
+            painter.drawArc(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r),
+                            sixteenths(c.startAngle), sixteenths(c.endAngle - c.startAngle));
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QRect twipsToPixels(const QRect &twips)
+{
+    if (twips.isEmpty())
+        return {};
+    const int l = int(std::floor(twips.left() / kTwipsPerPixel));
+    const int t = int(std::floor(twips.top() / kTwipsPerPixel));
+    const int r = int(std::ceil((twips.left() + twips.width()) / kTwipsPerPixel));
+    const int b = int(std::ceil((twips.top() + twips.height()) / kTwipsPerPixel));
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+QImage renderCourtImage(const QList<CourtCommand> &commands, QSize sizeTwips, qreal dpr,
+                        const QImage &ball, const QRect &ballTwips)
+{
+    const QSize logical(int(std::ceil(sizeTwips.width() / kTwipsPerPixel)),
+                        int(std::ceil(sizeTwips.height() / kTwipsPerPixel)));
+    QImage img(logical * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(QColor::fromRgb(kCourtBackground));
+    QPainter p(&img);
+    paintCourt(p, commands);
+    if (!ball.isNull() && !ballTwips.isEmpty()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(ballTwips.topLeft() / kTwipsPerPixel, ballTwips.size() / kTwipsPerPixel),
+                    ball);
+    }
+    return img;
+}
+
+CourtWidget::CourtWidget(WindowState &state, const CourtView &view, QWidget *parent)
+    : QWidget(parent), m_state(state), m_view(view)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&view, &CourtView::courtChanged, this, [this] {
+        m_courtCache = {};
+        update();
+    });
+    connect(&state, &WindowState::controlChanged, this, &CourtWidget::onControlChanged);
+    m_ballShown = ballRect();
+}
+
+QSize CourtWidget::sizeHint() const
+{
+    const Control &c = m_state.get(kPicture);
+    if (c.width <= 0 || c.height <= 0)
+        return QWidget::sizeHint();
+    return twipsToPixels(QRect(0, 0, c.width, c.height)).size();
+}
+
+void CourtWidget::setPaintsBall(bool on)
+{
+    if (on == m_paintsBall)
+        return;
+    m_paintsBall = on;
+    if (!m_ballShown.isEmpty())
+        update(m_ballShown);
+    m_ballShown = ballRect();
+    if (!m_ballShown.isEmpty())
+        update(m_ballShown);
+}
+
+QRect CourtWidget::ballRect() const
+{
+    const Control &b = m_state.get(kBall);
+    if (!m_paintsBall || !b.visible)
+        return {};
+    return twipsToPixels(QRect(b.left, b.top, b.width, b.height));
+}
+
+void CourtWidget::onControlChanged(const QString &name)
+{
+    if (name != kBall || m_ballUpdatePending)
+        return;
+    // Left and top arrive as two changes; look once both are written, so the
+    // half-moved box in between is never painted.
+    m_ballUpdatePending = true;
+    QMetaObject::invokeMethod(this, &CourtWidget::updateBall, Qt::QueuedConnection);
+}
+
+void CourtWidget::updateBall()
+{
+    m_ballUpdatePending = false;
+    // Only the ball's old and new boxes need painting again.
+    const QRect now = ballRect();
+    if (!m_ballShown.isEmpty() && m_ballShown != now)
+        update(m_ballShown);
+    if (!now.isEmpty())
+        update(now);
+    m_ballShown = now;
+}
+
+void CourtWidget::rebuildCourtCache()
+{
+    const qreal dpr = devicePixelRatioF();
+    m_courtCache = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    m_courtCache.setDevicePixelRatio(dpr);
+    m_courtCache.fill(QColor::fromRgb(kCourtBackground));
+    QPainter p(&m_courtCache);
+    paintCourt(p, m_view.courtCommands());
+}
+
+void CourtWidget::paintEvent(QPaintEvent *event)
+{
+    if (m_courtCache.isNull() || m_courtCache.devicePixelRatio() != devicePixelRatioF()
+        || m_courtCache.size() != size() * devicePixelRatioF())
+        rebuildCourtCache();
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    const qreal dpr = m_courtCache.devicePixelRatio();
+    p.drawImage(dirty, m_courtCache,
+                QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
+
+    const QRect ball = ballRect();
+    const Control &b = m_state.get(kBall);
+    if (!ball.isEmpty() && !b.picture.isNull() && ball.intersects(dirty)) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(b.left, b.top) / kTwipsPerPixel,
+                           QSizeF(b.width, b.height) / kTwipsPerPixel),
+                    b.picture);
+    }
+}
+
+void CourtWidget::resizeEvent(QResizeEvent *event)
+{
+    m_courtCache = {};
+    QWidget::resizeEvent(event);
+}
+
+} // namespace amb

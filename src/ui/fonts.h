@@ -1,0 +1,17 @@
+#pragma once
+// The window's fonts: the named faces mapped to metric-compatible faces of
+// the Debian font packages, sized in pixels so text keeps to its boxes.
+#include "model/control_spec.h"
+
+#include <QFont>
+
+namespace amb {
+
+// Installs the family substitutions once per process.
+void installFontSubstitutes();
+
+// The font for a control: the family of its table row, size and flags as the
+// window state has them now.
+QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underline);
+
+} // namespace amb

@@ -1,0 +1,163 @@
+// Program entry: the viewer window, the built-in demo server, and the
+// play-by-play export on the command line.
+#include "app/play_by_play_command.h"
+#include "model/settings.h"
+#include "base/sleeper.h"
+#include "model/state_dump.h"
+#include "base/termination_signals.h"
+#include "ui/fonts.h"
+#include "ui/printing.h"
+#include "ui/text_measure.h"
+#include "ui/webcast_window.h"
+#include "ui/widget_dialogs.h"
+#include "app/viewer.h"
+#include "court/court_view.h"
+#include "ui/court_widget.h"
+#include "demo/webcast_server.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+bool wantsConsoleOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--play-by-play" || a == "--help" || a == "-h" || a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Follow a basketball game scored live."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({
+        {QStringLiteral("server"), QStringLiteral("Base URL of the webcast server."), QStringLiteral("URL")},
+        {QStringLiteral("team"), QStringLiteral("Team code of the game to follow."), QStringLiteral("CODE")},
+        {QStringLiteral("workdir"), QStringLiteral("Folder of the local files (default: current folder)."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("browser"), QStringLiteral("Web browser for the support page."), QStringLiteral("PATH")},
+        {QStringLiteral("demo"), QStringLiteral("Follow the built-in demo game, served by the program itself.")},
+        {QStringLiteral("demo-pace"), QStringLiteral("Speed of the demo replay (1 = as recorded)."),
+         QStringLiteral("FACTOR"), QStringLiteral("1")},
+        {QStringLiteral("dump-state"), QStringLiteral("Write the window state as JSON to FILE when the program ends."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("exit-after"), QStringLiteral("Close the window after SECONDS."), QStringLiteral("SECONDS")},
+        {QStringLiteral("play-by-play"), QStringLiteral("Write the play-by-play listing of LOG (file or URL) to standard output."),
+         QStringLiteral("LOG")},
+        {QStringLiteral("feed"), QStringLiteral("With --play-by-play: the live feed naming the teams."),
+         QStringLiteral("FEED")},
+    });
+}
+
+int runPlayByPlay(const QCommandLineParser &parser)
+{
+    QFile out;
+    QFile err;
+    out.open(stdout, QIODevice::WriteOnly);
+    err.open(stderr, QIODevice::WriteOnly);
+    amb::startPlayByPlayCommand(*QCoreApplication::instance(), parser.value(QStringLiteral("play-by-play")),
+                                parser.value(QStringLiteral("feed")), out, err);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ambrevion"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(amb::kProgramVersion));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("ambrevion.org"));
+
+    if (wantsConsoleOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCommandLineParser parser;
+        addOptions(parser);
+        parser.process(app);
+        return runPlayByPlay(parser);
+    }
+
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(app);
+
+    amb::Settings settings;
+    std::unique_ptr<amb::WebcastServer> demoServer;
+    if (parser.isSet(QStringLiteral("demo"))) {
+        demoServer = std::make_unique<amb::WebcastServer>(
+            QString::fromLatin1(amb::kDemoTeamCode), QString::fromLatin1(amb::kProgramVersion));
+        demoServer->setPace(std::max(0.01, parser.value(QStringLiteral("demo-pace")).toDouble()));
+        const QString base = demoServer->start();
+        if (base.isEmpty()) {
+            std::fprintf(stderr, "ambrevion: the demo server could not start: %s\n",
+                         qPrintable(demoServer->errorString()));
+            return 2;
+        }
+        settings.serverBaseUrl = base;
+        settings.defaultTeamCode = demoServer->teamCode();
+        settings.teamCodeFromCommandLine = true;
+        // The demo keeps its local files apart from a real game's.
+        settings.workDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+            + QStringLiteral("/ambrevion-demo");
+    }
+    if (parser.isSet(QStringLiteral("server")))
+        settings.serverBaseUrl = parser.value(QStringLiteral("server"));
+    if (parser.isSet(QStringLiteral("team"))) {
+        settings.defaultTeamCode = parser.value(QStringLiteral("team"));
+        settings.teamCodeFromCommandLine = true;
+    }
+    if (parser.isSet(QStringLiteral("workdir")))
+        settings.workDir = parser.value(QStringLiteral("workdir"));
+    if (parser.isSet(QStringLiteral("browser")))
+        settings.browserPath = parser.value(QStringLiteral("browser"));
+    QDir().mkpath(settings.workDir);
+
+    amb::installFontSubstitutes();
+    amb::RealSleeper sleeper;
+    amb::WidgetDialogs dialogs;
+    amb::Viewer viewer(settings, dialogs, sleeper);
+    amb::MainWindow window(viewer.state(), viewer, [&viewer](QWidget *parent) -> QWidget * {
+        auto *court = new amb::CourtWidget(viewer.state(), viewer.courtView(), parent);
+        court->setPaintsBall(false); // the window shows imgBall as its own control
+        return court;
+    });
+    dialogs.setParentWidget(&window);
+    viewer.setTextWidth(amb::measuringTextWidth(viewer.state()));
+
+    const QString dumpPath = parser.value(QStringLiteral("dump-state"));
+    QObject::connect(&viewer, &amb::Viewer::quitRequested, &app, [&] {
+        if (!dumpPath.isEmpty())
+            amb::writeStateDump(viewer.state(), dumpPath);
+        if (demoServer)
+            demoServer->stop();
+        QCoreApplication::exit(0);
+    });
+    QObject::connect(&viewer, &amb::Viewer::printRequested, &window,
+                     [&] { amb::pressPrintButton(viewer.state(), &window); });
+    QObject::connect(&viewer, &amb::Viewer::showWindowRequested, &window, [&window] {
+        if (!window.isVisible())
+            window.show();
+    });
+    amb::onTerminationSignals(&app, [&viewer] { viewer.closeWindow(); });
+    if (parser.isSet(QStringLiteral("exit-after"))) {
+        const double seconds = parser.value(QStringLiteral("exit-after")).toDouble();
+        QTimer::singleShot(int(seconds * 1000), &viewer, [&viewer] { viewer.closeWindow(); });
+    }
+
+    window.show();
+    viewer.start();
+    return app.exec();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A light control drawn by the window itself: labels, image and picture boxes,
+// containers, shapes and lines. It paints what the window state says and
+// reports clicks and mouse movement; it keeps no state of its own.
+#include "model/window_state.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace amb {
+
+class PaintedControl : public QWidget
+{
+    Q_OBJECT
+public:
+    PaintedControl(const ControlSpec &spec, QWidget *parent);
+
+    // Takes the control's current look: text, colours, font, picture.
+    // designPicture is shown while the control has no picture of its own.
+    void render(const Control &control, const QImage &designPicture);
+
+    const ControlSpec &spec() const { return m_spec; }
+    QString text() const { return m_text; }
+    bool isUnderlined() const { return font().underline(); }
+
+signals:
+    void clicked();
+    void hovered();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void paintLabel(QPainter &p);
+    void paintImage(QPainter &p);
+
+    const ControlSpec &m_spec;
+    QString m_text;
+    QImage m_picture;
+    QRgb m_back = kNoColor;
+    QRgb m_fore = kNoColor;
+    bool m_pressed = false;
+};
+
+} // namespace amb

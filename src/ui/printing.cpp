@@ -1,0 +1,125 @@
+#include "ui/printing.h"
+
+#include "ui/fonts.h"
+#include "reports/box_score.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+namespace amb {
+
+namespace {
+
+constexpr double kPointSize = 8.25;
+constexpr double kSmallestPointSize = 5.0;
+
+QFont fixedPitchFont(double points)
+{
+    installFontSubstitutes(); // "Courier New" -> a metric-compatible face
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(points);
+    return font;
+}
+
+QStringList printedLines(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = plain.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line is no new line
+    return lines;
+}
+
+} // namespace
+
+QString printableText(const WindowState &state)
+{
+    if (state.isVisible(QStringLiteral("pctOptions(4)")))
+        return state.text(QStringLiteral("txtPlaybyPlay"));
+    const QString homeTab = state.text(QStringLiteral("lblCareerStats(0)"));
+    const QString visitorTab = state.text(QStringLiteral("lblCareerStats(1)"));
+    if (state.isVisible(QStringLiteral("pctOptions(1)")))
+        return BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
+    if (state.isVisible(QStringLiteral("pctOptions(0)")))
+        return BoxScoreText(state.table(TableId::StatHome), homeTab);
+    return BoxScoreText(state.table(TableId::StatHome), homeTab) % QStringLiteral("\r\n")
+        % BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
+}
+
+int printText(QPrinter &printer, const QString &text)
+{
+    const QStringList lines = printedLines(text);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF area(0, 0, page.width(), page.height());
+
+    QFont font = fixedPitchFont(kPointSize);
+    painter.setFont(font);
+    qsizetype widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, line.size());
+    const double wanted = QFontMetricsF(painter.font(), &printer).horizontalAdvance(QString(widest, u'M'));
+    if (wanted > area.width()) {
+        font.setPointSizeF(std::max(kSmallestPointSize, kPointSize * area.width() / wanted));
+        painter.setFont(font);
+    }
+    const QFontMetricsF metrics(painter.font(), &printer);
+    const double lineHeight = metrics.lineSpacing();
+    const int linesPerPage = std::max(1, int(area.height() / lineHeight));
+
+    int pages = 1;
+    double y = metrics.ascent();
+    int onPage = 0;
+    for (const QString &line : lines) {
+        if (onPage == linesPerPage) {
+            printer.newPage();
+            ++pages;
+            onPage = 0;
+            y = metrics.ascent();
+        }
+        painter.drawText(QPointF(0, y), line);
+        y += lineHeight;
+        ++onPage;
+    }
+    painter.end();
+    return pages;
+}
+
+QWidget *pressPrintButton(WindowState &state, QWidget *parent)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto *dialog = new QPrintDialog(printer.get(), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Print"));
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies
+                       | QAbstractPrintDialog::PrintShowPageSize);
+    QPointer<WindowState> statePtr(&state);
+    QObject::connect(dialog, &QDialog::finished, dialog, [statePtr, printer](int result) {
+        if (result != QDialog::Accepted || !statePtr)
+            return;
+        // The dialog has put its copies and orientation on the printer.
+        statePtr->setStatus(QStringLiteral("Sending page to the printer.  Please wait.."));
+        // Print on the next turn of the event loop so the status is seen first.
+        QTimer::singleShot(0, statePtr.data(), [statePtr, printer] {
+            const bool printed = printText(*printer, printableText(*statePtr)) > 0;
+            statePtr->setStatus(printed ? QStringLiteral("Printing Complete")
+                                        : QStringLiteral("Printing failed"));
+        });
+    });
+    dialog->open();
+    return dialog;
+}
+
+} // namespace amb

@@ -1,0 +1,48 @@
+#include "ui/text_measure.h"
+
+#include "ui/fonts.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <memory>
+
+namespace amb {
+
+namespace {
+constexpr double kTwipsPerPixel = 15.0; // 96 dpi logical pixels
+
+const ControlSpec *specOf(const char *name)
+{
+    for (const ControlSpec &spec : controlTable()) {
+        if (qstrcmp(spec.name, name) == 0)
+            return &spec;
+    }
+    return nullptr;
+}
+} // namespace
+
+std::function<double(QStringView)> measuringTextWidth(const WindowState &state)
+{
+    struct Measure {
+        QFontMetricsF metrics;
+        QHash<QString, double> cache;
+    };
+    const ControlSpec *spec = specOf("GridEvents(0)");
+    const Control &grid = state.get(QStringLiteral("GridEvents(0)"));
+    const QFont font = controlFont(spec ? spec->font : FontSpec{}, state.table(TableId::EventsLeft).fontPointSize(),
+                                   grid.bold, grid.underline);
+    auto measure = std::make_shared<Measure>(Measure{QFontMetricsF(font), {}});
+    return [measure](QStringView text) -> double {
+        const QString key = text.toString();
+        auto it = measure->cache.constFind(key);
+        if (it != measure->cache.constEnd())
+            return *it;
+        if (measure->cache.size() > 20000) // a bounded cache: texts repeat, garbage does not
+            measure->cache.clear();
+        const double w = measure->metrics.horizontalAdvance(key) * kTwipsPerPixel;
+        measure->cache.insert(key, w);
+        return w;
+    };
+}
+
+} // namespace amb

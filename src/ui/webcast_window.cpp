@@ -1,0 +1,391 @@
+#include "ui/webcast_window.h"
+
+#include "ui/fonts.h"
+#include "ui/grid_view.h"
+#include "ui/painted_control.h"
+#include "ui/pictures.h"
+#include "base/twips.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextBlock>
+
+namespace amb {
+
+namespace {
+// The index of an array control "prefix(i)", or -1 for another name.
+int arrayIndex(const QString &name, QLatin1String prefix)
+{
+    if (!name.startsWith(prefix) || name.size() < prefix.size() + 3
+        || name.at(prefix.size()) != QLatin1Char('(') || !name.endsWith(QLatin1Char(')')))
+        return -1;
+    bool ok = false;
+    const int i = QStringView(name).mid(prefix.size() + 1, name.size() - prefix.size() - 2).toInt(&ok);
+    return ok ? i : -1;
+}
+
+Qt::Alignment horizontal(TextAlign align)
+{
+    switch (align) {
+    case TextAlign::Left: return Qt::AlignLeft;
+    case TextAlign::Center: return Qt::AlignHCenter;
+    case TextAlign::Right: return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+const char kAppliedSelection[] = "ambAppliedSelection";
+
+// Text boxes show lines ended by LF; the state keeps the CR LF of the feed.
+QString toDisplay(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return shown;
+}
+
+QString fromDisplay(const QString &text)
+{
+    QString kept = text;
+    kept.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return kept;
+}
+
+// A position in the state's text as a position in the shown text.
+int displayPosition(const QString &text, int position)
+{
+    position = std::clamp(position, 0, int(text.size()));
+    int shown = position;
+    for (int i = 1; i < position; ++i) {
+        if (text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r'))
+            --shown;
+    }
+    return shown;
+}
+
+// Keyboard shortcuts of the transport bar, shown in the tips: the words used
+// where the control has no tip of its own, and the keys.
+struct KeyHint {
+    const char *name;
+    const char *words;
+    const char *keys;
+};
+constexpr KeyHint kKeyHints[] = {
+    {"Image1(0)", "Play", "Space"},
+    {"Image1(1)", "Pause", "Space"},
+    {"cmdPlay(0)", "Play", "Space"},
+    {"cmdPlay(1)", "Pause", "Space"},
+    {"cmdPlay(2)", "Go to Live", "End"},
+    {"cmdPlay(3)", "Previous event", "Left"},
+    {"cmdPlay(4)", "Next event", "Right"},
+    {"cmdPlay(5)", "Go to Top", "Home"},
+    {"HScroll1", "Playback delay", "+ / -"},
+    {"lblTimeIndicator", "Playback delay", "+ / -"},
+};
+} // namespace
+
+MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory makeCourt,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_actions(actions)
+    , m_play(playPicture())
+    , m_pause(pausePicture())
+{
+    installFontSubstitutes();
+    setObjectName(QStringLiteral("frmWebcast"));
+    setWindowIcon(programIcon());
+    setWindowTitle(state.caption());
+    setFont(controlFont(FontSpec{}, 8.25, false, false));
+
+    for (const ControlSpec &spec : controlTable()) {
+        const QString name = QString::fromLatin1(spec.name);
+        m_specs.insert(name, &spec);
+        if (spec.kind == ControlKind::Timer || spec.kind == ControlKind::Window)
+            continue;
+        QWidget *parentWidget = spec.parent[0] ? m_widgets.value(QString::fromLatin1(spec.parent), this)
+                                               : this;
+        QWidget *widget = createControl(spec, parentWidget);
+        widget->setObjectName(name);
+        m_widgets.insert(name, widget);
+        connectInput(spec, widget);
+        render(name);
+    }
+    // Earlier in the table lies in front: raise from the back to the front.
+    const auto table = controlTable();
+    for (auto it = table.rbegin(); it != table.rend(); ++it) {
+        if (QWidget *w = m_widgets.value(QString::fromLatin1(it->name)))
+            w->raise();
+    }
+
+    if (makeCourt) {
+        QWidget *picture = m_widgets.value(QStringLiteral("Picture2"));
+        m_court = makeCourt(picture);
+        if (m_court) {
+            m_court->setParent(picture);
+            m_court->setGeometry(picture->rect());
+            m_court->lower();
+            m_court->show();
+        }
+    }
+
+    installShortcuts();
+    connect(&m_state, &WindowState::controlChanged, this, &MainWindow::render);
+    connect(&m_state, &WindowState::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&m_state, &WindowState::windowSizeChanged, this, &MainWindow::renderWindowSize);
+    resize(twipsToPixels(m_state.windowWidth()),
+           twipsToPixels(m_state.windowHeight() - kNonClientTwips));
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
+{
+    switch (spec.kind) {
+    case ControlKind::Button: {
+        auto *button = new QPushButton(parent);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAutoDefault(false);
+        return button;
+    }
+    case ControlKind::TextBox: {
+        // Line-score cells, the location and the team code are shown, not
+        // typed into: the team code is changed through its prompt.
+        auto *box = new QLineEdit(parent);
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setFrame(spec.border);
+        box->setAlignment(horizontal(spec.align) | Qt::AlignVCenter);
+        box->setTextMargins(0, 0, 0, 0);
+        return box;
+    }
+    case ControlKind::MultiLineTextBox: {
+        auto *box = new QPlainTextEdit(parent);
+        box->setFrameShape(spec.border ? QFrame::StyledPanel : QFrame::NoFrame);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+        box->setPalette(pal);
+        return box;
+    }
+    case ControlKind::HScrollBar:
+    case ControlKind::VScrollBar: {
+        // A spinner: minimum -1, maximum 1, set back to 0 after every change.
+        auto *bar = new QScrollBar(spec.kind == ControlKind::HScrollBar ? Qt::Horizontal : Qt::Vertical,
+                                   parent);
+        bar->setRange(-1, 1);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        bar->setValue(0);
+        bar->setFocusPolicy(Qt::NoFocus);
+        return bar;
+    }
+    case ControlKind::Grid: {
+        for (TableId id : {TableId::EventsLeft, TableId::EventsRight, TableId::EventLog,
+                           TableId::StatHome, TableId::StatVisitor}) {
+            if (WindowState::tableName(id) == QLatin1String(spec.name))
+                return new GridView(m_state.table(id), spec, parent);
+        }
+        return new PaintedControl(spec, parent);
+    }
+    default:
+        return new PaintedControl(spec, parent);
+    }
+}
+
+void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
+{
+    const QString name = QString::fromLatin1(spec.name);
+    if (auto *painted = qobject_cast<PaintedControl *>(widget)) {
+        if (const int i = arrayIndex(name, QLatin1String("lblCareerStats")); i >= 0) {
+            painted->setMouseTracking(true);
+            painted->setCursor(Qt::PointingHandCursor);
+            connect(painted, &PaintedControl::clicked, this, [this, i] { m_actions.clickTab(i); });
+            connect(painted, &PaintedControl::hovered, this, [this, i] { m_actions.hoverTab(i); });
+        } else if (const int i = arrayIndex(name, QLatin1String("Image1")); i >= 0) {
+            connect(painted, &PaintedControl::clicked, this,
+                    [this, i] { m_actions.clickPlayPicture(i); });
+        }
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        if (const int i = arrayIndex(name, QLatin1String("cmdPlay")); i >= 0)
+            connect(button, &QPushButton::clicked, this, [this, i] { m_actions.clickPlay(i); });
+        else if (const int i = arrayIndex(name, QLatin1String("cmdPrint")); i >= 0)
+            connect(button, &QPushButton::clicked, this, [this, i] { m_actions.clickPrint(i); });
+        else if (name == QLatin1String("cmdCancel"))
+            connect(button, &QPushButton::clicked, this, [this] { m_actions.clickCancel(); });
+        else if (name == QLatin1String("cmdUpdates"))
+            connect(button, &QPushButton::clicked, this, [this] { m_actions.clickUpdates(); });
+        else if (name == QLatin1String("Command1"))
+            connect(button, &QPushButton::clicked, this, [this] { m_actions.closeWindow(); });
+    } else if (auto *bar = qobject_cast<QScrollBar *>(widget)) {
+        const bool horizontalBar = spec.kind == ControlKind::HScrollBar;
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar, horizontalBar](int value) {
+            if (value == 0)
+                return;
+            {
+                const QSignalBlocker quiet(bar);
+                bar->setValue(0);
+            }
+            if (horizontalBar)
+                m_actions.changeHScroll(value);
+            else
+                m_actions.changeVScroll(value);
+        });
+    } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+        if (name == QLatin1String("txtCode")) {
+            line->setCursor(Qt::PointingHandCursor);
+            line->installEventFilter(this);
+        }
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
+        if (name == QLatin1String("txtPlaybyPlay")) {
+            connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
+                m_actions.editPlayByPlay(fromDisplay(text->toPlainText()));
+            });
+        } else {
+            text->setReadOnly(true);
+        }
+    } else if (auto *grid = qobject_cast<GridView *>(widget)) {
+        Q_UNUSED(grid);
+    }
+}
+
+void MainWindow::installShortcuts()
+{
+    const auto add = [this](QKeySequence keys, auto action) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add(QKeySequence(Qt::Key_Space), [this] {
+        m_actions.clickPlayPicture(m_state.isVisible(QStringLiteral("Image1(0)")) ? 0 : 1);
+    });
+    add(QKeySequence(Qt::Key_Left), [this] { m_actions.clickPlay(3); });
+    add(QKeySequence(Qt::Key_Right), [this] { m_actions.clickPlay(4); });
+    add(QKeySequence(Qt::Key_Home), [this] { m_actions.clickPlay(5); });
+    add(QKeySequence(Qt::Key_End), [this] { m_actions.clickPlay(2); });
+    add(QKeySequence(Qt::Key_Plus), [this] { m_actions.changeHScroll(1); });
+    add(QKeySequence(Qt::Key_Equal), [this] { m_actions.changeHScroll(1); });
+    add(QKeySequence(Qt::Key_Minus), [this] { m_actions.changeHScroll(-1); });
+}
+
+QString MainWindow::toolTipFor(const QString &name, const QString &tip) const
+{
+    for (const KeyHint &hint : kKeyHints) {
+        if (name == QLatin1String(hint.name)) {
+            const QString words = tip.isEmpty() ? QString::fromLatin1(hint.words) : tip;
+            return words % QLatin1String(" (") % QLatin1String(hint.keys) % QLatin1Char(')');
+        }
+    }
+    return tip;
+}
+
+void MainWindow::render(const QString &name)
+{
+    QWidget *widget = m_widgets.value(name);
+    const ControlSpec *spec = m_specs.value(name);
+    if (!widget || !spec)
+        return;
+    const Control &c = m_state.get(name);
+
+    QRect geometry = twipsToRect(c.left, c.top, c.width, c.height);
+    if (spec->kind == ControlKind::Line)
+        geometry.setHeight(std::max(1, geometry.height()));
+    widget->setGeometry(geometry);
+    if (m_court && name == QLatin1String("Picture2"))
+        m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
+    widget->setEnabled(c.enabled);
+    widget->setToolTip(toolTipFor(name, c.tip));
+
+    if (auto *grid = qobject_cast<GridView *>(widget)) {
+        grid->setControlVisible(c.visible);
+        return;
+    }
+    widget->setFont(controlFont(spec->font, c.fontSize, c.bold, c.underline));
+
+    if (auto *painted = qobject_cast<PaintedControl *>(widget)) {
+        QImage design;
+        if (name == QLatin1String("Image1(0)"))
+            design = m_play;
+        else if (name == QLatin1String("Image1(1)"))
+            design = m_pause;
+        painted->render(c, design);
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        button->setText(c.text);
+        QPalette pal = button->palette();
+        pal.setColor(QPalette::Button, c.back == kNoColor ? palette().color(QPalette::Button)
+                                                          : QColor::fromRgba(c.back));
+        button->setPalette(pal);
+    } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+        if (line->text() != c.text)
+            line->setText(c.text);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Base, c.back == kNoColor ? palette().color(QPalette::Window)
+                                                        : QColor::fromRgba(c.back));
+        if (c.fore != kNoColor)
+            pal.setColor(QPalette::Text, QColor::fromRgba(c.fore));
+        line->setPalette(pal);
+        const QPoint selection(c.selectionStart, c.selectionLength);
+        if (line->property(kAppliedSelection).toPoint() != selection) {
+            line->setProperty(kAppliedSelection, selection);
+            line->setSelection(c.selectionStart, c.selectionLength);
+        }
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
+        const QString shown = toDisplay(c.text);
+        if (text->toPlainText() != shown) {
+            const QSignalBlocker quiet(text);
+            text->setPlainText(shown);
+        }
+        // The selection is applied when the state's changes, so the user's
+        // own cursor is left alone while typing.
+        const QPoint selection(c.selectionStart, c.selectionLength);
+        if (text->property(kAppliedSelection).toPoint() != selection) {
+            text->setProperty(kAppliedSelection, selection);
+            const int start = displayPosition(c.text, c.selectionStart);
+            const int end = displayPosition(c.text, c.selectionStart + c.selectionLength);
+            QTextCursor cursor = text->textCursor();
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            const QSignalBlocker quiet(text);
+            text->setTextCursor(cursor);
+        }
+    }
+    widget->setVisible(c.visible);
+}
+
+void MainWindow::renderWindowSize()
+{
+    const QSize wanted(twipsToPixels(m_state.windowWidth()),
+                       twipsToPixels(m_state.windowHeight() - kNonClientTwips));
+    if (size() != wanted)
+        resize(wanted);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_actions.resizeWindow(pixelsToTwips(width()), pixelsToTwips(height()) + kNonClientTwips);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The viewer runs the closing steps and ends the program.
+    event->ignore();
+    m_actions.closeWindow();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && watched == m_widgets.value(QStringLiteral("txtCode"))) {
+        m_actions.clickTeamCode();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace amb

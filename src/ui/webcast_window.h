@@ -1,0 +1,60 @@
+#pragma once
+// The main window frmWebcast: built from the control table in one loop, it
+// renders WindowState (only the control that changed) and forwards the
+// user's input to WindowActions. It keeps no state of its own.
+#include "app/window_actions.h"
+#include "model/window_state.h"
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace amb {
+
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Makes the court view inside the court picture Picture2 (its parent); the
+    // window keeps it filling Picture2 and behind the court's own labels.
+    using CourtFactory = std::function<QWidget *(QWidget *parent)>;
+
+    // The layout counts the window's outer height, caption bar and frame
+    // included; the window adds this much to its inner height, the same on
+    // every platform so the layout does not depend on the decoration.
+    static constexpr int kNonClientTwips = 450;
+
+    // state must outlive the window.
+    MainWindow(WindowState &state, WindowActions &actions, CourtFactory makeCourt = {},
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The widget showing a control ("lblTeam(0)", "GridEvents(1)" ...), or null.
+    QWidget *controlWidget(const QString &name) const { return m_widgets.value(name); }
+    // The court view made by the factory, or null.
+    QWidget *court() const { return m_court; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createControl(const ControlSpec &spec, QWidget *parent);
+    void connectInput(const ControlSpec &spec, QWidget *widget);
+    void installShortcuts();
+    void render(const QString &name);
+    void renderWindowSize();
+    QString toolTipFor(const QString &name, const QString &tip) const;
+
+    WindowState &m_state;
+    WindowActions &m_actions;
+    QHash<QString, QWidget *> m_widgets;
+    QHash<QString, const ControlSpec *> m_specs;
+    QWidget *m_court = nullptr;
+    QImage m_play;
+    QImage m_pause;
+};
+
+} // namespace amb

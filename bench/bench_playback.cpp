@@ -91,8 +91,8 @@ struct Viewer {
     Viewer()
     {
         cleargame(state);
-        state.setText(QStringLiteral("Label1(2)"), QStringLiteral("Home"));
-        state.setText(QStringLiteral("Label1(3)"), QStringLiteral("Visitor"));
+        state.setText(ctl::Label1_2, QStringLiteral("Home"));
+        state.setText(ctl::Label1_3, QStringLiteral("Visitor"));
         pasteAll(state.eventLog());
     }
 };
@@ -131,7 +131,7 @@ void BM_ReplayLog(benchmark::State &st)
                                   v.engine.tick();
                           }));
     }
-    if (v.state.text(QStringLiteral("lblEventNo")) != QStringLiteral("30000-30000"))
+    if (v.state.text(ctl::lblEventNo) != QStringLiteral("30000-30000"))
         st.SkipWithError("the replay did not reach the last row");
     st.counters["per_event"] =
         benchmark::Counter(kEvents, benchmark::Counter::kIsIterationInvariantRate

@@ -78,11 +78,11 @@ class Bench
 public:
     Bench()
     {
-        state.setWidth("Picture2", kPictureTwips.width());
-        state.setHeight("Picture2", kPictureTwips.height());
-        state.setWidth("imgBall", kBallTwips.width());
-        state.setHeight("imgBall", kBallTwips.height());
-        state.setVisible("imgBall", true);
+        state.setWidth(ctl::Picture2, kPictureTwips.width());
+        state.setHeight(ctl::Picture2, kPictureTwips.height());
+        state.setWidth(ctl::imgBall, kBallTwips.width());
+        state.setHeight(ctl::imgBall, kBallTwips.height());
+        state.setVisible(ctl::imgBall, true);
         view.DrawCourt();
         widget.resize(widget.sizeHint());
         widget.show();
@@ -116,7 +116,7 @@ void FlightLateness(benchmark::State &st)
 {
     Bench b;
     b.state.setStepDelay("1000");
-    b.state.setText("lblEvent", st.range(0) ? "Made Jump Shot" : "Missed Jump Shot");
+    b.state.setText(ctl::lblEvent, st.range(0) ? "Made Jump Shot" : "Missed Jump Shot");
     b.state.setShotCode(st.range(0) ? "x200:1800" : "o200:1800");
     double worst = 0, sum = 0;
     qint64 ticks = 0, placements = 0;

@@ -78,7 +78,7 @@ QCoro::Task<> ConnectionSequence::run()
             m_state.setTeamCode(*code);
     }
     // 2. Version.
-    m_state.setText(QStringLiteral("lblVersion"), kProgram);
+    m_state.setText(ctl::lblVersion, kProgram);
     m_state.setSettingsReadMark(kProgram);
     // 3. Reset.
     if (m_hooks.clearGame)
@@ -107,8 +107,8 @@ QCoro::Task<> ConnectionSequence::run()
     if (version.isEmpty()) {
         m_state.setStatus(QStringLiteral(
             "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
-        m_state.setText(QStringLiteral("cmdUpdates"), QStringLiteral("Connect"));
-        m_state.setVisible(QStringLiteral("cmdUpdates"), true);
+        m_state.setText(ctl::cmdUpdates, QStringLiteral("Connect"));
+        m_state.setVisible(ctl::cmdUpdates, true);
         endWithClose();
         co_return;
     }
@@ -116,11 +116,11 @@ QCoro::Task<> ConnectionSequence::run()
     if (m_transfer.lastSucceeded()) {
         const UpdateNotice notice = updateNotice(version, kProgram);
         if (notice.show) {
-            m_state.setText(QStringLiteral("lblEvent"), notice.text);
-            m_state.setText(QStringLiteral("cmdUpdates"), QStringLiteral("Updates"));
-            m_state.setVisible(QStringLiteral("cmdUpdates"), true);
-            m_state.setBack(QStringLiteral("cmdUpdates"), qRgb(249, 249, 249));
-            m_state.setTip(QStringLiteral("cmdUpdates"), notice.text);
+            m_state.setText(ctl::lblEvent, notice.text);
+            m_state.setText(ctl::cmdUpdates, QStringLiteral("Updates"));
+            m_state.setVisible(ctl::cmdUpdates, true);
+            m_state.setBack(ctl::cmdUpdates, qRgb(249, 249, 249));
+            m_state.setTip(ctl::cmdUpdates, notice.text);
         }
     }
 
@@ -290,7 +290,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
     if (superseded())
         co_return Outcome::End;
     if (!image.isNull()) {
-        m_state.setPicture(QStringLiteral("PhotoHome(0)"), image);
+        m_state.setPicture(ctl::PhotoHome_0, image);
         m_state.setStatus(QStringLiteral("Downloading .."));
     }
     if (stopped())
@@ -303,17 +303,17 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
     if (superseded())
         co_return Outcome::End;
     if (!image.isNull()) {
-        m_state.setPicture(QStringLiteral("PhotoVisitor(0)"), image);
+        m_state.setPicture(ctl::PhotoVisitor_0, image);
         m_state.setStatus(QStringLiteral("Downloading ..."));
     }
     if (stopped())
         co_return Outcome::Close;
 
     auto showAd = [this](const QImage &ad) {
-        m_state.setPicture(QStringLiteral("Photo"), ad);
+        m_state.setPicture(ctl::Photo, ad);
         // The advertisement shows at its natural size.
-        m_state.setWidth(QStringLiteral("Photo"), ad.width() * 15);
-        m_state.setHeight(QStringLiteral("Photo"), ad.height() * 15);
+        m_state.setWidth(ctl::Photo, ad.width() * 15);
+        m_state.setHeight(ctl::Photo, ad.height() * 15);
     };
 
     // 9.3 First advertisement.
@@ -372,7 +372,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
         if (image.isNull())
             co_return Outcome::Continue;
     }
-    m_state.setPicture(QStringLiteral("Image2"), image);
+    m_state.setPicture(ctl::Image2, image);
     m_state.setStatus(QStringLiteral("Downloading ......"));
     co_return Outcome::Continue;
 }

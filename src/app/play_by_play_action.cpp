@@ -3,14 +3,14 @@
 namespace amb {
 
 namespace {
-const QString kListingBox = QStringLiteral("txtPlaybyPlay");
+constexpr ControlId kListingBox = ctl::txtPlaybyPlay;
 } // namespace
 
 PlayByPlayResult composePlayByPlay(WindowState &state)
 {
-    PlayByPlayResult r = BuildPlayByPlay(state.eventLog(), state.text(QStringLiteral("lblTeam(0)")),
-                                         state.text(QStringLiteral("lblTeam(1)")),
-                                         state.text(QStringLiteral("lblWhoisHome(2)")),
+    PlayByPlayResult r = BuildPlayByPlay(state.eventLog(), state.text(ctl::lblTeam_0),
+                                         state.text(ctl::lblTeam_1),
+                                         state.text(ctl::lblWhoisHome_2),
                                          state.text(kListingBox));
     state.setText(kListingBox, r.text);
     if (r.selection)

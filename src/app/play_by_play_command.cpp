@@ -89,14 +89,14 @@ QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUr
 
     // A fresh start: no names until the feed gives complete lines for them.
     WindowState state;
-    state.setText(QStringLiteral("lblTeam(0)"), QString());
-    state.setText(QStringLiteral("lblTeam(1)"), QString());
+    state.setText(ctl::lblTeam_0, QString());
+    state.setText(ctl::lblTeam_1, QString());
     if (feed.text)
         ReadTeamNames(state, *feed.text);
     LoadGameLog(state, *log.text);
 
     const PlayByPlayResult listing = composePlayByPlay(state);
-    out.write(state.text(QStringLiteral("txtPlaybyPlay")).toLatin1());
+    out.write(state.text(ctl::txtPlaybyPlay).toLatin1());
     if (listing.failed) {
         say(err, kPlayByPlayErrorText.toString());
         co_return 1;

@@ -68,12 +68,12 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *p
     m_timer2.setInterval(2000);
     connect(&m_timer1, &QTimer::timeout, this, [this] { tickTimer1(); });
     connect(&m_timer2, &QTimer::timeout, this, [this] { tickTimer2(); });
-    connect(&m_state, &WindowState::controlChanged, this, [this](const QString &name) {
-        if (name == QLatin1String("Timer1") || name == QLatin1String("Timer2")) {
+    connect(&m_state, &WindowState::controlChanged, this, [this](ControlId id) {
+        if (id == ctl::Timer1 || id == ctl::Timer2) {
             syncTimers();
-        } else if (name == QLatin1String("Photo")) {
+        } else if (id == ctl::Photo) {
             // The tab panels take the room the advertisement leaves.
-            const int height = m_state.get(name).height;
+            const int height = m_state.get(id).height;
             if (height != m_photoHeight) {
                 m_photoHeight = height;
                 amb::resizeWindow(m_state, m_state.windowHeight());
@@ -168,10 +168,10 @@ void Viewer::clickCancel()
     if (!m_state.stopRequested()) {
         // Stop.
         m_state.setStopFlag(QStringLiteral("Q"));
-        m_state.setText(QStringLiteral("cmdCancel"), QStringLiteral("Restart"));
-        if (!m_state.isVisible(QStringLiteral("Image1(0)")))
+        m_state.setText(ctl::cmdCancel, QStringLiteral("Restart"));
+        if (!m_state.isVisible(ctl::Image1_0))
             m_transport->click(1);
-        m_state.setVisible(QStringLiteral("Image1(0)"), true);
+        m_state.setVisible(ctl::Image1_0, true);
         m_state.setTimer1Enabled(false);
         m_state.setTimer2Enabled(false);
         m_transfer->cancel();
@@ -185,9 +185,9 @@ void Viewer::clickCancel()
 QCoro::Task<> Viewer::restart()
 {
     m_state.setStopFlag(QString());
-    m_state.setText(QStringLiteral("cmdCancel"), QStringLiteral("Stop"));
+    m_state.setText(ctl::cmdCancel, QStringLiteral("Stop"));
     co_await m_sequence->run();
-    if (m_state.isVisible(QStringLiteral("Image1(0)")))
+    if (m_state.isVisible(ctl::Image1_0))
         m_transport->click(0);
     m_state.setTimer2Enabled(true);
 }
@@ -199,7 +199,7 @@ void Viewer::clickTeamCode()
 
 void Viewer::clickUpdates()
 {
-    if (m_state.text(QStringLiteral("cmdUpdates")) == QLatin1String("Connect")) {
+    if (m_state.text(ctl::cmdUpdates) == QLatin1String("Connect")) {
         connectAgain();
         return;
     }
@@ -209,7 +209,7 @@ void Viewer::clickUpdates()
 
 QCoro::Task<> Viewer::connectAgain()
 {
-    m_state.setText(QStringLiteral("cmdUpdates"), QStringLiteral("Updates"));
+    m_state.setText(ctl::cmdUpdates, QStringLiteral("Updates"));
     m_state.setSettingsReadMark(QString());
     co_await m_sequence->run();
 }
@@ -225,7 +225,7 @@ void Viewer::clickPrint(int index)
 
 void Viewer::editPlayByPlay(const QString &text)
 {
-    m_state.setText(QStringLiteral("txtPlaybyPlay"), text);
+    m_state.setText(ctl::txtPlaybyPlay, text);
 }
 
 void Viewer::resizeWindow(int widthTwips, int heightTwips)

@@ -3,53 +3,43 @@
 namespace amb {
 
 namespace {
-const QString kPhoto = QStringLiteral("Photo");
-const QString kImage2 = QStringLiteral("Image2");
-const QString kExit = QStringLiteral("Command1");
-const QString kPrint = QStringLiteral("cmdPrint(0)");
-const QString kUpdates = QStringLiteral("cmdUpdates");
-const QString kVersion = QStringLiteral("lblVersion");
-const QString kTransport = QStringLiteral("Picture1");
-const QString kStatus = QStringLiteral("lblStatus");
-const QString kStatHome = QStringLiteral("StatGrid(0)");
-const QString kStatVisitor = QStringLiteral("StatGrid(1)");
-const QString kPlayByPlay = QStringLiteral("txtPlaybyPlay");
-const QString kBoxScore = QStringLiteral("txtBoxScore");
-const QString kFrame = QStringLiteral("shpTab");
-const QString kGap = QStringLiteral("pctTabLine");
+constexpr ControlId kPhoto = ctl::Photo;
+constexpr ControlId kImage2 = ctl::Image2;
+constexpr ControlId kExit = ctl::Command1;
+constexpr ControlId kPrint = ctl::cmdPrint_0;
+constexpr ControlId kUpdates = ctl::cmdUpdates;
+constexpr ControlId kVersion = ctl::lblVersion;
+constexpr ControlId kTransport = ctl::Picture1;
+constexpr ControlId kStatus = ctl::lblStatus;
+constexpr ControlId kStatHome = ctl::StatGrid_0;
+constexpr ControlId kStatVisitor = ctl::StatGrid_1;
+constexpr ControlId kPlayByPlay = ctl::txtPlaybyPlay;
+constexpr ControlId kBoxScore = ctl::txtBoxScore;
+constexpr ControlId kFrame = ctl::shpTab;
+constexpr ControlId kGap = ctl::pctTabLine;
 
 // A height that would be negative keeps the previous one.
-bool setHeightIfValid(WindowState &state, const QString &name, int twips)
+bool setHeightIfValid(WindowState &state, ControlId id, int twips)
 {
     if (twips < 0)
         return false;
-    state.setHeight(name, twips);
+    state.setHeight(id, twips);
     return true;
 }
 } // namespace
-
-QString tabName(int index)
-{
-    return QStringLiteral("lblCareerStats(%1)").arg(index);
-}
-
-QString panelName(int index)
-{
-    return QStringLiteral("pctOptions(%1)").arg(index);
-}
 
 bool selectTab(WindowState &state, int index)
 {
     if (index < 0 || index >= kTabCount)
         return false;
     for (int i = 0; i < kTabCount; ++i) {
-        state.setVisible(panelName(i), false);
-        state.setBold(tabName(i), false);
+        state.setVisible(ctl::pctOptions(i), false);
+        state.setBold(ctl::lblCareerStats(i), false);
     }
-    state.setVisible(panelName(index), true);
-    state.setBold(tabName(index), true);
+    state.setVisible(ctl::pctOptions(index), true);
+    state.setBold(ctl::lblCareerStats(index), true);
 
-    const Control &tab = state.get(tabName(index));
+    const Control &tab = state.get(ctl::lblCareerStats(index));
     state.setLeft(kFrame, tab.left - 10);
     state.setWidth(kFrame, tab.width + 30);
 
@@ -67,7 +57,7 @@ void hoverTab(WindowState &state, int index)
     if (index < 0 || index >= kTabCount)
         return;
     for (int i = 0; i < kTabCount; ++i)
-        state.setUnderline(tabName(i), i == index);
+        state.setUnderline(ctl::lblCareerStats(i), i == index);
 }
 
 void resizeWindow(WindowState &state, int heightTwips)
@@ -89,11 +79,11 @@ void resizeWindow(WindowState &state, int heightTwips)
     const Control &bar = state.get(kTransport);
     const int panelHeight = h - bar.top - bar.height - state.get(kPhoto).height - 680;
     for (int i = 0; i < kTabCount; ++i)
-        setHeightIfValid(state, panelName(i), panelHeight);
+        setHeightIfValid(state, ctl::pctOptions(i), panelHeight);
 
     // The steps below work from the panel height now in place, which is the
     // previous one when the new one was refused.
-    const int panel = state.get(panelName(0)).height;
+    const int panel = state.get(ctl::pctOptions(0)).height;
     state.setTop(kStatus, panel - state.get(kStatus).height + 30);
     setHeightIfValid(state, kStatHome, panel - 50);
     setHeightIfValid(state, kStatVisitor, state.get(kStatHome).height);

@@ -7,10 +7,6 @@ namespace amb {
 
 inline constexpr int kTabCount = 5;
 
-// The tab caption "lblCareerStats(i)" and its panel "pctOptions(i)".
-QString tabName(int index);
-QString panelName(int index);
-
 // Shows panel i alone, makes its caption bold, moves the frame shpTab and the
 // gap pctTabLine under it. Returns true when the caller must press the
 // hidden Events button cmdPrint(1) next (the Play by Play tab, also when it

@@ -13,10 +13,10 @@
 namespace amb {
 
 namespace {
-const QString kPicture = QStringLiteral("Picture2");
-const QString kBall = QStringLiteral("imgBall");
-const QString kGood = QStringLiteral("lblGood");
-const QString kEvent = QStringLiteral("lblEvent");
+constexpr ControlId kPicture = ctl::Picture2;
+constexpr ControlId kBall = ctl::imgBall;
+constexpr ControlId kGood = ctl::lblGood;
+constexpr ControlId kEvent = ctl::lblEvent;
 } // namespace
 
 CourtView::CourtView(WindowState &state, Sleeper &sleeper, QObject *parent)

@@ -80,7 +80,7 @@ QCoro::Task<> FeedPoller::poll()
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
 
     // 7. Heartbeat.
-    m_state.setVisible(QStringLiteral("lblIndicator"), !m_state.isVisible(QStringLiteral("lblIndicator")));
+    m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));
 
     // 8. Read the copy back. When it could not be written, the old copy on
     // disk is stale: read what was downloaded instead, so the game is still

@@ -6,9 +6,9 @@
 namespace amb {
 
 namespace {
-const QString kLabelLeft = QStringLiteral("Label1(2)");
-const QString kLabelRight = QStringLiteral("Label1(3)");
-const QString kStopControl = QStringLiteral("cmdCancel");
+constexpr ControlId kLabelLeft = ctl::Label1_2;
+constexpr ControlId kLabelRight = ctl::Label1_3;
+constexpr ControlId kStopControl = ctl::cmdCancel;
 
 QStringView withoutLeadingBlanks(QStringView s)
 {
@@ -39,7 +39,7 @@ void LoadGameLog(WindowState &state, QStringView text)
         state.setText(kLabelLeft, QStringLiteral("Home"));
         state.setText(kLabelRight, QStringLiteral("Visitor"));
     }
-    state.setText(QStringLiteral("lblWhoisHome(2)"), marker.toString());
+    state.setText(ctl::lblWhoisHome_2, marker.toString());
 
     GameTable &log = state.eventLog();
     log.setRowCount(1);
@@ -48,8 +48,8 @@ void LoadGameLog(WindowState &state, QStringView text)
     // test to one bool per line.
     bool stop = state.stopRequested();
     const QMetaObject::Connection watch =
-        QObject::connect(&state, &WindowState::controlChanged, &state, [&](const QString &name) {
-            if (name == kStopControl)
+        QObject::connect(&state, &WindowState::controlChanged, &state, [&](ControlId id) {
+            if (id == kStopControl)
                 stop = state.stopRequested();
         });
 
@@ -84,10 +84,10 @@ int ReadTeamNames(WindowState &state, QStringView liveFeedText)
     QStringView name;
     if (!lines.next(name))
         return 0;
-    state.setText(QStringLiteral("lblTeam(0)"), name.toString());
+    state.setText(ctl::lblTeam_0, name.toString());
     if (!lines.next(name))
         return 1;
-    state.setText(QStringLiteral("lblTeam(1)"), name.toString());
+    state.setText(ctl::lblTeam_1, name.toString());
     return 2;
 }
 

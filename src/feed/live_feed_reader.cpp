@@ -21,7 +21,7 @@ constexpr int kMaxStatRows = 32767;
 // Lines 3 to 78 of the feed, in order: the control each one goes to; the two
 // possession-arrow lines set a text colour instead of a text.
 struct ScoreboardLine {
-    QString control;
+    ControlId control;
     bool colour = false;
 };
 
@@ -29,28 +29,28 @@ const std::vector<ScoreboardLine> &scoreboardLines()
 {
     static const std::vector<ScoreboardLine> lines = [] {
         std::vector<ScoreboardLine> v;
-        auto add = [&v](const QString &name, bool colour = false) { v.push_back({name, colour}); };
-        add(QStringLiteral("lblScoreboard(0)"));
-        add(QStringLiteral("lblScoreboard(1)"));
+        auto add = [&v](ControlId id, bool colour = false) { v.push_back({id, colour}); };
+        add(ctl::lblScoreboard_0);
+        add(ctl::lblScoreboard_1);
         for (int k = 1; k <= 10; ++k) {
-            add(QStringLiteral("lblName(%1)").arg(k));
-            add(QStringLiteral("lblFoul(%1)").arg(k - 1));
-            add(QStringLiteral("lblPts(%1)").arg(k - 1));
+            add(ctl::lblName(k));
+            add(ctl::lblFoul(k - 1));
+            add(ctl::lblPts(k - 1));
         }
-        add(QStringLiteral("Label30(0)"));
-        add(QStringLiteral("Label30(1)"));
-        add(QStringLiteral("lblBonus(0)"), true);
-        add(QStringLiteral("lblBonus(1)"), true);
-        add(QStringLiteral("lblTime"));
+        add(ctl::Label30_0);
+        add(ctl::Label30_1);
+        add(ctl::lblBonus_0, true);
+        add(ctl::lblBonus_1, true);
+        add(ctl::lblTime);
         for (int i = 0; i <= 4; ++i)
-            add(QStringLiteral("Label14(%1)").arg(i));
-        add(QStringLiteral("lblBonusText(0)"));
-        add(QStringLiteral("lblBonusText(1)"));
-        add(QStringLiteral("lblScoreboard(2)"));
-        add(QStringLiteral("lblScoreboard(3)"));
-        add(QStringLiteral("lblRunsScored"));
+            add(ctl::Label14(i));
+        add(ctl::lblBonusText_0);
+        add(ctl::lblBonusText_1);
+        add(ctl::lblScoreboard_2);
+        add(ctl::lblScoreboard_3);
+        add(ctl::lblRunsScored);
         for (int i = 0; i <= 28; ++i)
-            add(QStringLiteral("txtRunsGiven(%1)").arg(i));
+            add(ctl::txtRunsGiven(i));
         Q_ASSERT(v.size() == 76);
         return v;
     }();
@@ -177,11 +177,11 @@ void LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseI
     };
 
     readShown();
-    state.setText(QStringLiteral("lblTeam(0)"), line.toString());
-    state.setText(QStringLiteral("lblTeam(2)"), line.toString());
+    state.setText(ctl::lblTeam_0, line.toString());
+    state.setText(ctl::lblTeam_2, line.toString());
     readShown();
-    state.setText(QStringLiteral("lblTeam(1)"), line.toString());
-    state.setText(QStringLiteral("lblTeam(3)"), line.toString());
+    state.setText(ctl::lblTeam_1, line.toString());
+    state.setText(ctl::lblTeam_3, line.toString());
 
     if (state.liveIndicator() == live) {
         for (const ScoreboardLine &target : scoreboardLines()) {

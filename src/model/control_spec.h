@@ -2,7 +2,10 @@
 // One row of the declarative table the window is built from. Positions and
 // sizes are twips relative to the parent container; a control listed earlier
 // lies in front of a later one of the same container.
+#include "model/control_id.h"
+
 #include <QRgb>
+#include <optional>
 #include <span>
 
 namespace amb {
@@ -24,8 +27,8 @@ struct FontSpec {
 inline constexpr QRgb kNoColor = 0x00000000; // alpha 0: the container's/system's colour
 
 struct ControlSpec {
-    const char *name;          // as the window names it: "lblTeam(0)", "cmdPlay(3)"
-    const char *parent;        // container name, "" for the window itself
+    ControlId id;
+    std::optional<ControlId> parent; // the container; none for the window itself
     ControlKind kind;
     int left = 0, top = 0, width = 0, height = 0; // twips
     const char *text = "";     // design text or caption
@@ -40,7 +43,12 @@ struct ControlSpec {
     bool stretch = false;      // pictures: stretched to the box
 };
 
-// Every control of the main window, front to back within each container.
+// Every control of the main window, front to back within each container;
+// row i describes ControlId(i).
 std::span<const ControlSpec> controlTable();
+inline const ControlSpec &controlSpec(ControlId id)
+{
+    return controlTable()[size_t(id)];
+}
 
 } // namespace amb

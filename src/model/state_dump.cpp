@@ -30,9 +30,8 @@ QJsonObject dumpTable(const GameTable &table)
 QJsonObject dumpState(const WindowState &state)
 {
     QJsonObject controls;
-    for (const QString &name : state.controlNames()) {
-        const Control &c = state.get(name);
-        controls.insert(name, QJsonObject{
+    for (const Control &c : state.controls()) {
+        controls.insert(controlName(c.id), QJsonObject{
                                   {QStringLiteral("text"), c.text},
                                   {QStringLiteral("tag"), c.tag},
                                   {QStringLiteral("visible"), c.visible},
@@ -41,14 +40,13 @@ QJsonObject dumpState(const WindowState &state)
     }
 
     QJsonObject tables;
-    for (TableId id : {TableId::EventsLeft, TableId::EventsRight, TableId::EventLog,
-                       TableId::StatHome, TableId::StatVisitor})
-        tables.insert(WindowState::tableName(id), dumpTable(state.table(id)));
+    for (TableId id : WindowState::kTables)
+        tables.insert(controlName(WindowState::tableControl(id)), dumpTable(state.table(id)));
 
     return QJsonObject{
         {QStringLiteral("caption"), state.caption()},
-        {QStringLiteral("timers"), QJsonObject{{QStringLiteral("Timer1"), state.timer1Enabled()},
-                                               {QStringLiteral("Timer2"), state.timer2Enabled()}}},
+        {QStringLiteral("timers"), QJsonObject{{controlName(ctl::Timer1), state.timer1Enabled()},
+                                               {controlName(ctl::Timer2), state.timer2Enabled()}}},
         {QStringLiteral("controls"), controls},
         {QStringLiteral("tables"), tables},
     };

@@ -1,16 +1,6 @@
 #include "model/window_state.h"
 
-#include <QDebug>
-
 namespace amb {
-
-namespace {
-const Control &emptyControl()
-{
-    static const Control c;
-    return c;
-}
-} // namespace
 
 WindowState::WindowState(QObject *parent)
     : QObject(parent)
@@ -24,9 +14,9 @@ WindowState::WindowState(QObject *parent)
 
     int order = 0;
     for (const ControlSpec &spec : controlTable()) {
-        Control c;
-        c.name = QString::fromLatin1(spec.name);
-        c.parent = QString::fromLatin1(spec.parent);
+        Control &c = m_controls[size_t(spec.id)];
+        c.id = spec.id;
+        c.parent = spec.parent;
         c.kind = spec.kind;
         c.text = QString::fromLatin1(spec.text);
         c.tip = QString::fromLatin1(spec.tip);
@@ -41,52 +31,24 @@ WindowState::WindowState(QObject *parent)
         c.bold = spec.font.bold;
         c.fontSize = spec.font.pointSize;
         c.order = order++;
-        m_order.append(c.name);
-        m_controls.insert(c.name, std::move(c));
     }
-    for (int i = 0; i < 5; ++i) {
-        const Control &c = get(tableName(TableId(i)));
+    for (TableId id : kTables) {
+        const Control &c = get(tableControl(id));
         if (c.width > 0)
-            m_tables[i]->setWidth(c.width);
+            table(id).setWidth(c.width);
     }
 }
 
 WindowState::~WindowState() = default;
 
-const Control &WindowState::get(const QString &name) const
-{
-    auto it = m_controls.constFind(name);
-    return it == m_controls.constEnd() ? emptyControl() : *it;
-}
-
-QStringList WindowState::controlNames() const
-{
-    return m_order;
-}
-
-Control &WindowState::edit(const QString &name)
-{
-    auto it = m_controls.find(name);
-    if (it == m_controls.end()) {
-        if (!m_controls.isEmpty())
-            qWarning() << "WindowState: control not in the control table:" << name;
-        Control c;
-        c.name = name;
-        c.order = int(m_order.size());
-        m_order.append(name);
-        it = m_controls.insert(name, std::move(c));
-    }
-    return *it;
-}
-
 #define AMB_SETTER(fn, member, type)                                                               \
-    void WindowState::fn(const QString &name, type value)                                          \
+    void WindowState::fn(ControlId id, type value)                                                 \
     {                                                                                              \
-        Control &c = edit(name);                                                                   \
+        Control &c = m_controls[size_t(id)];                                                       \
         if (c.member == value)                                                                     \
             return;                                                                                \
         c.member = value;                                                                          \
-        emit controlChanged(name);                                                                 \
+        emit controlChanged(id);                                                                   \
     }
 
 AMB_SETTER(setText, text, const QString &)
@@ -105,20 +67,20 @@ AMB_SETTER(setUnderline, underline, bool)
 AMB_SETTER(setFontSize, fontSize, double)
 #undef AMB_SETTER
 
-void WindowState::setPicture(const QString &name, const QImage &picture)
+void WindowState::setPicture(ControlId id, const QImage &picture)
 {
-    edit(name).picture = picture;
-    emit controlChanged(name);
+    m_controls[size_t(id)].picture = picture;
+    emit controlChanged(id);
 }
 
-void WindowState::setSelection(const QString &name, int start, int length)
+void WindowState::setSelection(ControlId id, int start, int length)
 {
-    Control &c = edit(name);
+    Control &c = m_controls[size_t(id)];
     if (c.selectionStart == start && c.selectionLength == length)
         return;
     c.selectionStart = start;
     c.selectionLength = length;
-    emit controlChanged(name);
+    emit controlChanged(id);
 }
 
 void WindowState::setCaption(const QString &caption)
@@ -138,16 +100,16 @@ void WindowState::setWindowSize(int widthTwips, int heightTwips)
     emit windowSizeChanged();
 }
 
-QString WindowState::tableName(TableId id)
+ControlId WindowState::tableControl(TableId id)
 {
     switch (id) {
-    case TableId::EventsLeft: return QStringLiteral("GridEvents(0)");
-    case TableId::EventsRight: return QStringLiteral("GridEvents(1)");
-    case TableId::EventLog: return QStringLiteral("GridEvents(2)");
-    case TableId::StatHome: return QStringLiteral("StatGrid(0)");
-    case TableId::StatVisitor: return QStringLiteral("StatGrid(1)");
+    case TableId::EventsLeft: return ctl::GridEvents_0;
+    case TableId::EventsRight: return ctl::GridEvents_1;
+    case TableId::EventLog: return ctl::GridEvents_2;
+    case TableId::StatHome: return ctl::StatGrid_0;
+    case TableId::StatVisitor: return ctl::StatGrid_1;
     }
-    return {};
+    return ctl::GridEvents_2;
 }
 
 } // namespace amb

@@ -6,17 +6,17 @@
 #include "model/control_spec.h"
 #include "base/game_table.h"
 
-#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 
 namespace amb {
 
 struct Control {
-    QString name;
-    QString parent;
+    ControlId id{};
+    std::optional<ControlId> parent;
     ControlKind kind = ControlKind::Label;
     QString text;
     QString tag;
@@ -45,32 +45,31 @@ public:
     explicit WindowState(QObject *parent = nullptr);
     ~WindowState() override;
 
-    bool has(const QString &name) const { return m_controls.contains(name); }
-    // Read access; an unknown name reads as an empty control.
-    const Control &get(const QString &name) const;
-    QStringList controlNames() const; // in table order
+    const Control &get(ControlId id) const { return m_controls[size_t(id)]; }
+    // Every control, in the order of the control table.
+    const std::array<Control, kControlCount> &controls() const { return m_controls; }
 
-    QString text(const QString &name) const { return get(name).text; }
-    QString tag(const QString &name) const { return get(name).tag; }
-    bool isVisible(const QString &name) const { return get(name).visible; }
-    bool isEnabled(const QString &name) const { return get(name).enabled; }
+    QString text(ControlId id) const { return get(id).text; }
+    QString tag(ControlId id) const { return get(id).tag; }
+    bool isVisible(ControlId id) const { return get(id).visible; }
+    bool isEnabled(ControlId id) const { return get(id).enabled; }
 
-    void setText(const QString &name, const QString &value);
-    void setTag(const QString &name, const QString &value);
-    void setTip(const QString &name, const QString &value);
-    void setVisible(const QString &name, bool visible);
-    void setEnabled(const QString &name, bool enabled);
-    void setLeft(const QString &name, int twips);
-    void setTop(const QString &name, int twips);
-    void setWidth(const QString &name, int twips);
-    void setHeight(const QString &name, int twips);
-    void setBack(const QString &name, QRgb colour);
-    void setFore(const QString &name, QRgb colour);
-    void setBold(const QString &name, bool bold);
-    void setUnderline(const QString &name, bool underline);
-    void setFontSize(const QString &name, double points);
-    void setPicture(const QString &name, const QImage &picture);
-    void setSelection(const QString &name, int start, int length);
+    void setText(ControlId id, const QString &value);
+    void setTag(ControlId id, const QString &value);
+    void setTip(ControlId id, const QString &value);
+    void setVisible(ControlId id, bool visible);
+    void setEnabled(ControlId id, bool enabled);
+    void setLeft(ControlId id, int twips);
+    void setTop(ControlId id, int twips);
+    void setWidth(ControlId id, int twips);
+    void setHeight(ControlId id, int twips);
+    void setBack(ControlId id, QRgb colour);
+    void setFore(ControlId id, QRgb colour);
+    void setBold(ControlId id, bool bold);
+    void setUnderline(ControlId id, bool underline);
+    void setFontSize(ControlId id, double points);
+    void setPicture(ControlId id, const QImage &picture);
+    void setSelection(ControlId id, int start, int length);
 
     // Window caption and outer size (twips).
     QString caption() const { return m_caption; }
@@ -86,54 +85,54 @@ public:
     GameTable &eventsRight() { return table(TableId::EventsRight); }
     GameTable &statHome() { return table(TableId::StatHome); }
     GameTable &statVisitor() { return table(TableId::StatVisitor); }
-    static QString tableName(TableId id); // "GridEvents(2)", "StatGrid(0)" ...
+    static ControlId tableControl(TableId id); // GridEvents(2), StatGrid(0) ...
+    static constexpr std::array<TableId, 5> kTables = {TableId::EventsLeft, TableId::EventsRight,
+                                                       TableId::EventLog, TableId::StatHome,
+                                                       TableId::StatVisitor};
 
     // ---- Named state items (where each is kept) ----
-    QString teamCode() const { return text(QStringLiteral("txtCode")); }
-    void setTeamCode(const QString &v) { setText(QStringLiteral("txtCode"), v); }
-    QString promptMark() const { return tag(QStringLiteral("txtCode")); }
-    void setPromptMark(const QString &v) { setTag(QStringLiteral("txtCode"), v); }
-    QString settingsReadMark() const { return tag(QStringLiteral("lblVersion")); }
-    void setSettingsReadMark(const QString &v) { setTag(QStringLiteral("lblVersion"), v); }
-    QString stopFlag() const { return tag(QStringLiteral("cmdCancel")); }
-    void setStopFlag(const QString &v) { setTag(QStringLiteral("cmdCancel"), v); }
+    QString teamCode() const { return text(ctl::txtCode); }
+    void setTeamCode(const QString &v) { setText(ctl::txtCode, v); }
+    QString promptMark() const { return tag(ctl::txtCode); }
+    void setPromptMark(const QString &v) { setTag(ctl::txtCode, v); }
+    QString settingsReadMark() const { return tag(ctl::lblVersion); }
+    void setSettingsReadMark(const QString &v) { setTag(ctl::lblVersion, v); }
+    QString stopFlag() const { return tag(ctl::cmdCancel); }
+    void setStopFlag(const QString &v) { setTag(ctl::cmdCancel, v); }
     bool stopRequested() const { return stopFlag() == QLatin1String("Q"); }
-    QString adMode() const { return text(QStringLiteral("lblAds")); }
-    void setAdMode(const QString &v) { setText(QStringLiteral("lblAds"), v); }
-    QString updateRate() const { return text(QStringLiteral("lblSetTime")); }
-    QString updateCountdown() const { return tag(QStringLiteral("lblSetTime")); }
-    void setUpdateCountdown(const QString &v) { setTag(QStringLiteral("lblSetTime"), v); }
-    QString drawCourtCounter() const { return tag(QStringLiteral("Timer1")); }
-    void setDrawCourtCounter(const QString &v) { setTag(QStringLiteral("Timer1"), v); }
-    QString sideMarker() const { return text(QStringLiteral("lblWhoisHome(2)")); }
-    QString playPosition() const { return tag(QStringLiteral("cmdPlay(0)")); }
-    void setPlayPosition(const QString &v) { setTag(QStringLiteral("cmdPlay(0)"), v); }
-    QString liveIndicator() const { return text(QStringLiteral("lblLive")); }
-    void setLiveIndicator(const QString &v) { setText(QStringLiteral("lblLive"), v); }
-    QString stepDelay() const { return tag(QStringLiteral("lblTimeIndicator")); }
-    void setStepDelay(const QString &v) { setTag(QStringLiteral("lblTimeIndicator"), v); }
-    QString playbackSeconds() const { return text(QStringLiteral("lblTimeIndicator")); }
-    QString shotCode() const { return text(QStringLiteral("lblShot")); }
-    void setShotCode(const QString &v) { setText(QStringLiteral("lblShot"), v); }
-    QString outgoingPlayer() const { return tag(QStringLiteral("lblPlayer")); }
-    void setOutgoingPlayer(const QString &v) { setTag(QStringLiteral("lblPlayer"), v); }
-    QString status() const { return text(QStringLiteral("lblStatus")); }
-    void setStatus(const QString &v) { setText(QStringLiteral("lblStatus"), v); }
-    bool timer1Enabled() const { return isEnabled(QStringLiteral("Timer1")); }
-    void setTimer1Enabled(bool on) { setEnabled(QStringLiteral("Timer1"), on); }
-    bool timer2Enabled() const { return isEnabled(QStringLiteral("Timer2")); }
-    void setTimer2Enabled(bool on) { setEnabled(QStringLiteral("Timer2"), on); }
+    QString adMode() const { return text(ctl::lblAds); }
+    void setAdMode(const QString &v) { setText(ctl::lblAds, v); }
+    QString updateRate() const { return text(ctl::lblSetTime); }
+    QString updateCountdown() const { return tag(ctl::lblSetTime); }
+    void setUpdateCountdown(const QString &v) { setTag(ctl::lblSetTime, v); }
+    QString drawCourtCounter() const { return tag(ctl::Timer1); }
+    void setDrawCourtCounter(const QString &v) { setTag(ctl::Timer1, v); }
+    QString sideMarker() const { return text(ctl::lblWhoisHome_2); }
+    QString playPosition() const { return tag(ctl::cmdPlay_0); }
+    void setPlayPosition(const QString &v) { setTag(ctl::cmdPlay_0, v); }
+    QString liveIndicator() const { return text(ctl::lblLive); }
+    void setLiveIndicator(const QString &v) { setText(ctl::lblLive, v); }
+    QString stepDelay() const { return tag(ctl::lblTimeIndicator); }
+    void setStepDelay(const QString &v) { setTag(ctl::lblTimeIndicator, v); }
+    QString playbackSeconds() const { return text(ctl::lblTimeIndicator); }
+    QString shotCode() const { return text(ctl::lblShot); }
+    void setShotCode(const QString &v) { setText(ctl::lblShot, v); }
+    QString outgoingPlayer() const { return tag(ctl::lblPlayer); }
+    void setOutgoingPlayer(const QString &v) { setTag(ctl::lblPlayer, v); }
+    QString status() const { return text(ctl::lblStatus); }
+    void setStatus(const QString &v) { setText(ctl::lblStatus, v); }
+    bool timer1Enabled() const { return isEnabled(ctl::Timer1); }
+    void setTimer1Enabled(bool on) { setEnabled(ctl::Timer1, on); }
+    bool timer2Enabled() const { return isEnabled(ctl::Timer2); }
+    void setTimer2Enabled(bool on) { setEnabled(ctl::Timer2, on); }
 
 signals:
-    void controlChanged(const QString &name);
+    void controlChanged(amb::ControlId id);
     void captionChanged(const QString &caption);
     void windowSizeChanged();
 
 private:
-    Control &edit(const QString &name);
-
-    QHash<QString, Control> m_controls;
-    QStringList m_order;
+    std::array<Control, kControlCount> m_controls;
     QString m_caption;
     int m_windowWidth = 15300;
     int m_windowHeight = 8505;

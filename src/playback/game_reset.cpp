@@ -9,33 +9,29 @@ void cleargame(WindowState &state)
 {
     const QString empty;
     const QString zero = QStringLiteral("0");
-    auto set = [&](QLatin1StringView array, int index, const QString &text) {
-        state.setText(controlName(array, index), text);
-    };
-
     for (int i = 0; i < 4; ++i)
-        set(QLatin1StringView("lblTeam"), i, empty);
-    state.setText(QStringLiteral("lblEventNo"), QStringLiteral("-"));
-    set(QLatin1StringView("lblScoreboard"), 0, zero);
-    set(QLatin1StringView("lblScoreboard"), 1, zero);
+        state.setText(ctl::lblTeam(i), empty);
+    state.setText(ctl::lblEventNo, QStringLiteral("-"));
+    state.setText(ctl::lblScoreboard_0, zero);
+    state.setText(ctl::lblScoreboard_1, zero);
     for (int k = 0; k < 10; ++k) {
-        set(QLatin1StringView("lblName"), k + 1, empty);
-        set(QLatin1StringView("lblFoul"), k, empty);
-        set(QLatin1StringView("lblPts"), k, empty);
+        state.setText(ctl::lblName(k + 1), empty);
+        state.setText(ctl::lblFoul(k), empty);
+        state.setText(ctl::lblPts(k), empty);
     }
-    set(QLatin1StringView("Label30"), 0, empty);
-    set(QLatin1StringView("Label30"), 1, empty);
-    state.setText(QStringLiteral("lblTime"), QStringLiteral("0:0"));
+    state.setText(ctl::Label30_0, empty);
+    state.setText(ctl::Label30_1, empty);
+    state.setText(ctl::lblTime, QStringLiteral("0:0"));
     for (int i = 0; i < 4; ++i)
-        set(QLatin1StringView("Label14"), i, zero);
-    set(QLatin1StringView("Label14"), 4, QStringLiteral("1"));
-    set(QLatin1StringView("lblBonusText"), 0, empty);
-    set(QLatin1StringView("lblBonusText"), 1, empty);
-    set(QLatin1StringView("lblScoreboard"), 2, zero);
-    set(QLatin1StringView("lblScoreboard"), 3, zero);
-    state.setText(QStringLiteral("lblRunsScored"), empty);
+        state.setText(ctl::Label14(i), zero);
+    state.setText(ctl::Label14_4, QStringLiteral("1"));
+    state.setText(ctl::lblBonusText_0, empty);
+    state.setText(ctl::lblBonusText_1, empty);
+    state.setText(ctl::lblScoreboard_2, zero);
+    state.setText(ctl::lblScoreboard_3, zero);
+    state.setText(ctl::lblRunsScored, empty);
     for (int i = 0; i <= 28; ++i)
-        set(QLatin1StringView("txtRunsGiven"), i, zero);
+        state.setText(ctl::txtRunsGiven(i), zero);
 
     // A table cannot hold fewer rows than fixed rows: the fixed rows go first.
     for (GameTable *stat : {&state.statHome(), &state.statVisitor()}) {

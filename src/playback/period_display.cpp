@@ -13,11 +13,7 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kGapRightOfLogo = 100; // twips
 constexpr int kAllocationLimitMiB = 64;
 
-const QString &periodLabel()
-{
-    static const QString name = QStringLiteral("Label14(4)");
-    return name;
-}
+constexpr ControlId kPeriodLabel = ctl::Label14_4;
 
 // A picture that claims more pixels than the limit is refused before decoding.
 QImage loadPicture(const QString &path)
@@ -39,7 +35,7 @@ PeriodDisplay::PeriodDisplay(WindowState &state, QString workDir, QObject *paren
     : QObject(parent)
     , m_state(state)
     , m_workDir(std::move(workDir))
-    , m_lastPeriod(state.text(periodLabel()))
+    , m_lastPeriod(state.text(kPeriodLabel))
 {
     connect(&m_state, &WindowState::controlChanged, this, &PeriodDisplay::controlChanged);
 }
@@ -51,11 +47,11 @@ QString PeriodDisplay::pictureFor(const QString &period)
     return QStringLiteral("ad1.bmp");
 }
 
-void PeriodDisplay::controlChanged(const QString &name)
+void PeriodDisplay::controlChanged(ControlId id)
 {
-    if (name != periodLabel())
+    if (id != kPeriodLabel)
         return;
-    const QString period = m_state.text(periodLabel());
+    const QString period = m_state.text(kPeriodLabel);
     if (period == m_lastPeriod)
         return; // its tag or look changed, not the period
     m_lastPeriod = period;
@@ -64,9 +60,9 @@ void PeriodDisplay::controlChanged(const QString &name)
 
 void PeriodDisplay::showPeriodPicture()
 {
-    const QString photo = QStringLiteral("Photo");
+    constexpr ControlId photo = ctl::Photo;
     const QImage picture =
-        loadPicture(QDir(m_workDir).filePath(pictureFor(m_state.text(periodLabel()))));
+        loadPicture(QDir(m_workDir).filePath(pictureFor(m_state.text(kPeriodLabel))));
     if (!picture.isNull()) {
         m_state.setPicture(photo, picture);
         // Photo shows its picture at natural size.
@@ -79,10 +75,10 @@ void PeriodDisplay::showPeriodPicture()
 
 void placeAdvertisement(WindowState &state)
 {
-    const QString photo = QStringLiteral("Photo");
+    constexpr ControlId photo = ctl::Photo;
     const int width = state.get(photo).width;
     state.setLeft(photo, int(std::nearbyint((state.windowWidth() - width) / 2.0)));
-    const Control &logo = state.get(QStringLiteral("Image2"));
+    const Control &logo = state.get(ctl::Image2);
     if (logo.left + logo.width > state.get(photo).left)
         state.setLeft(photo, logo.left + logo.width + kGapRightOfLogo);
 }

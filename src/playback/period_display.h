@@ -2,6 +2,8 @@
 // The advertisement under the tab panels follows the period shown in
 // Label14(4): "ad1.bmp" in periods 1 and 3 (and any other period text),
 // "ad2.bmp" in periods 2 and 4.
+#include "model/control_id.h"
+
 #include <QObject>
 #include <QString>
 
@@ -28,7 +30,7 @@ public:
     void showPeriodPicture();
 
 private:
-    void controlChanged(const QString &name);
+    void controlChanged(ControlId id);
 
     WindowState &m_state;
     QString m_workDir;

@@ -16,17 +16,6 @@ namespace {
 // Columns of an event row.
 enum Column { Player = 3, Event = 4, Period = 5, Clock = 6, FirstTeamScore = 7,
               SecondTeamScore = 8, Shot = 9 };
-
-const std::array<QString, 11> &nameSlots()
-{
-    static const std::array<QString, 11> names = [] {
-        std::array<QString, 11> s;
-        for (int i = 1; i <= 10; ++i)
-            s[size_t(i)] = controlName(QLatin1StringView("lblName"), i);
-        return s;
-    }();
-    return names;
-}
 } // namespace
 
 // One event row, copied when the tick takes it: whatever happens to the log
@@ -103,28 +92,28 @@ QCoro::Task<> PlaybackEngine::tick()
         log.setCurrentRow(p);
         const EventRow row(log.rowText(p));
 
-        m_state.setText(QStringLiteral("lblEventNo"),
+        m_state.setText(ctl::lblEventNo,
                         QString::number(p) + u'-' + QString::number(lastRow));
         m_state.setLiveIndicator(p >= lastRow ? QStringLiteral("Live") : QStringLiteral("Rec"));
 
-        m_state.setVisible(QStringLiteral("imgBall"), false);
-        m_state.setVisible(QStringLiteral("lblGood"), false);
-        m_state.setVisible(QStringLiteral("lblEvent"), false);
-        m_state.setText(QStringLiteral("lblEvent"), QString());
-        m_state.setText(QStringLiteral("lblPlayer"), QString());
+        m_state.setVisible(ctl::imgBall, false);
+        m_state.setVisible(ctl::lblGood, false);
+        m_state.setVisible(ctl::lblEvent, false);
+        m_state.setText(ctl::lblEvent, QString());
+        m_state.setText(ctl::lblPlayer, QString());
 
-        m_state.setText(QStringLiteral("lblTime"), row.clock);
-        m_state.setText(QStringLiteral("lblPlayer"), row.player);
-        m_state.setVisible(QStringLiteral("lblPlayer"), true);
-        const QString header = QStringLiteral("Label1(0)");
+        m_state.setText(ctl::lblTime, row.clock);
+        m_state.setText(ctl::lblPlayer, row.player);
+        m_state.setVisible(ctl::lblPlayer, true);
+        constexpr ControlId header = ctl::Label1_0;
         m_state.setText(header, row.player);
-        m_state.setText(QStringLiteral("lblEvent"), row.event);
+        m_state.setText(ctl::lblEvent, row.event);
         m_state.setShotCode(row.shot);
 
         // Shot presentation. While it waits, clicks and the poller run; the
         // rest of this tick still works from `row`.
         if (row.event.contains(QLatin1String("Made"))) {
-            m_state.setVisible(QStringLiteral("imgBall"), true);
+            m_state.setVisible(ctl::imgBall, true);
             m_state.setShotCode(QLatin1Char('x') + m_state.shotCode());
             if (m_drawCourt) {
                 co_await m_drawCourt();
@@ -133,7 +122,7 @@ QCoro::Task<> PlaybackEngine::tick()
             }
             m_state.setText(header, row.event);
         } else if (row.event.contains(QLatin1String("Missed"))) {
-            m_state.setVisible(QStringLiteral("imgBall"), true);
+            m_state.setVisible(ctl::imgBall, true);
             m_state.setShotCode(QLatin1Char('o') + m_state.shotCode());
             if (m_drawCourt) {
                 co_await m_drawCourt();
@@ -149,15 +138,15 @@ QCoro::Task<> PlaybackEngine::tick()
             m_state.setText(header, row.player + u' ' + row.event);
         }
 
-        const QString leftHeader = m_state.text(QStringLiteral("Label1(2)"));
+        const QString leftHeader = m_state.text(ctl::Label1_2);
         const bool left = belongsLeft(row.line, leftHeader);
         if (row.event.contains(QLatin1String("Start")) || row.event.contains(QLatin1String("Sub In")))
             writeOnCourtName(row, left);
 
         m_state.setOutgoingPlayer(row.event.contains(QLatin1String("Sub Out")) ? row.player
                                                                               : QString());
-        m_state.setVisible(QStringLiteral("lblPlayer"), false);
-        m_state.setVisible(QStringLiteral("lblEvent"), true);
+        m_state.setVisible(ctl::lblPlayer, false);
+        m_state.setVisible(ctl::lblEvent, true);
 
         showScores(row);
         appendToSideList(row.line, leftHeader, true);
@@ -181,7 +170,7 @@ void PlaybackEngine::jumpToLive()
     m_state.setPlayPosition(QString::number(std::max(lastRow, 1)));
     m_state.setLiveIndicator(QStringLiteral("Live"));
     // Rows up to two before the last; the tick then shows the last one.
-    const QString leftHeader = m_state.text(QStringLiteral("Label1(2)"));
+    const QString leftHeader = m_state.text(ctl::Label1_2);
     for (int i = from; i <= log.rowCount() - 3; ++i)
         appendToSideList(log.rowText(i), leftHeader, false);
     m_state.setTimer1Enabled(true);
@@ -210,7 +199,7 @@ void PlaybackEngine::writeOnCourtName(const EventRow &row, bool left)
     const QString outgoing = m_state.outgoingPlayer();
     const int first = left ? 1 : 6;
     for (int i = first; i < first + 5; ++i) {
-        const QString &slot = nameSlots()[size_t(i)];
+        const ControlId slot = ctl::lblName(i);
         const QString current = m_state.text(slot);
         if (current == QLatin1String("Name") || current.isEmpty() || current == outgoing) {
             m_state.setText(slot, row.player);
@@ -221,17 +210,17 @@ void PlaybackEngine::writeOnCourtName(const EventRow &row, bool left)
 
 void PlaybackEngine::showScores(const EventRow &row)
 {
-    const QString first = QStringLiteral("lblScoreboard(0)");
-    const QString second = QStringLiteral("lblScoreboard(1)");
+    constexpr ControlId first = ctl::lblScoreboard_0;
+    constexpr ControlId second = ctl::lblScoreboard_1;
     // 0, empty or no number: the display keeps what it shows.
     if (leadingNumber(row.firstScore) > 0)
         m_state.setText(first, row.firstScore);
     if (leadingNumber(row.secondScore) > 0)
         m_state.setText(second, row.secondScore);
-    m_state.setText(QStringLiteral("lblRunsScored"), m_state.text(first));
-    m_state.setText(QStringLiteral("txtRunsGiven(0)"), m_state.text(second));
+    m_state.setText(ctl::lblRunsScored, m_state.text(first));
+    m_state.setText(ctl::txtRunsGiven_0, m_state.text(second));
     if (leadingNumber(row.period) > 0)
-        m_state.setText(QStringLiteral("Label14(4)"), row.period);
+        m_state.setText(ctl::Label14_4, row.period);
 }
 
 void PlaybackEngine::advancePosition()

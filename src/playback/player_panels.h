@@ -7,9 +7,6 @@ namespace amb {
 
 class WindowState;
 
-// "lblName(3)", "Label1(6)" ...: the name of element i of a control array.
-QString controlName(QLatin1StringView array, int index);
-
 // Points and fouls beside every name, names narrowed to make room for them.
 void applyLivePlayerPanelLayout(WindowState &state);
 // Names only, full width, every slot back to "Name"; undoes the live layout.

@@ -14,12 +14,6 @@ constexpr int kFullDelay = 10000;  // ms, speed 1
 constexpr int kSpeedStep = 1000;   // ms per Speed click
 constexpr int kShortestDelay = 100; // below this Speed starts over at kFullDelay
 
-const QString &indicator()
-{
-    static const QString name = QStringLiteral("lblTimeIndicator");
-    return name;
-}
-
 QString wholeNumberText(double value)
 {
     const double r = std::nearbyint(value);
@@ -74,16 +68,16 @@ void Transport::click(int index)
         m_state.setStatus(QStringLiteral(
             "Playing recorded events from the start, Press [LIVE] to move to live events"));
         applyRecordedPlayerPanelLayout(m_state);
-        m_state.setText(QStringLiteral("lblScoreboard(0)"), QStringLiteral("0"));
-        m_state.setText(QStringLiteral("lblScoreboard(1)"), QStringLiteral("0"));
-        m_state.setText(QStringLiteral("Label14(4)"), QStringLiteral("1"));
+        m_state.setText(ctl::lblScoreboard_0, QStringLiteral("0"));
+        m_state.setText(ctl::lblScoreboard_1, QStringLiteral("0"));
+        m_state.setText(ctl::Label14_4, QStringLiteral("1"));
         break;
     case Speed: {
         double delay = leadingNumber(m_state.stepDelay()) - kSpeedStep;
         if (delay < kShortestDelay)
             delay = kFullDelay;
         m_state.setStepDelay(wholeNumberText(delay));
-        m_state.setText(QStringLiteral("cmdPlay(6)"), speedCaption(delay));
+        m_state.setText(ctl::cmdPlay_6, speedCaption(delay));
         break;
     }
     default:
@@ -109,8 +103,8 @@ void Transport::changeVScroll(int value)
 void Transport::playing(bool on)
 {
     m_state.setTimer2Enabled(on);
-    m_state.setVisible(QStringLiteral("Image1(0)"), !on);
-    m_state.setVisible(QStringLiteral("Image1(1)"), on);
+    m_state.setVisible(ctl::Image1_0, !on);
+    m_state.setVisible(ctl::Image1_1, on);
 }
 
 void Transport::step(int delta)
@@ -126,13 +120,13 @@ void Transport::step(int delta)
 
 void Transport::showEventNumber()
 {
-    m_state.setText(QStringLiteral("lblEventNo"),
+    m_state.setText(ctl::lblEventNo,
                     m_state.playPosition() + u'-' + QString::number(m_state.eventLog().rowCount()));
 }
 
 void Transport::stepSeconds(int delta)
 {
-    m_state.setVisible(indicator(), true);
+    m_state.setVisible(ctl::lblTimeIndicator, true);
     const std::optional<qint16> seconds = numberInt16(m_state.playbackSeconds());
     if (!seconds)
         return; // not a 16-bit number: the delay stays as it is
@@ -142,7 +136,7 @@ void Transport::stepSeconds(int delta)
     if (next > 32767)
         next = *seconds; // the delay has no other upper limit
     if (next != *seconds)
-        m_state.setText(indicator(), QString::number(next));
+        m_state.setText(ctl::lblTimeIndicator, QString::number(next));
     m_state.setStepDelay(QString::number(qint64(next) * 1000));
 }
 
@@ -151,11 +145,11 @@ void Transport::courtTextsFromCurrentRow()
     const GameTable &log = m_state.eventLog();
     const int row = log.currentRow();
     const QString player = log.cell(row, 3);
-    m_state.setText(QStringLiteral("lblPlayer"), player);
-    m_state.setVisible(QStringLiteral("lblPlayer"), false);
-    m_state.setText(QStringLiteral("Label1(0)"), player);
-    m_state.setText(QStringLiteral("lblEvent"), log.cell(row, 4));
-    m_state.setVisible(QStringLiteral("lblEvent"), true);
+    m_state.setText(ctl::lblPlayer, player);
+    m_state.setVisible(ctl::lblPlayer, false);
+    m_state.setText(ctl::Label1_0, player);
+    m_state.setText(ctl::lblEvent, log.cell(row, 4));
+    m_state.setVisible(ctl::lblEvent, true);
 }
 
 } // namespace amb

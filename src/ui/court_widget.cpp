@@ -10,8 +10,8 @@
 namespace amb {
 
 namespace {
-const QString kPicture = QStringLiteral("Picture2");
-const QString kBall = QStringLiteral("imgBall");
+constexpr ControlId kPicture = ctl::Picture2;
+constexpr ControlId kBall = ctl::imgBall;
 
 QPointF px(QPointF twips) { return twips / kTwipsPerPixel; }
 
@@ -120,9 +120,9 @@ QRect CourtWidget::ballRect() const
     return twipsToPixels(QRect(b.left, b.top, b.width, b.height));
 }
 
-void CourtWidget::onControlChanged(const QString &name)
+void CourtWidget::onControlChanged(ControlId id)
 {
-    if (name != kBall || m_ballUpdatePending)
+    if (id != kBall || m_ballUpdatePending)
         return;
     // Left and top arrive as two changes; look once both are written, so the
     // half-moved box in between is never painted.

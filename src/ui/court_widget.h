@@ -4,6 +4,7 @@
 // from the window state. Twips become logical pixels at 15 twips a pixel; Qt
 // scales to the screen's device-pixel ratio.
 #include "court/court_geometry.h"
+#include "model/control_id.h"
 
 #include <QImage>
 #include <QRect>
@@ -50,7 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void onControlChanged(const QString &name);
+    void onControlChanged(ControlId id);
     void updateBall();
     void rebuildCourtCache();
     QRect ballRect() const; // logical pixels, empty when hidden

@@ -167,7 +167,7 @@ GridView::GridView(GameTable &table, const ControlSpec &spec, QWidget *parent)
     , m_model(new GameTableModel(table, this))
     , m_spec(spec)
 {
-    setObjectName(QString::fromLatin1(spec.name));
+    setObjectName(controlName(spec.id));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -35,7 +35,7 @@ PaintedControl::PaintedControl(const ControlSpec &spec, QWidget *parent)
     : QWidget(parent)
     , m_spec(spec)
 {
-    setObjectName(QString::fromLatin1(spec.name));
+    setObjectName(controlName(spec.id));
     // Containers and picture boxes are opaque; everything else shows through
     // where it has no background of its own.
     setAttribute(Qt::WA_OpaquePaintEvent, false);

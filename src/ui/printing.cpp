@@ -44,13 +44,13 @@ QStringList printedLines(const QString &text)
 
 QString printableText(const WindowState &state)
 {
-    if (state.isVisible(QStringLiteral("pctOptions(4)")))
-        return state.text(QStringLiteral("txtPlaybyPlay"));
-    const QString homeTab = state.text(QStringLiteral("lblCareerStats(0)"));
-    const QString visitorTab = state.text(QStringLiteral("lblCareerStats(1)"));
-    if (state.isVisible(QStringLiteral("pctOptions(1)")))
+    if (state.isVisible(ctl::pctOptions_4))
+        return state.text(ctl::txtPlaybyPlay);
+    const QString homeTab = state.text(ctl::lblCareerStats_0);
+    const QString visitorTab = state.text(ctl::lblCareerStats_1);
+    if (state.isVisible(ctl::pctOptions_1))
         return BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
-    if (state.isVisible(QStringLiteral("pctOptions(0)")))
+    if (state.isVisible(ctl::pctOptions_0))
         return BoxScoreText(state.table(TableId::StatHome), homeTab);
     return BoxScoreText(state.table(TableId::StatHome), homeTab) % QStringLiteral("\r\n")
         % BoxScoreText(state.table(TableId::StatVisitor), visitorTab);

@@ -10,15 +10,6 @@ namespace amb {
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0; // 96 dpi logical pixels
-
-const ControlSpec *specOf(const char *name)
-{
-    for (const ControlSpec &spec : controlTable()) {
-        if (qstrcmp(spec.name, name) == 0)
-            return &spec;
-    }
-    return nullptr;
-}
 } // namespace
 
 std::function<double(QStringView)> measuringTextWidth(const WindowState &state)
@@ -27,9 +18,9 @@ std::function<double(QStringView)> measuringTextWidth(const WindowState &state)
         QFontMetricsF metrics;
         QHash<QString, double> cache;
     };
-    const ControlSpec *spec = specOf("GridEvents(0)");
-    const Control &grid = state.get(QStringLiteral("GridEvents(0)"));
-    const QFont font = controlFont(spec ? spec->font : FontSpec{}, state.table(TableId::EventsLeft).fontPointSize(),
+    const Control &grid = state.get(ctl::GridEvents_0);
+    const QFont font = controlFont(controlSpec(ctl::GridEvents_0).font,
+                                   state.table(TableId::EventsLeft).fontPointSize(),
                                    grid.bold, grid.underline);
     auto measure = std::make_shared<Measure>(Measure{QFontMetricsF(font), {}});
     return [measure](QStringView text) -> double {

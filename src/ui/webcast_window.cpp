@@ -17,15 +17,11 @@
 namespace amb {
 
 namespace {
-// The index of an array control "prefix(i)", or -1 for another name.
-int arrayIndex(const QString &name, QLatin1String prefix)
+// The index of a member of `family`, or -1 for another control.
+int indexIn(ControlId id, Family family)
 {
-    if (!name.startsWith(prefix) || name.size() < prefix.size() + 3
-        || name.at(prefix.size()) != QLatin1Char('(') || !name.endsWith(QLatin1Char(')')))
-        return -1;
-    bool ok = false;
-    const int i = QStringView(name).mid(prefix.size() + 1, name.size() - prefix.size() - 2).toInt(&ok);
-    return ok ? i : -1;
+    const std::optional<FamilyMember> member = familyOf(id);
+    return member && member->family == family ? member->index : -1;
 }
 
 Qt::Alignment horizontal(TextAlign align)
@@ -70,21 +66,21 @@ int displayPosition(const QString &text, int position)
 // Keyboard shortcuts of the transport bar, shown in the tips: the words used
 // where the control has no tip of its own, and the keys.
 struct KeyHint {
-    const char *name;
+    ControlId id;
     const char *words;
     const char *keys;
 };
 constexpr KeyHint kKeyHints[] = {
-    {"Image1(0)", "Play", "Space"},
-    {"Image1(1)", "Pause", "Space"},
-    {"cmdPlay(0)", "Play", "Space"},
-    {"cmdPlay(1)", "Pause", "Space"},
-    {"cmdPlay(2)", "Go to Live", "End"},
-    {"cmdPlay(3)", "Previous event", "Left"},
-    {"cmdPlay(4)", "Next event", "Right"},
-    {"cmdPlay(5)", "Go to Top", "Home"},
-    {"HScroll1", "Playback delay", "+ / -"},
-    {"lblTimeIndicator", "Playback delay", "+ / -"},
+    {ctl::Image1_0, "Play", "Space"},
+    {ctl::Image1_1, "Pause", "Space"},
+    {ctl::cmdPlay_0, "Play", "Space"},
+    {ctl::cmdPlay_1, "Pause", "Space"},
+    {ctl::cmdPlay_2, "Go to Live", "End"},
+    {ctl::cmdPlay_3, "Previous event", "Left"},
+    {ctl::cmdPlay_4, "Next event", "Right"},
+    {ctl::cmdPlay_5, "Go to Top", "Home"},
+    {ctl::HScroll1, "Playback delay", "+ / -"},
+    {ctl::lblTimeIndicator, "Playback delay", "+ / -"},
 };
 } // namespace
 
@@ -103,27 +99,23 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
     setFont(controlFont(FontSpec{}, 8.25, false, false));
 
     for (const ControlSpec &spec : controlTable()) {
-        const QString name = QString::fromLatin1(spec.name);
-        m_specs.insert(name, &spec);
         if (spec.kind == ControlKind::Timer || spec.kind == ControlKind::Window)
             continue;
-        QWidget *parentWidget = spec.parent[0] ? m_widgets.value(QString::fromLatin1(spec.parent), this)
-                                               : this;
-        QWidget *widget = createControl(spec, parentWidget);
-        widget->setObjectName(name);
-        m_widgets.insert(name, widget);
+        QWidget *parentWidget = spec.parent ? controlWidget(*spec.parent) : this;
+        QWidget *widget = createControl(spec, parentWidget ? parentWidget : this);
+        widget->setObjectName(controlName(spec.id));
+        m_widgets[size_t(spec.id)] = widget;
         connectInput(spec, widget);
-        render(name);
+        render(spec.id);
     }
     // Earlier in the table lies in front: raise from the back to the front.
-    const auto table = controlTable();
-    for (auto it = table.rbegin(); it != table.rend(); ++it) {
-        if (QWidget *w = m_widgets.value(QString::fromLatin1(it->name)))
-            w->raise();
+    for (auto it = m_widgets.rbegin(); it != m_widgets.rend(); ++it) {
+        if (*it)
+            (*it)->raise();
     }
 
     if (makeCourt) {
-        QWidget *picture = m_widgets.value(QStringLiteral("Picture2"));
+        QWidget *picture = controlWidget(ctl::Picture2);
         m_court = makeCourt(picture);
         if (m_court) {
             m_court->setParent(picture);
@@ -186,9 +178,8 @@ QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
         return bar;
     }
     case ControlKind::Grid: {
-        for (TableId id : {TableId::EventsLeft, TableId::EventsRight, TableId::EventLog,
-                           TableId::StatHome, TableId::StatVisitor}) {
-            if (WindowState::tableName(id) == QLatin1String(spec.name))
+        for (TableId id : WindowState::kTables) {
+            if (WindowState::tableControl(id) == spec.id)
                 return new GridView(m_state.table(id), spec, parent);
         }
         return new PaintedControl(spec, parent);
@@ -200,27 +191,27 @@ QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
 
 void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
 {
-    const QString name = QString::fromLatin1(spec.name);
+    const ControlId id = spec.id;
     if (auto *painted = qobject_cast<PaintedControl *>(widget)) {
-        if (const int i = arrayIndex(name, QLatin1String("lblCareerStats")); i >= 0) {
+        if (const int i = indexIn(id, Family::lblCareerStats); i >= 0) {
             painted->setMouseTracking(true);
             painted->setCursor(Qt::PointingHandCursor);
             connect(painted, &PaintedControl::clicked, this, [this, i] { m_actions.clickTab(i); });
             connect(painted, &PaintedControl::hovered, this, [this, i] { m_actions.hoverTab(i); });
-        } else if (const int i = arrayIndex(name, QLatin1String("Image1")); i >= 0) {
+        } else if (const int i = indexIn(id, Family::Image1); i >= 0) {
             connect(painted, &PaintedControl::clicked, this,
                     [this, i] { m_actions.clickPlayPicture(i); });
         }
     } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
-        if (const int i = arrayIndex(name, QLatin1String("cmdPlay")); i >= 0)
+        if (const int i = indexIn(id, Family::cmdPlay); i >= 0)
             connect(button, &QPushButton::clicked, this, [this, i] { m_actions.clickPlay(i); });
-        else if (const int i = arrayIndex(name, QLatin1String("cmdPrint")); i >= 0)
+        else if (const int i = indexIn(id, Family::cmdPrint); i >= 0)
             connect(button, &QPushButton::clicked, this, [this, i] { m_actions.clickPrint(i); });
-        else if (name == QLatin1String("cmdCancel"))
+        else if (id == ctl::cmdCancel)
             connect(button, &QPushButton::clicked, this, [this] { m_actions.clickCancel(); });
-        else if (name == QLatin1String("cmdUpdates"))
+        else if (id == ctl::cmdUpdates)
             connect(button, &QPushButton::clicked, this, [this] { m_actions.clickUpdates(); });
-        else if (name == QLatin1String("Command1"))
+        else if (id == ctl::Command1)
             connect(button, &QPushButton::clicked, this, [this] { m_actions.closeWindow(); });
     } else if (auto *bar = qobject_cast<QScrollBar *>(widget)) {
         const bool horizontalBar = spec.kind == ControlKind::HScrollBar;
@@ -237,12 +228,12 @@ void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
                 m_actions.changeVScroll(value);
         });
     } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
-        if (name == QLatin1String("txtCode")) {
+        if (id == ctl::txtCode) {
             line->setCursor(Qt::PointingHandCursor);
             line->installEventFilter(this);
         }
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
-        if (name == QLatin1String("txtPlaybyPlay")) {
+        if (id == ctl::txtPlaybyPlay) {
             connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
                 m_actions.editPlayByPlay(fromDisplay(text->toPlainText()));
             });
@@ -262,7 +253,7 @@ void MainWindow::installShortcuts()
         connect(shortcut, &QShortcut::activated, this, action);
     };
     add(QKeySequence(Qt::Key_Space), [this] {
-        m_actions.clickPlayPicture(m_state.isVisible(QStringLiteral("Image1(0)")) ? 0 : 1);
+        m_actions.clickPlayPicture(m_state.isVisible(ctl::Image1_0) ? 0 : 1);
     });
     add(QKeySequence(Qt::Key_Left), [this] { m_actions.clickPlay(3); });
     add(QKeySequence(Qt::Key_Right), [this] { m_actions.clickPlay(4); });
@@ -273,10 +264,10 @@ void MainWindow::installShortcuts()
     add(QKeySequence(Qt::Key_Minus), [this] { m_actions.changeHScroll(-1); });
 }
 
-QString MainWindow::toolTipFor(const QString &name, const QString &tip) const
+QString MainWindow::toolTipFor(ControlId id, const QString &tip) const
 {
     for (const KeyHint &hint : kKeyHints) {
-        if (name == QLatin1String(hint.name)) {
+        if (id == hint.id) {
             const QString words = tip.isEmpty() ? QString::fromLatin1(hint.words) : tip;
             return words % QLatin1String(" (") % QLatin1String(hint.keys) % QLatin1Char(')');
         }
@@ -284,22 +275,22 @@ QString MainWindow::toolTipFor(const QString &name, const QString &tip) const
     return tip;
 }
 
-void MainWindow::render(const QString &name)
+void MainWindow::render(ControlId id)
 {
-    QWidget *widget = m_widgets.value(name);
-    const ControlSpec *spec = m_specs.value(name);
-    if (!widget || !spec)
+    QWidget *widget = controlWidget(id);
+    if (!widget)
         return;
-    const Control &c = m_state.get(name);
+    const ControlSpec *spec = &controlSpec(id);
+    const Control &c = m_state.get(id);
 
     QRect geometry = twipsToRect(c.left, c.top, c.width, c.height);
     if (spec->kind == ControlKind::Line)
         geometry.setHeight(std::max(1, geometry.height()));
     widget->setGeometry(geometry);
-    if (m_court && name == QLatin1String("Picture2"))
+    if (m_court && id == ctl::Picture2)
         m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
     widget->setEnabled(c.enabled);
-    widget->setToolTip(toolTipFor(name, c.tip));
+    widget->setToolTip(toolTipFor(id, c.tip));
 
     if (auto *grid = qobject_cast<GridView *>(widget)) {
         grid->setControlVisible(c.visible);
@@ -309,9 +300,9 @@ void MainWindow::render(const QString &name)
 
     if (auto *painted = qobject_cast<PaintedControl *>(widget)) {
         QImage design;
-        if (name == QLatin1String("Image1(0)"))
+        if (id == ctl::Image1_0)
             design = m_play;
-        else if (name == QLatin1String("Image1(1)"))
+        else if (id == ctl::Image1_1)
             design = m_pause;
         painted->render(c, design);
     } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
@@ -381,7 +372,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease
-        && watched == m_widgets.value(QStringLiteral("txtCode"))) {
+        && watched == controlWidget(ctl::txtCode)) {
         m_actions.clickTeamCode();
         return true;
     }

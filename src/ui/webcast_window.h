@@ -5,7 +5,7 @@
 #include "app/window_actions.h"
 #include "model/window_state.h"
 
-#include <QHash>
+#include <array>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -30,8 +30,8 @@ public:
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The widget showing a control ("lblTeam(0)", "GridEvents(1)" ...), or null.
-    QWidget *controlWidget(const QString &name) const { return m_widgets.value(name); }
+    // The widget showing a control, or null (timers have none).
+    QWidget *controlWidget(ControlId id) const { return m_widgets[size_t(id)]; }
     // The court view made by the factory, or null.
     QWidget *court() const { return m_court; }
 
@@ -44,14 +44,13 @@ private:
     QWidget *createControl(const ControlSpec &spec, QWidget *parent);
     void connectInput(const ControlSpec &spec, QWidget *widget);
     void installShortcuts();
-    void render(const QString &name);
+    void render(ControlId id);
     void renderWindowSize();
-    QString toolTipFor(const QString &name, const QString &tip) const;
+    QString toolTipFor(ControlId id, const QString &tip) const;
 
     WindowState &m_state;
     WindowActions &m_actions;
-    QHash<QString, QWidget *> m_widgets;
-    QHash<QString, const ControlSpec *> m_specs;
+    std::array<QWidget *, kControlCount> m_widgets{};
     QWidget *m_court = nullptr;
     QImage m_play;
     QImage m_pause;

@@ -38,8 +38,8 @@ struct Rig {
         viewer = std::make_unique<Viewer>(s, dialogs, sleeper);
         viewer->setRealTimers(false);
         QObject::connect(&viewer->state(), &WindowState::controlChanged, viewer.get(),
-                         [this](const QString &name) {
-                             if (name == QLatin1String("lblStatus"))
+                         [this](ControlId id) {
+                             if (id == ctl::lblStatus)
                                  statuses.append(viewer->state().status());
                          });
         QObject::connect(&viewer->transfer(), &HttpTransfer::transferFinished, viewer.get(),
@@ -65,14 +65,14 @@ private slots:
         Viewer &v = rig.make();
         QCoro::waitFor(v.start());
         WindowState &s = rig.state();
-        QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
-        QCOMPARE(s.text(QStringLiteral("lblTeam(1)")), QStringLiteral("Lakeland Magic"));
+        QCOMPARE(s.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(s.text(ctl::lblTeam_1), QStringLiteral("Lakeland Magic"));
         QCOMPARE(s.eventLog().rowCount(), 21);
         QCOMPARE(s.eventLog().cell(1, 3), QStringLiteral("Vic Law"));
         QCOMPARE(s.eventLog().cell(0, 2), QStringLiteral("Run"));
         QCOMPARE(s.eventsLeft().cell(0, 2), QStringLiteral("R"));
         QCOMPARE(s.eventsLeft().rowCount(), 1);
-        QCOMPARE(s.text(QStringLiteral("Label1(3)")), QStringLiteral("Home")); // marker "H"
+        QCOMPARE(s.text(ctl::Label1_3), QStringLiteral("Home")); // marker "H"
         QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
         QCOMPARE(s.status(), QStringLiteral("Enter [Team Code] to watch a different game"));
         QVERIFY(s.timer1Enabled());
@@ -80,11 +80,11 @@ private slots:
         QCOMPARE(s.stepDelay(), QStringLiteral("10000"));
         QCOMPARE(s.updateCountdown(), QStringLiteral("10"));
         QCOMPARE(s.adMode(), QStringLiteral("2"));
-        QVERIFY(!s.get(QStringLiteral("PhotoHome(0)")).picture.isNull());
-        QVERIFY(!s.get(QStringLiteral("PhotoVisitor(0)")).picture.isNull());
-        QVERIFY(!s.get(QStringLiteral("Image2")).picture.isNull());
-        QVERIFY(!s.get(QStringLiteral("Photo")).picture.isNull());
-        QVERIFY(!s.isVisible(QStringLiteral("cmdUpdates"))); // same version: no notice
+        QVERIFY(!s.get(ctl::PhotoHome_0).picture.isNull());
+        QVERIFY(!s.get(ctl::PhotoVisitor_0).picture.isNull());
+        QVERIFY(!s.get(ctl::Image2).picture.isNull());
+        QVERIFY(!s.get(ctl::Photo).picture.isNull());
+        QVERIFY(!s.isVisible(ctl::cmdUpdates)); // same version: no notice
         QVERIFY(rig.statuses.contains(QStringLiteral("Loading Game")));
         QVERIFY(rig.statuses.contains(QStringLiteral("Downloading ......")));
         QVERIFY(rig.dialogs.messages.isEmpty());
@@ -104,8 +104,8 @@ private slots:
         WindowState &s = rig.state();
         QCOMPARE(s.status(),
                  QStringLiteral("Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
-        QCOMPARE(s.text(QStringLiteral("cmdUpdates")), QStringLiteral("Connect"));
-        QVERIFY(s.isVisible(QStringLiteral("cmdUpdates")));
+        QCOMPARE(s.text(ctl::cmdUpdates), QStringLiteral("Connect"));
+        QVERIFY(s.isVisible(ctl::cmdUpdates));
         QVERIFY(!s.timer1Enabled());
         QCOMPARE(rig.failures.value(0), QStringLiteral("Connection refused"));
     }
@@ -171,7 +171,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(finished, 2000);
         WindowState &s = rig.state();
         QCOMPARE(s.status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
-        QCOMPARE(s.text(QStringLiteral("cmdCancel")), QStringLiteral("Restart"));
+        QCOMPARE(s.text(ctl::cmdCancel), QStringLiteral("Restart"));
         QVERIFY(!s.timer1Enabled());
         QVERIFY(!s.timer2Enabled());
         QVERIFY(!v.transfer().stillExecuting());
@@ -237,10 +237,10 @@ private slots:
         v.clickCancel();
         QTRY_VERIFY(!v.sequence().isRunning());
         QCOMPARE(v.state().teamCode(), rig.code());
-        QCOMPARE(v.state().text(QStringLiteral("cmdCancel")), QStringLiteral("Stop"));
+        QCOMPARE(v.state().text(ctl::cmdCancel), QStringLiteral("Stop"));
         QVERIFY(v.state().timer1Enabled());
         QVERIFY(v.state().timer2Enabled());
-        QVERIFY(v.state().isVisible(QStringLiteral("Image1(1)"))); // playing
+        QVERIFY(v.state().isVisible(ctl::Image1_1)); // playing
         // Restart ran the whole sequence again, pictures included.
         QCOMPARE(rig.server->requestCount(QStringLiteral("webcast/%1_home.bmp").arg(rig.code())),
                  homeFetches + 1);

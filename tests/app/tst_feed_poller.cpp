@@ -116,23 +116,28 @@ QString lineOf(const QByteArray &feed, int n) // 1-based, without CR
 }
 
 // Lines 3 to 78 of the live feed in order: the scoreboard labels and the
-// line score (the two possession-arrow lines are colours, marked by "*").
-QStringList scoreboardControls()
+// line score (the two possession-arrow lines are colours).
+struct ScoreboardControl {
+    ControlId id;
+    bool colour = false;
+};
+QList<ScoreboardControl> scoreboardControls()
 {
-    QStringList names = {QStringLiteral("lblScoreboard(0)"), QStringLiteral("lblScoreboard(1)")};
+    QList<ScoreboardControl> c = {{ctl::lblScoreboard_0}, {ctl::lblScoreboard_1}};
     for (int k = 1; k <= 10; ++k)
-        names << QStringLiteral("lblName(%1)").arg(k) << QStringLiteral("lblFoul(%1)").arg(k - 1)
-              << QStringLiteral("lblPts(%1)").arg(k - 1);
-    names << QStringLiteral("Label30(0)") << QStringLiteral("Label30(1)")
-          << QStringLiteral("*lblBonus(0)") << QStringLiteral("*lblBonus(1)") << QStringLiteral("lblTime");
+        c << ScoreboardControl{ctl::lblName(k)} << ScoreboardControl{ctl::lblFoul(k - 1)}
+          << ScoreboardControl{ctl::lblPts(k - 1)};
+    c << ScoreboardControl{ctl::Label30_0} << ScoreboardControl{ctl::Label30_1}
+      << ScoreboardControl{ctl::lblBonus_0, true} << ScoreboardControl{ctl::lblBonus_1, true}
+      << ScoreboardControl{ctl::lblTime};
     for (int i = 0; i <= 4; ++i)
-        names << QStringLiteral("Label14(%1)").arg(i);
-    names << QStringLiteral("lblBonusText(0)") << QStringLiteral("lblBonusText(1)")
-          << QStringLiteral("lblScoreboard(2)") << QStringLiteral("lblScoreboard(3)")
-          << QStringLiteral("lblRunsScored");
+        c << ScoreboardControl{ctl::Label14(i)};
+    c << ScoreboardControl{ctl::lblBonusText_0} << ScoreboardControl{ctl::lblBonusText_1}
+      << ScoreboardControl{ctl::lblScoreboard_2} << ScoreboardControl{ctl::lblScoreboard_3}
+      << ScoreboardControl{ctl::lblRunsScored};
     for (int i = 0; i <= 28; ++i)
-        names << QStringLiteral("txtRunsGiven(%1)").arg(i);
-    return names;
+        c << ScoreboardControl{ctl::txtRunsGiven(i)};
+    return c;
 }
 
 QStringList tableLines(const GameTable &t)
@@ -156,12 +161,12 @@ Snapshot snapshot(Rig &rig)
     WindowState &s = rig.state();
     Snapshot snap;
     for (int i = 0; i <= 3; ++i)
-        snap.labels << s.text(QStringLiteral("lblTeam(%1)").arg(i));
-    for (const QString &name : scoreboardControls()) {
-        if (name.startsWith(u'*'))
-            snap.labels << QString::number(s.get(name.mid(1)).fore, 16);
+        snap.labels << s.text(ctl::lblTeam(i));
+    for (const ScoreboardControl &c : scoreboardControls()) {
+        if (c.colour)
+            snap.labels << QString::number(s.get(c.id).fore, 16);
         else
-            snap.labels << s.text(name);
+            snap.labels << s.text(c.id);
     }
     snap.eventLog = tableLines(s.eventLog());
     snap.statHome = tableLines(s.statHome());
@@ -223,7 +228,7 @@ void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
     QCOMPARE(s.updateRate(), QStringLiteral("10"));
     QCOMPARE(s.updateCountdown(), QStringLiteral("10")); // armed by the sequence
     const int before = rig.feedRequests();
-    const bool heartbeat = s.isVisible(QStringLiteral("lblIndicator"));
+    const bool heartbeat = s.isVisible(ctl::lblIndicator);
     QStringList captions;
     QObject::connect(&s, &WindowState::captionChanged, &s,
                      [&](const QString &c) { captions << c; });
@@ -248,7 +253,7 @@ void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
     QCOMPARE(captions.size(), 8);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
     // Four polls toggled the heartbeat four times.
-    QCOMPARE(s.isVisible(QStringLiteral("lblIndicator")), heartbeat);
+    QCOMPARE(s.isVisible(ctl::lblIndicator), heartbeat);
     QCOMPARE(rig.viewer->poller().pollCount(), 4);
 }
 
@@ -285,7 +290,7 @@ void TestFeedPoller::stopStopsBothTimersAndRestartRunsWholeSequence()
 
     rig.viewer->clickCancel(); // Stop
     QCOMPARE(s.stopFlag(), QStringLiteral("Q"));
-    QCOMPARE(s.text(QStringLiteral("cmdCancel")), QStringLiteral("Restart"));
+    QCOMPARE(s.text(ctl::cmdCancel), QStringLiteral("Restart"));
     QVERIFY(!s.timer1Enabled());
     QVERIFY(!s.timer2Enabled());
     QCOMPARE(s.status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
@@ -303,7 +308,7 @@ void TestFeedPoller::stopStopsBothTimersAndRestartRunsWholeSequence()
     rig.viewer->clickCancel();
     QTRY_VERIFY(!rig.viewer->sequence().isRunning());
     QCOMPARE(s.stopFlag(), QString());
-    QCOMPARE(s.text(QStringLiteral("cmdCancel")), QStringLiteral("Stop"));
+    QCOMPARE(s.text(ctl::cmdCancel), QStringLiteral("Stop"));
     QVERIFY(s.timer1Enabled());
     QVERIFY(s.timer2Enabled());
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
@@ -360,12 +365,12 @@ void TestFeedPoller::liveAndRecordedMode()
     WindowState &s = rig.state();
 
     // Both modes: team names and the new events.
-    QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), lineOf(feed, 1));
-    QCOMPARE(s.text(QStringLiteral("lblTeam(3)")), lineOf(feed, 2));
+    QCOMPARE(s.text(ctl::lblTeam_0), lineOf(feed, 1));
+    QCOMPARE(s.text(ctl::lblTeam_3), lineOf(feed, 2));
     compareEventLog(rig, recordedEvents(*rig.server, rig.server->currentPublication()));
     QCOMPARE(s.eventLog().currentRow(), 24);
 
-    const QStringList controls = scoreboardControls();
+    const QList<ScoreboardControl> controls = scoreboardControls();
     if (indicator == QLatin1String("Rec")) {
         QCOMPARE(after.labels.mid(4), before.labels.mid(4)); // scoreboard and line score
         QCOMPARE(after.statHome, before.statHome);
@@ -373,8 +378,8 @@ void TestFeedPoller::liveAndRecordedMode()
         return;
     }
     for (int i = 0; i < controls.size(); ++i) {
-        if (!controls[i].startsWith(u'*'))
-            QCOMPARE(s.text(controls[i]), lineOf(feed, 3 + i));
+        if (!controls[i].colour)
+            QCOMPARE(s.text(controls[i].id), lineOf(feed, 3 + i));
     }
     QVERIFY(after.labels != before.labels);
     // Both stat blocks, row for row.
@@ -428,7 +433,7 @@ void TestFeedPoller::failedPollKeepsLastGoodState()
     rig.tick();
     WindowState &s = rig.state();
     QCOMPARE(s.eventLog().rowCount(), 4);
-    QCOMPARE(s.text(QStringLiteral("lblScoreboard(0)")), QStringLiteral("4"));
+    QCOMPARE(s.text(ctl::lblScoreboard_0), QStringLiteral("4"));
     const Snapshot good = snapshot(rig);
     QCOMPARE(good.copy, fixture.feedText(3) + "\r\n");
 
@@ -465,8 +470,8 @@ void TestFeedPoller::failedPollKeepsLastGoodState()
     QCOMPARE(s.eventLog().rowCount(), 6);
     for (int row = 1; row <= 5; ++row)
         QCOMPARE(s.eventLog().rowAsLine(row), QString::fromLatin1(test::RecordingFixture::eventLine(row)));
-    QCOMPARE(s.text(QStringLiteral("lblScoreboard(0)")), QStringLiteral("6"));
-    QCOMPARE(s.text(QStringLiteral("lblTeam(1)")), fixture.visitor);
+    QCOMPARE(s.text(ctl::lblScoreboard_0), QStringLiteral("6"));
+    QCOMPARE(s.text(ctl::lblTeam_1), fixture.visitor);
 }
 
 void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
@@ -581,7 +586,7 @@ void TestFeedPoller::copyThatCannotBeWrittenStillFollowsTheGame()
     QCOMPARE(rig.state().status(), QStringLiteral("Error reading file"));
     // The download itself was good: its events arrive all the same.
     compareEventLog(rig, recordedEvents(*rig.server, rig.server->currentPublication()));
-    QCOMPARE(rig.state().text(QStringLiteral("lblScoreboard(0)")), lineOf(rig.publishedFeed(), 3));
+    QCOMPARE(rig.state().text(ctl::lblScoreboard_0), lineOf(rig.publishedFeed(), 3));
 }
 
 void TestFeedPoller::eventLogFollowsTheDemoGame()

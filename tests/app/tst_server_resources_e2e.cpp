@@ -56,20 +56,21 @@ struct Rig {
         viewer = std::make_unique<Viewer>(s, dialogs, sleeper);
         viewer->setRealTimers(false);
         QObject::connect(&viewer->state(), &WindowState::controlChanged, viewer.get(),
-                         [this](const QString &name) { record(name); });
+                         [this](ControlId id) { record(id); });
         return *viewer;
     }
-    void record(const QString &name)
+    void record(ControlId id)
     {
         WindowState &s = viewer->state();
-        if (name == QLatin1String("lblStatus")) {
+        const QString name = controlName(id);
+        if (id == ctl::lblStatus) {
             statuses.append(s.status());
-        } else if (name == QLatin1String("lblEvent")) {
-            log.append(QStringLiteral("lblEvent=") + s.text(name));
-        } else if (name == QLatin1String("cmdPlay(0)")) {
+        } else if (id == ctl::lblEvent) {
+            log.append(QStringLiteral("lblEvent=") + s.text(id));
+        } else if (id == ctl::cmdPlay_0) {
             log.append(QStringLiteral("PlayPosition=") + s.playPosition());
-        } else if (name == QLatin1String("Timer1") || name == QLatin1String("Timer2")) {
-            const QString entry = name + (s.isEnabled(name) ? QStringLiteral("=on") : QStringLiteral("=off"));
+        } else if (id == ctl::Timer1 || id == ctl::Timer2) {
+            const QString entry = name + (s.isEnabled(id) ? QStringLiteral("=on") : QStringLiteral("=off"));
             // Timer1's tag changes too; keep the switching only.
             if (lastOf(name + u'=') != entry)
                 log.append(entry);
@@ -95,7 +96,7 @@ struct Rig {
     WindowState &state() { return viewer->state(); }
     QString code() const { return server->teamCode(); }
     QString local(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    QImage picture(const char *control) { return state().get(QString::fromLatin1(control)).picture; }
+    QImage picture(ControlId control) { return state().get(control).picture; }
 
     // A resource exactly as the server sends it (faults cleared for the moment).
     QByteArray served(const QString &path)
@@ -168,8 +169,8 @@ private slots:
         // Photo keeps the team's advertisement 1.
         const QByteArray teamAd1 = rig.served(rig.teamPath("_ad1.bmp"));
         QCOMPARE(fileBytes(rig.local("ad1.bmp")), teamAd1);
-        QVERIFY(!rig.picture("Photo").isNull());
-        QVERIFY(rig.picture("Photo") == decoded(teamAd1));
+        QVERIFY(!rig.picture(ctl::Photo).isNull());
+        QVERIFY(rig.picture(ctl::Photo) == decoded(teamAd1));
         // The fallback path leaves four dots.
         QVERIFY(rig.statuses.contains(QStringLiteral("Downloading ....")));
         QVERIFY(!rig.statuses.contains(QStringLiteral("Downloading .....")));
@@ -202,18 +203,18 @@ private slots:
         if (commonShown) {
             const QByteArray common = rig.served(QStringLiteral("webcast/logo.bmp"));
             QCOMPARE(fileBytes(rig.local("livelogo.bmp")), common);
-            QVERIFY(!rig.picture("Image2").isNull());
-            QVERIFY(rig.picture("Image2") == decoded(common));
+            QVERIFY(!rig.picture(ctl::Image2).isNull());
+            QVERIFY(rig.picture(ctl::Image2) == decoded(common));
             QVERIFY(rig.statuses.contains(QStringLiteral("Downloading ......")));
         } else {
-            QVERIFY(rig.picture("Image2").isNull());
+            QVERIFY(rig.picture(ctl::Image2).isNull());
             QVERIFY(!rig.statuses.contains(QStringLiteral("Downloading ......")));
         }
         // Either way the sequence went on to the feed and ended ready.
         const int commonLogoAt = rig.log.indexOf(QStringLiteral("GET webcast/logo.bmp"));
         QVERIFY(commonLogoAt >= 0);
         QVERIFY(rig.log.indexOf(QStringLiteral("GET ") + WebcastServer::liveFeedPath(rig.code())) > commonLogoAt);
-        QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(s.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
         QCOMPARE(s.eventLog().rowCount(), 21);
         QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
         QCOMPARE(s.status(), QStringLiteral("Enter [Team Code] to watch a different game"));
@@ -228,10 +229,10 @@ private slots:
         rig.server->setFault(rig.teamPath("_visitor.bmp"), Fault::HugePicture);
         Viewer &v = rig.make();
         rig.run();
-        QVERIFY(rig.picture("PhotoVisitor(0)").isNull());
+        QVERIFY(rig.picture(ctl::PhotoVisitor_0).isNull());
         QVERIFY(!rig.statuses.contains(QStringLiteral("Downloading ...")));
-        QVERIFY(!rig.picture("PhotoHome(0)").isNull());
-        const QImage home = rig.picture("PhotoHome(0)");
+        QVERIFY(!rig.picture(ctl::PhotoHome_0).isNull());
+        const QImage home = rig.picture(ctl::PhotoHome_0);
 
         // Second run (Stop, Restart): the home photo and the team
         // advertisement 1 claim it too. The photo keeps its picture, the
@@ -243,11 +244,11 @@ private slots:
         v.clickCancel();
         rig.waitForRunEnd();
         QCOMPARE(rig.server->requestCount(rig.teamPath("_home.bmp")), homeRequests + 1);
-        QVERIFY(rig.picture("PhotoHome(0)") == home);
-        QVERIFY(rig.picture("PhotoVisitor(0)").isNull());
+        QVERIFY(rig.picture(ctl::PhotoHome_0) == home);
+        QVERIFY(rig.picture(ctl::PhotoVisitor_0).isNull());
         const QByteArray commonAd1 = rig.served(QStringLiteral("webcast/ad1.bmp"));
         QCOMPARE(fileBytes(rig.local("ad1.bmp")), commonAd1);
-        QVERIFY(rig.picture("Photo") == decoded(commonAd1));
+        QVERIFY(rig.picture(ctl::Photo) == decoded(commonAd1));
         QCOMPARE(rig.state().caption(), QStringLiteral("Palocrest: Ready"));
         QCOMPARE(rig.state().eventLog().rowCount(), 21);
 
@@ -289,7 +290,7 @@ private slots:
         const QString ad2 = own ? rig.teamPath("_ad2.bmp") : QStringLiteral("webcast/ad2.bmp");
         QCOMPARE(fileBytes(rig.local("ad1.bmp")), rig.served(ad1));
         QCOMPARE(fileBytes(rig.local("ad2.bmp")), rig.served(ad2));
-        QVERIFY(rig.picture("Photo") == decoded(rig.served(ad1)));
+        QVERIFY(rig.picture(ctl::Photo) == decoded(rig.served(ad1)));
         QVERIFY(rig.statuses.contains(QStringLiteral("Downloading .....")));
     }
 
@@ -308,7 +309,7 @@ private slots:
         // The notice came right after the version file, before the users file.
         const int at = rig.log.indexOf(QStringLiteral("lblEvent=") + notice);
         QCOMPARE(rig.log.value(at - 1), QStringLiteral("GET versions/zuzevodure.txt"));
-        const Control &button = s.get(QStringLiteral("cmdUpdates"));
+        const Control &button = s.get(ctl::cmdUpdates);
         QVERIFY(button.visible);
         QCOMPARE(button.text, QStringLiteral("Updates"));
         QCOMPARE(button.back, qRgb(249, 249, 249));
@@ -339,10 +340,10 @@ private slots:
         Rig rig;
         rig.server->setFault(QStringLiteral("versions/zuzevodure.txt"), fault);
         rig.make();
-        const QString tip = rig.state().get(QStringLiteral("cmdUpdates")).tip;
+        const QString tip = rig.state().get(ctl::cmdUpdates).tip;
         rig.run();
         WindowState &s = rig.state();
-        const Control &button = s.get(QStringLiteral("cmdUpdates"));
+        const Control &button = s.get(ctl::cmdUpdates);
         QCOMPARE(button.tip, tip);
         QCOMPARE(button.visible, connect);
         if (connect) {
@@ -461,7 +462,7 @@ private slots:
         for (const QString &p : paths)
             QVERIFY2(!p.startsWith(QLatin1String("webcast/") + rig.code() + u'_'), qPrintable(p));
         if (feedFound) {
-            QCOMPARE(s.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
+            QCOMPARE(s.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
             QCOMPARE(s.eventLog().rowCount(), 21);
             QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
         } else {
@@ -526,8 +527,8 @@ private slots:
         QCOMPARE(s.teamCode(), placeholder);
         QCOMPARE(s.status(),
                  QStringLiteral("Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
-        QCOMPARE(s.text(QStringLiteral("cmdUpdates")), QStringLiteral("Connect"));
-        QVERIFY(s.isVisible(QStringLiteral("cmdUpdates")));
+        QCOMPARE(s.text(ctl::cmdUpdates), QStringLiteral("Connect"));
+        QVERIFY(s.isVisible(ctl::cmdUpdates));
 
         // The server comes back on the same port; the settings file changed.
         const QString code = placeholderAgain ? placeholder : QStringLiteral("20191108100410");
@@ -536,7 +537,7 @@ private slots:
         s.setTeamCode(QStringLiteral("99999999999999")); // only the file can bring the code back
         QCOMPARE(rig.server->start(port), base);
         v.clickUpdates();
-        QCOMPARE(s.text(QStringLiteral("cmdUpdates")), QStringLiteral("Updates"));
+        QCOMPARE(s.text(ctl::cmdUpdates), QStringLiteral("Updates"));
         rig.waitForRunEnd();
         QCOMPARE(s.teamCode(), code);
         QCOMPARE(rig.dialogs.inputs.size(), 1); // no second first-run prompt

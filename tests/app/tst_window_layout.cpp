@@ -12,11 +12,11 @@ private slots:
     void startsWithTabZeroAndItsPanel()
     {
         WindowState state;
-        QVERIFY(state.get(tabName(0)).bold);
-        QVERIFY(state.isVisible(panelName(0)));
+        QVERIFY(state.get(ctl::lblCareerStats(0)).bold);
+        QVERIFY(state.isVisible(ctl::pctOptions(0)));
         for (int i = 1; i < kTabCount; ++i) {
-            QVERIFY(!state.get(tabName(i)).bold);
-            QVERIFY(!state.isVisible(panelName(i)));
+            QVERIFY(!state.get(ctl::lblCareerStats(i)).bold);
+            QVERIFY(!state.isVisible(ctl::pctOptions(i)));
         }
     }
 
@@ -41,15 +41,15 @@ private slots:
         WindowState state;
         QCOMPARE(amb::selectTab(state, index), pressEvents);
         for (int i = 0; i < kTabCount; ++i) {
-            QCOMPARE(state.isVisible(panelName(i)), i == index);
-            QCOMPARE(state.get(tabName(i)).bold, i == index);
+            QCOMPARE(state.isVisible(ctl::pctOptions(i)), i == index);
+            QCOMPARE(state.get(ctl::lblCareerStats(i)).bold, i == index);
         }
-        const Control &frame = state.get(QStringLiteral("shpTab"));
+        const Control &frame = state.get(ctl::shpTab);
         QCOMPARE(frame.left, frameLeft);
         QCOMPARE(frame.width, frameWidth);
         QCOMPARE(frame.top, 0);
         QCOMPARE(frame.height, 345);
-        const Control &gap = state.get(QStringLiteral("pctTabLine"));
+        const Control &gap = state.get(ctl::pctTabLine);
         QCOMPARE(gap.left, frameLeft + 10);
         QCOMPARE(gap.width, frameWidth - 30);
         QCOMPARE(gap.top, 305);
@@ -63,11 +63,11 @@ private slots:
         QVERIFY(amb::selectTab(state, 4));
         // Play by Play asks again for the Events button each time.
         QVERIFY(amb::selectTab(state, 4));
-        QVERIFY(state.isVisible(panelName(4)));
+        QVERIFY(state.isVisible(ctl::pctOptions(4)));
         QVERIFY(!amb::selectTab(state, 3));
         QVERIFY(!amb::selectTab(state, 3));
-        QVERIFY(state.isVisible(panelName(3)));
-        QVERIFY(!state.isVisible(panelName(4)));
+        QVERIFY(state.isVisible(ctl::pctOptions(3)));
+        QVERIFY(!state.isVisible(ctl::pctOptions(4)));
     }
 
     void indexOutsideTheStripChangesNothing()
@@ -76,8 +76,8 @@ private slots:
         amb::selectTab(state, 3);
         QVERIFY(!amb::selectTab(state, 5));
         QVERIFY(!amb::selectTab(state, -1));
-        QVERIFY(state.isVisible(panelName(3)));
-        QVERIFY(state.get(tabName(3)).bold);
+        QVERIFY(state.isVisible(ctl::pctOptions(3)));
+        QVERIFY(state.get(ctl::lblCareerStats(3)).bold);
     }
 
     void hoverUnderlinesOneCaption()
@@ -86,9 +86,9 @@ private slots:
         amb::hoverTab(state, 1);
         amb::hoverTab(state, 4);
         for (int i = 0; i < kTabCount; ++i)
-            QCOMPARE(state.get(tabName(i)).underline, i == 4);
+            QCOMPARE(state.get(ctl::lblCareerStats(i)).underline, i == 4);
         amb::hoverTab(state, 9); // off the strip: the mark stays
-        QVERIFY(state.get(tabName(4)).underline);
+        QVERIFY(state.get(ctl::lblCareerStats(4)).underline);
     }
 
     void resize_data()
@@ -112,43 +112,43 @@ private slots:
         QFETCH(int, exitTop);
         QFETCH(int, photoTop);
         WindowState state;
-        state.setHeight(QStringLiteral("Photo"), photoHeight);
+        state.setHeight(ctl::Photo, photoHeight);
         amb::resizeWindow(state, height);
         for (int i = 0; i < kTabCount; ++i)
-            QCOMPARE(state.get(panelName(i)).height, panelHeight);
-        QCOMPARE(state.get(QStringLiteral("Photo")).top, photoTop);
-        QCOMPARE(state.get(QStringLiteral("Image2")).top, photoTop + 50);
-        QCOMPARE(state.get(QStringLiteral("Command1")).top, exitTop);
-        QCOMPARE(state.get(QStringLiteral("cmdPrint(0)")).top, exitTop - 400);
-        QCOMPARE(state.get(QStringLiteral("cmdUpdates")).top, exitTop - 800);
-        QCOMPARE(state.get(QStringLiteral("lblVersion")).top, exitTop - 800 - 295);
-        QCOMPARE(state.get(QStringLiteral("lblStatus")).top, panelHeight - 285 + 30);
+            QCOMPARE(state.get(ctl::pctOptions(i)).height, panelHeight);
+        QCOMPARE(state.get(ctl::Photo).top, photoTop);
+        QCOMPARE(state.get(ctl::Image2).top, photoTop + 50);
+        QCOMPARE(state.get(ctl::Command1).top, exitTop);
+        QCOMPARE(state.get(ctl::cmdPrint_0).top, exitTop - 400);
+        QCOMPARE(state.get(ctl::cmdUpdates).top, exitTop - 800);
+        QCOMPARE(state.get(ctl::lblVersion).top, exitTop - 800 - 295);
+        QCOMPARE(state.get(ctl::lblStatus).top, panelHeight - 285 + 30);
         if (panelHeight >= 100) {
-            QCOMPARE(state.get(QStringLiteral("StatGrid(0)")).height, panelHeight - 50);
-            QCOMPARE(state.get(QStringLiteral("StatGrid(1)")).height, panelHeight - 50);
-            QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).height, panelHeight - 100);
-            QCOMPARE(state.get(QStringLiteral("txtBoxScore")).height, panelHeight - 100);
+            QCOMPARE(state.get(ctl::StatGrid_0).height, panelHeight - 50);
+            QCOMPARE(state.get(ctl::StatGrid_1).height, panelHeight - 50);
+            QCOMPARE(state.get(ctl::txtPlaybyPlay).height, panelHeight - 100);
+            QCOMPARE(state.get(ctl::txtBoxScore).height, panelHeight - 100);
         }
         // Widths and lefts never change.
-        QCOMPARE(state.get(panelName(2)).width, 15225);
-        QCOMPARE(state.get(QStringLiteral("Command1")).left, 14280);
+        QCOMPARE(state.get(ctl::pctOptions(2)).width, 15225);
+        QCOMPARE(state.get(ctl::Command1).left, 14280);
     }
 
     void windowTooLowKeepsThePanelHeight()
     {
         WindowState state;
         amb::resizeWindow(state, 8505);
-        QCOMPARE(state.get(panelName(0)).height, 885);
+        QCOMPARE(state.get(ctl::pctOptions(0)).height, 885);
         amb::resizeWindow(state, 3000); // the panels would be -4620 high
         for (int i = 0; i < kTabCount; ++i)
-            QCOMPARE(state.get(panelName(i)).height, 885);
-        QCOMPARE(state.get(QStringLiteral("lblStatus")).top, 885 - 285 + 30);
-        QCOMPARE(state.get(QStringLiteral("StatGrid(0)")).height, 835);
-        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).height, 785);
+            QCOMPARE(state.get(ctl::pctOptions(i)).height, 885);
+        QCOMPARE(state.get(ctl::lblStatus).top, 885 - 285 + 30);
+        QCOMPARE(state.get(ctl::StatGrid_0).height, 835);
+        QCOMPARE(state.get(ctl::txtPlaybyPlay).height, 785);
         // The bottom band still follows the bottom edge, above the top if need be.
-        QCOMPARE(state.get(QStringLiteral("Command1")).top, 3000 - 375 - 500);
-        QCOMPARE(state.get(QStringLiteral("Photo")).top, 3000 - 1515 - 500);
-        QCOMPARE(state.get(QStringLiteral("Image2")).top, 3000 - 1515 - 500 + 50);
+        QCOMPARE(state.get(ctl::Command1).top, 3000 - 375 - 500);
+        QCOMPARE(state.get(ctl::Photo).top, 3000 - 1515 - 500);
+        QCOMPARE(state.get(ctl::Image2).top, 3000 - 1515 - 500 + 50);
     }
 
     void smallPanelKeepsTheTablesThatWouldGoNegative()
@@ -156,11 +156,11 @@ private slots:
         WindowState state;
         // Panel 30 high: the stat tables would be -20, the text boxes -70.
         amb::resizeWindow(state, 7650);
-        QCOMPARE(state.get(panelName(0)).height, 30);
-        QCOMPARE(state.get(QStringLiteral("StatGrid(0)")).height, 1395);
-        QCOMPARE(state.get(QStringLiteral("StatGrid(1)")).height, 1395);
-        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).height, 1345);
-        QCOMPARE(state.get(QStringLiteral("txtBoxScore")).height, 1345);
+        QCOMPARE(state.get(ctl::pctOptions(0)).height, 30);
+        QCOMPARE(state.get(ctl::StatGrid_0).height, 1395);
+        QCOMPARE(state.get(ctl::StatGrid_1).height, 1395);
+        QCOMPARE(state.get(ctl::txtPlaybyPlay).height, 1345);
+        QCOMPARE(state.get(ctl::txtBoxScore).height, 1345);
     }
 };
 

@@ -29,13 +29,13 @@ using GatedSleeper = test::ManualSleeper; // resumeAll() opens the gate
 
 void layOutCourt(WindowState &s)
 {
-    s.setWidth("Picture2", 5775);
-    s.setHeight("Picture2", 3180);
-    s.setWidth("imgBall", 345);
-    s.setHeight("imgBall", 360);
-    s.setLeft("imgBall", 120);
-    s.setTop("imgBall", 210);
-    s.setVisible("lblGood", false);
+    s.setWidth(ctl::Picture2, 5775);
+    s.setHeight(ctl::Picture2, 3180);
+    s.setWidth(ctl::imgBall, 345);
+    s.setHeight(ctl::imgBall, 360);
+    s.setLeft(ctl::imgBall, 120);
+    s.setTop(ctl::imgBall, 210);
+    s.setVisible(ctl::lblGood, false);
 }
 
 // True when `placed` visits `path` in order (a subsequence).
@@ -82,18 +82,18 @@ private slots:
         WindowState state;
         layOutCourt(state);
         state.setShotCode(shot);
-        state.setText("lblEvent", event);
+        state.setText(ctl::lblEvent, event);
         state.setStepDelay(delay);
         InstantSleeper sleeper;
         CourtView view(state, sleeper);
         view.setClock([&] { return sleeper.now; });
-        QVERIFY(!state.get("imgBall").picture.isNull());
+        QVERIFY(!state.get(ctl::imgBall).picture.isNull());
 
         QSignalSpy court(&view, &CourtView::courtChanged);
         QList<QPoint> placed;
         connect(&view, &CourtView::ballPlaced, this, [&](const QPoint &p) {
             // The state already holds both coordinates when the signal comes.
-            QCOMPARE(QPoint(state.get("imgBall").left, state.get("imgBall").top), p);
+            QCOMPARE(QPoint(state.get(ctl::imgBall).left, state.get(ctl::imgBall).top), p);
             placed << p;
         });
         auto task = view.DrawCourt();
@@ -107,8 +107,8 @@ private slots:
         for (int e : path.endPoints())
             QVERIFY2(placed.contains(all[e]), qPrintable(QString::number(e)));
         QCOMPARE(placed.first(), all.first());
-        QCOMPARE(QPoint(state.get("imgBall").left, state.get("imgBall").top), all.last());
-        QCOMPARE(state.isVisible("lblGood"), good);
+        QCOMPARE(QPoint(state.get(ctl::imgBall).left, state.get(ctl::imgBall).top), all.last());
+        QCOMPARE(state.isVisible(ctl::lblGood), good);
         QVERIFY(!view.isAnimating());
 
         // The hold, then frames of about 60 a second for StepDelay / 4 ms per flight.
@@ -149,9 +149,9 @@ private slots:
         QCOMPARE(view.courtCommands().size(), courtCommands(5775).size());
         QCOMPARE(placed.size(), 0);
         QVERIFY(sleeper.waits.isEmpty());
-        QCOMPARE(state.get("imgBall").left, 120);
-        QCOMPARE(state.get("imgBall").top, 210);
-        QVERIFY(!state.isVisible("lblGood"));
+        QCOMPARE(state.get(ctl::imgBall).left, 120);
+        QCOMPARE(state.get(ctl::imgBall).top, 210);
+        QVERIFY(!state.isVisible(ctl::lblGood));
     }
 
     // The court follows the picture's width at each call.
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(view.courtCommands().isEmpty());
         view.DrawCourt();
         QCOMPARE(view.courtCommands(), courtCommands(5775));
-        state.setWidth("Picture2", 6445);
+        state.setWidth(ctl::Picture2, 6445);
         QCOMPARE(view.courtCommands(), courtCommands(5775)); // the drawing persists
         view.DrawCourt();
         QCOMPARE(view.courtCommands(), courtCommands(6445));
@@ -203,7 +203,7 @@ private slots:
         const QList<QPoint> made = ballPath({"x100:100", "", "1000", 5775, 345, 360}).points();
         QVERIFY(followsPath(placed.mid(2), made));
         QCOMPARE(placed.last(), made.last());
-        QVERIFY(state.isVisible("lblGood"));
+        QVERIFY(state.isVisible(ctl::lblGood));
         QVERIFY(!view.isAnimating());
     }
 
@@ -223,8 +223,8 @@ private slots:
         }
         sleeper.resumeAll();
         QVERIFY(task.isReady());
-        QCOMPARE(state.get("imgBall").left, 100); // placed before the hold, then left alone
-        QVERIFY(!state.isVisible("lblGood"));
+        QCOMPARE(state.get(ctl::imgBall).left, 100); // placed before the hold, then left alone
+        QVERIFY(!state.isVisible(ctl::lblGood));
     }
 };
 

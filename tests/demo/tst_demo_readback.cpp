@@ -92,8 +92,8 @@ void TestDemoReadback::momentReadsBack()
     // Start-up: team names from the feed, then the full log; row i holds event i.
     WindowState state;
     QCOMPARE(ReadTeamNames(state, feed), 2);
-    QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
-    QCOMPARE(state.text(QStringLiteral("lblTeam(1)")), QStringLiteral("Lakeland Magic"));
+    QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
+    QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Lakeland Magic"));
     LoadGameLog(state, log);
     QCOMPARE(state.eventLog().rowCount(), events + 1);
     QCOMPARE(state.eventLog().rowAsLine(0), m_recorded.at(1));
@@ -105,9 +105,9 @@ void TestDemoReadback::momentReadsBack()
     state.setLiveIndicator(QStringLiteral("Live"));
     LoadLiveFeed(state, copy, transfer.responseInfo(), {});
     QCOMPARE(state.eventLog().rowCount(), events + 1);
-    QCOMPARE(state.text(QStringLiteral("lblTeam(2)")), QStringLiteral("Fort Wayne Mad Ants"));
-    QCOMPARE(state.text(QStringLiteral("lblScoreboard(0)")), homeScore);
-    QCOMPARE(state.text(QStringLiteral("lblScoreboard(1)")), visitorScore);
+    QCOMPARE(state.text(ctl::lblTeam_2), QStringLiteral("Fort Wayne Mad Ants"));
+    QCOMPARE(state.text(ctl::lblScoreboard_0), homeScore);
+    QCOMPARE(state.text(ctl::lblScoreboard_1), visitorScore);
 
     // The live feed alone, read into an empty log, gives the same newest rows
     // as the full log: the two resources of one moment agree.

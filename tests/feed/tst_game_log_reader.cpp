@@ -55,11 +55,11 @@ private slots:
         QFETCH(QString, right);
         QFETCH(QString, marker);
         WindowState state;
-        state.setText(QStringLiteral("lblWhoisHome(2)"), QStringLiteral("old"));
+        state.setText(ctl::lblWhoisHome_2, QStringLiteral("old"));
         LoadGameLog(state, text);
-        QCOMPARE(state.text(QStringLiteral("Label1(2)")), left);
-        QCOMPARE(state.text(QStringLiteral("Label1(3)")), right);
-        QCOMPARE(state.text(QStringLiteral("lblWhoisHome(2)")), marker);
+        QCOMPARE(state.text(ctl::Label1_2), left);
+        QCOMPARE(state.text(ctl::Label1_3), right);
+        QCOMPARE(state.text(ctl::lblWhoisHome_2), marker);
     }
 
     void emptyTextKeepsOnlyRowZero()
@@ -135,7 +135,7 @@ private slots:
         WindowState state;
         // A lone CR still removes one character after it, whatever it is.
         LoadGameLog(state, QStringLiteral("H\rXa\tb\tRun\rYc\td\r\n"));
-        QCOMPARE(state.text(QStringLiteral("Label1(3)")), QStringLiteral("Home"));
+        QCOMPARE(state.text(ctl::Label1_3), QStringLiteral("Home"));
         QCOMPARE(state.eventLog().rowCount(), 2);
         QCOMPARE(state.eventLog().rowText(0), u"a\tb\tRun");
         QCOMPARE(state.eventsLeft().rowText(0), u"a\tb\tR");
@@ -149,7 +149,7 @@ private slots:
         state.eventLog().setRowCount(4);
         LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1))}));
         // Marker and row count are handled before the first line is tested.
-        QCOMPARE(state.text(QStringLiteral("Label1(3)")), QStringLiteral("Home"));
+        QCOMPARE(state.text(ctl::Label1_3), QStringLiteral("Home"));
         QCOMPARE(state.eventLog().rowCount(), 1);
         QCOMPARE(state.eventsLeft().rowText(0), u"");
     }
@@ -201,11 +201,11 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         WindowState state;
-        state.setText(QStringLiteral("lblTeam(0)"), QStringLiteral("Home Team"));
-        state.setText(QStringLiteral("lblTeam(1)"), QStringLiteral("Home Team"));
+        state.setText(ctl::lblTeam_0, QStringLiteral("Home Team"));
+        state.setText(ctl::lblTeam_1, QStringLiteral("Home Team"));
         QCOMPARE(ReadTeamNames(state, text), taken);
-        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), first);
-        QCOMPARE(state.text(QStringLiteral("lblTeam(1)")), second);
+        QCOMPARE(state.text(ctl::lblTeam_0), first);
+        QCOMPARE(state.text(ctl::lblTeam_1), second);
     }
 
     void demoGameLog()
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(state.eventLog().rowCount(), 507); // 506 events
         QCOMPARE(state.eventLog().cellView(506, 4), u"End of Period");
         QCOMPARE(state.eventLog().cellView(1, 3), u"Vic Law");
-        QCOMPARE(state.text(QStringLiteral("Label1(3)")), QStringLiteral("Home"));
+        QCOMPARE(state.text(ctl::Label1_3), QStringLiteral("Home"));
     }
 };
 

@@ -145,8 +145,8 @@ private slots:
         if (!appended.isEmpty())
             QCOMPARE(log.currentRow(), log.rowCount() - 1);
         QCOMPARE(fitLog.calls, fits);
-        QCOMPARE(state.text(QStringLiteral("lblTeam(2)")), QStringLiteral("Home"));
-        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QStringLiteral("Away"));
+        QCOMPARE(state.text(ctl::lblTeam_2), QStringLiteral("Home"));
+        QCOMPARE(state.text(ctl::lblTeam_3), QStringLiteral("Away"));
     }
 
     void rowsAppendedOneByOne()
@@ -200,7 +200,7 @@ private slots:
 
         WindowState state;
         state.setLiveIndicator(live);
-        state.setText(QStringLiteral("lblScoreboard(0)"), QStringLiteral("7"));
+        state.setText(ctl::lblScoreboard_0, QStringLiteral("7"));
         fillLog(state, 1);
         LoadLiveFeed(state, copyOf(lines), kResponse, {});
         const GameTable &log = state.eventLog();
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(log.rowText(1).toString(), row1);
         if (!row2.isEmpty())
             QCOMPARE(log.rowText(2).toString(), row2);
-        QCOMPARE(state.text(QStringLiteral("lblScoreboard(0)")), score);
+        QCOMPARE(state.text(ctl::lblScoreboard_0), score);
     }
 
     void liveScoreboard()
@@ -220,24 +220,24 @@ private slots:
         state.setStatus(QStringLiteral("fine"));
         LoadLiveFeed(state, copyOf(lines), kResponse, {});
 
-        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne"));
-        QCOMPARE(state.text(QStringLiteral("lblTeam(2)")), QStringLiteral("Fort Wayne"));
-        QCOMPARE(state.text(QStringLiteral("lblTeam(1)")), QStringLiteral("Lakeland"));
-        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QStringLiteral("Lakeland"));
-        const std::pair<const char *, const char *> expected[] = {
-            {"lblScoreboard(0)", "s3"}, {"lblScoreboard(1)", "s4"}, {"lblName(1)", "s5"},
-            {"lblFoul(0)", "s6"},       {"lblPts(0)", "s7"},        {"lblName(10)", "s32"},
-            {"lblFoul(9)", "s33"},      {"lblPts(9)", "s34"},       {"Label30(0)", "s35"},
-            {"Label30(1)", "s36"},      {"lblTime", "s39"},         {"Label14(0)", "s40"},
-            {"Label14(4)", "s44"},      {"lblBonusText(0)", "s45"}, {"lblBonusText(1)", "s46"},
-            {"lblScoreboard(2)", "s47"}, {"lblScoreboard(3)", "s48"}, {"lblRunsScored", "s49"},
-            {"txtRunsGiven(0)", "s50"}, {"txtRunsGiven(28)", "s78"},
+        QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne"));
+        QCOMPARE(state.text(ctl::lblTeam_2), QStringLiteral("Fort Wayne"));
+        QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Lakeland"));
+        QCOMPARE(state.text(ctl::lblTeam_3), QStringLiteral("Lakeland"));
+        const std::pair<ControlId, const char *> expected[] = {
+            {ctl::lblScoreboard_0, "s3"}, {ctl::lblScoreboard_1, "s4"}, {ctl::lblName_1, "s5"},
+            {ctl::lblFoul_0, "s6"},       {ctl::lblPts_0, "s7"},        {ctl::lblName_10, "s32"},
+            {ctl::lblFoul_9, "s33"},      {ctl::lblPts_9, "s34"},       {ctl::Label30_0, "s35"},
+            {ctl::Label30_1, "s36"},      {ctl::lblTime, "s39"},         {ctl::Label14_0, "s40"},
+            {ctl::Label14_4, "s44"},      {ctl::lblBonusText_0, "s45"}, {ctl::lblBonusText_1, "s46"},
+            {ctl::lblScoreboard_2, "s47"}, {ctl::lblScoreboard_3, "s48"}, {ctl::lblRunsScored, "s49"},
+            {ctl::txtRunsGiven_0, "s50"}, {ctl::txtRunsGiven_28, "s78"},
         };
         for (const auto &[control, text] : expected)
-            QCOMPARE(state.text(QString::fromLatin1(control)), QString::fromLatin1(text));
-        QCOMPARE(state.get(QStringLiteral("lblBonus(0)")).fore, qRgb(0, 255, 0));
-        QCOMPARE(state.get(QStringLiteral("lblBonus(1)")).fore, qRgb(128, 128, 128));
-        QCOMPARE(state.text(QStringLiteral("lblBonus(0)")), QStringLiteral("<")); // the arrow keeps its text
+            QCOMPARE(state.text(control), QString::fromLatin1(text));
+        QCOMPARE(state.get(ctl::lblBonus_0).fore, qRgb(0, 255, 0));
+        QCOMPARE(state.get(ctl::lblBonus_1).fore, qRgb(128, 128, 128));
+        QCOMPARE(state.text(ctl::lblBonus_0), QStringLiteral("<")); // the arrow keeps its text
         QCOMPARE(state.status(), QStringLiteral("fine"));
     }
 
@@ -269,11 +269,11 @@ private slots:
         WindowState state;
         state.setLiveIndicator(QStringLiteral("Live"));
         const QRgb before = qRgb(9, 9, 9);
-        state.setFore(QStringLiteral("lblBonus(0)"), before);
+        state.setFore(ctl::lblBonus_0, before);
         LoadLiveFeed(state, copyOf(lines), kResponse, {});
-        QCOMPARE(state.get(QStringLiteral("lblBonus(0)")).fore, isColour ? colour : before);
+        QCOMPARE(state.get(ctl::lblBonus_0).fore, isColour ? colour : before);
         QCOMPARE(state.status() == kResponse, !isColour);
-        QCOMPARE(state.get(QStringLiteral("lblBonus(1)")).fore, qRgb(128, 128, 128));
+        QCOMPARE(state.get(ctl::lblBonus_1).fore, qRgb(128, 128, 128));
     }
 
     void failedDownloadCopy_data()
@@ -292,14 +292,14 @@ private slots:
         fillLog(state, 4);
         state.statHome().setRowCount(3);
         state.statHome().pasteLine(2, u"2\tkept");
-        state.setText(QStringLiteral("lblTeam(0)"), QStringLiteral("Fort Wayne"));
-        state.setText(QStringLiteral("lblTime"), QStringLiteral("3:36"));
+        state.setText(ctl::lblTeam_0, QStringLiteral("Fort Wayne"));
+        state.setText(ctl::lblTime, QStringLiteral("3:36"));
         FitLog fitLog;
         // A failed download leaves a copy holding one empty line.
         LoadLiveFeed(state, QStringLiteral("\r\n"), kResponse, fitLog.fits());
-        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), QString());
-        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QString());
-        QCOMPARE(state.text(QStringLiteral("lblTime")),
+        QCOMPARE(state.text(ctl::lblTeam_0), QString());
+        QCOMPARE(state.text(ctl::lblTeam_3), QString());
+        QCOMPARE(state.text(ctl::lblTime),
                  live == u"Live" ? QString() : QStringLiteral("3:36"));
         QCOMPARE(state.status(), kResponse);
         QCOMPARE(state.eventLog().rowCount(), 4);
@@ -313,8 +313,8 @@ private slots:
         WindowState state;
         state.setLiveIndicator(QStringLiteral("Live"));
         LoadLiveFeed(state, QStringLiteral("Only one\r\n"), kResponse, {});
-        QCOMPARE(state.text(QStringLiteral("lblTeam(1)")), QStringLiteral("Only one"));
-        QCOMPARE(state.text(QStringLiteral("txtRunsGiven(28)")), QStringLiteral("Only one"));
+        QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Only one"));
+        QCOMPARE(state.text(ctl::txtRunsGiven_28), QStringLiteral("Only one"));
         QCOMPARE(state.status(), kResponse);
     }
 
@@ -455,8 +455,8 @@ private slots:
             QCOMPARE(log.rowAsLine(r), game[1 + r]);
         QCOMPARE(log.currentRow(), 24);
 
-        QCOMPARE(state.text(QStringLiteral("lblTeam(0)")), QStringLiteral("Fort Wayne Mad Ants"));
-        QCOMPARE(state.text(QStringLiteral("lblTeam(3)")), QStringLiteral("Lakeland Magic"));
+        QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(state.text(ctl::lblTeam_3), QStringLiteral("Lakeland Magic"));
         QCOMPARE(state.statHome().cellView(0, 1), u"Player");
         QVERIFY(state.statHome().rowCount() > 5);
         QCOMPARE(state.statHome().fixedColumns(), 2);
@@ -468,14 +468,14 @@ private slots:
         QCOMPARE(log.rowText(162), u""); // outside the feed's window of 50
         QCOMPARE(log.rowAsLine(163), game[1 + 163]);
         QCOMPARE(log.rowAsLine(212), game[1 + 212]);
-        QCOMPARE(state.text(QStringLiteral("lblScoreboard(0)")), QStringLiteral("35"));
-        QCOMPARE(state.text(QStringLiteral("lblScoreboard(1)")), QStringLiteral("44"));
-        QCOMPARE(state.text(QStringLiteral("lblName(1)")), QStringLiteral("BJ Johnson"));
-        QCOMPARE(state.text(QStringLiteral("lblPts(0)")), QStringLiteral("9"));
-        QCOMPARE(state.text(QStringLiteral("lblTime")), QStringLiteral("3:36"));
-        QCOMPARE(state.text(QStringLiteral("Label14(4)")), QStringLiteral("2"));
-        QCOMPARE(state.text(QStringLiteral("txtRunsGiven(1)")), QStringLiteral("11/8/2019"));
-        QCOMPARE(state.get(QStringLiteral("lblBonus(0)")).fore, qRgb(0, 255, 0));
+        QCOMPARE(state.text(ctl::lblScoreboard_0), QStringLiteral("35"));
+        QCOMPARE(state.text(ctl::lblScoreboard_1), QStringLiteral("44"));
+        QCOMPARE(state.text(ctl::lblName_1), QStringLiteral("BJ Johnson"));
+        QCOMPARE(state.text(ctl::lblPts_0), QStringLiteral("9"));
+        QCOMPARE(state.text(ctl::lblTime), QStringLiteral("3:36"));
+        QCOMPARE(state.text(ctl::Label14_4), QStringLiteral("2"));
+        QCOMPARE(state.text(ctl::txtRunsGiven_1), QStringLiteral("11/8/2019"));
+        QCOMPARE(state.get(ctl::lblBonus_0).fore, qRgb(0, 255, 0));
         QCOMPARE(state.statHome().cellView(1, 1), u"Stephan Hicks");
         QCOMPARE(state.statVisitor().cellView(1, 1), u"Vic Law");
         QCOMPARE(state.status(), QString::fromLatin1("Starting WebCast"));

@@ -1,5 +1,6 @@
 #include "model/state_dump.h"
 #include "model/window_state.h"
+#include "support/state_dump_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,55 +10,85 @@
 
 using namespace amb;
 
+namespace {
+test::StateDump readBack(const WindowState &state)
+{
+    QString error;
+    const std::optional<test::StateDump> dump = test::StateDump::read(dumpState(state), &error);
+    if (!dump)
+        qFatal("the dump does not read back: %s", qPrintable(error));
+    return *dump;
+}
+} // namespace
+
 class TestStateDump : public QObject
 {
     Q_OBJECT
 private slots:
     void startValuesOfTheNamedItems_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<ControlId>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("team name") << "lblTeam(0)" << "Home Team" << true;
-        QTest::newRow("period") << "Label14(4)" << "0" << true;
-        QTest::newRow("first points label") << "lblPts(0)" << "40" << false;
-        QTest::newRow("live indicator") << "lblLive" << "Rec" << true;
-        QTest::newRow("seconds") << "lblTimeIndicator" << "10" << true;
-        QTest::newRow("update rate") << "lblSetTime" << "10" << true;
-        QTest::newRow("updates button") << "cmdUpdates" << "Updates" << false;
-        QTest::newRow("shot code") << "lblShot" << "0" << false;
-        QTest::newRow("side marker") << "lblWhoisHome(2)" << "-" << true;
-        QTest::newRow("line score cell") << "txtRunsGiven(12)" << "" << true;
-        QTest::newRow("pause picture") << "Image1(1)" << "" << false;
-        QTest::newRow("events button") << "cmdPrint(1)" << "Events" << false;
-        QTest::newRow("advertisement level") << "lblAds" << "0" << false;
-        QTest::newRow("status") << "lblStatus" << "Starting WebCast" << true;
+        QTest::newRow("team name") << ctl::lblTeam_0 << "Home Team" << true;
+        QTest::newRow("period") << ctl::Label14_4 << "0" << true;
+        QTest::newRow("first points label") << ctl::lblPts_0 << "40" << false;
+        QTest::newRow("live indicator") << ctl::lblLive << "Rec" << true;
+        QTest::newRow("seconds") << ctl::lblTimeIndicator << "10" << true;
+        QTest::newRow("update rate") << ctl::lblSetTime << "10" << true;
+        QTest::newRow("updates button") << ctl::cmdUpdates << "Updates" << false;
+        QTest::newRow("shot code") << ctl::lblShot << "0" << false;
+        QTest::newRow("side marker") << ctl::lblWhoisHome_2 << "-" << true;
+        QTest::newRow("line score cell") << ctl::txtRunsGiven_12 << "" << true;
+        QTest::newRow("pause picture") << ctl::Image1_1 << "" << false;
+        QTest::newRow("events button") << ctl::cmdPrint_1 << "Events" << false;
+        QTest::newRow("advertisement level") << ctl::lblAds << "0" << false;
+        QTest::newRow("status") << ctl::lblStatus << "Starting WebCast" << true;
     }
     void startValuesOfTheNamedItems()
     {
-        QFETCH(QString, name);
+        QFETCH(ControlId, id);
         QFETCH(QString, text);
         QFETCH(bool, visible);
-        const QJsonObject controls = dumpState(WindowState()).value("controls").toObject();
-        QVERIFY2(controls.contains(name), qPrintable(name));
-        const QJsonObject c = controls.value(name).toObject();
-        QCOMPARE(c.value("text").toString(), text);
-        QCOMPARE(c.value("visible").toBool(), visible);
-        QVERIFY(c.value("tag").isString());
-        QVERIFY(c.value("enabled").isBool());
+        const test::DumpedControl c = readBack(WindowState()).control(id);
+        QCOMPARE(c.text, text);
+        QCOMPARE(c.visible, visible);
     }
 
-    void everyControlOnce()
+    void everyControlOnceByItsName()
     {
         WindowState state;
         const QJsonObject controls = dumpState(state).value("controls").toObject();
-        QCOMPARE(controls.size(), state.controlNames().size());
-        // A sample over every band and kind.
-        for (const char *name : {"Picture3", "lblScoreboard(1)", "Shape1", "lblName(10)", "lblFoul(9)",
-                                 "Picture2", "imgBall", "Picture5", "HScroll1", "cmdPlay(6)",
+        QCOMPARE(controls.size(), kControlCount);
+        // Names as the window spells them, a sample over every band and kind.
+        for (const char *name : {"Picture3", "lblScoreboard(1)", "Shape1", "lblName(10)",
+                                 "lblFoul(9)", "Picture2", "imgBall", "HScroll1", "cmdPlay(6)",
                                  "lblCareerStats(2)", "Line1", "pctOptions(4)", "txtRunsGiven(28)",
-                                 "VScroll1", "Photo", "Command1", "GridEvents(2)", "Timer2"})
+                                 "Label2(20)", "Photo", "Command1", "GridEvents(2)", "Timer2"})
             QVERIFY2(controls.contains(QLatin1String(name)), name);
+    }
+
+    void anUnknownNameDoesNotReadBack()
+    {
+        QJsonObject json = dumpState(WindowState());
+        QJsonObject controls = json.value("controls").toObject();
+        controls.insert("lblTeam(9)", controls.value("lblTeam(0)"));
+        json.insert("controls", controls);
+        QString error;
+        QVERIFY(!test::StateDump::read(json, &error));
+        QVERIFY2(error.contains("lblTeam(9)"), qPrintable(error));
+    }
+
+    void namesAndIdentifiersMatch()
+    {
+        for (int i = 0; i < kControlCount; ++i) {
+            const ControlId id = ControlId(i);
+            QCOMPARE(controlIdFromName(controlName(id)), std::optional<ControlId>(id));
+        }
+        QCOMPARE(controlName(ctl::lblName(10)), "lblName(10)");
+        QCOMPARE(controlName(ctl::Label2(20)), "Label2(20)");
+        QCOMPARE(controlIdFromName(u"lblName(0)"), std::nullopt);
+        QCOMPARE(controlIdFromName(u"lblname(1)"), std::nullopt);
     }
 
     void tagsCarryTheStateItems()
@@ -70,19 +101,16 @@ private slots:
         state.setDrawCourtCounter("3");
         state.setTimer1Enabled(true);
         state.setCaption("Palocrest: Ready");
-        const QJsonObject dump = dumpState(state);
-        const QJsonObject controls = dump.value("controls").toObject();
-        QCOMPARE(controls.value("cmdCancel").toObject().value("tag").toString(), "Q");
-        QCOMPARE(controls.value("cmdPlay(0)").toObject().value("tag").toString(), "Live");
-        QCOMPARE(controls.value("lblTimeIndicator").toObject().value("tag").toString(), "10000");
-        QCOMPARE(controls.value("lblPlayer").toObject().value("tag").toString(), "Jones");
-        QCOMPARE(controls.value("Timer1").toObject().value("tag").toString(), "3");
-        QCOMPARE(controls.value("Timer1").toObject().value("enabled").toBool(), true);
-        QCOMPARE(dump.value("caption").toString(), "Palocrest: Ready");
-        const QJsonObject timers = dump.value("timers").toObject();
-        QCOMPARE(timers.value("Timer1").toBool(), true);
-        QCOMPARE(timers.value("Timer2").toBool(), false);
-        QCOMPARE(timers.size(), 2);
+        const test::StateDump dump = readBack(state);
+        QCOMPARE(dump.control(ctl::cmdCancel).tag, "Q");
+        QCOMPARE(dump.control(ctl::cmdPlay_0).tag, "Live");
+        QCOMPARE(dump.control(ctl::lblTimeIndicator).tag, "10000");
+        QCOMPARE(dump.control(ctl::lblPlayer).tag, "Jones");
+        QCOMPARE(dump.control(ctl::Timer1).tag, "3");
+        QCOMPARE(dump.control(ctl::Timer1).enabled, true);
+        QCOMPARE(dump.caption, "Palocrest: Ready");
+        QCOMPARE(dump.timer(ctl::Timer1), true);
+        QCOMPARE(dump.timer(ctl::Timer2), false);
     }
 
     void tablesWithAllRows()
@@ -101,22 +129,22 @@ private slots:
         const QJsonObject tables = dumpState(state).value("tables").toObject();
         QCOMPARE(tables.keys(), QStringList({"GridEvents(0)", "GridEvents(1)", "GridEvents(2)",
                                              "StatGrid(0)", "StatGrid(1)"}));
-        const QJsonObject events = tables.value("GridEvents(2)").toObject();
-        QCOMPARE(events.value("rows").toInt(), 3);
-        QCOMPARE(events.value("cols").toInt(), 11);
-        QCOMPARE(events.value("currentRow").toInt(), 2);
-        const QJsonArray cells = events.value("cells").toArray();
-        QCOMPARE(cells.size(), 3);
-        QCOMPARE(cells.at(1).toArray().size(), 11);
-        QCOMPARE(cells.at(1).toArray().at(3).toString(), "Smith");
-        QCOMPARE(cells.at(1).toArray().at(4).toString(), "Made 2pt");
-        QCOMPARE(cells.at(2).toArray().at(0).toString(), "");
-        const QJsonObject stats = tables.value("StatGrid(0)").toObject();
-        QCOMPARE(stats.value("rows").toInt(), 3);
-        QCOMPARE(stats.value("cols").toInt(), 21);
-        QCOMPARE(stats.value("fixedRows").toInt(), 1);
-        QCOMPARE(stats.value("fixedCols").toInt(), 1);
-        QCOMPARE(tables.value("GridEvents(0)").toObject().value("cols").toInt(), 7);
+        const test::StateDump dump = readBack(state);
+        const test::DumpedTable &events = dump.table(TableId::EventLog);
+        QCOMPARE(events.rows, 3);
+        QCOMPARE(events.cols, 11);
+        QCOMPARE(events.currentRow, 2);
+        QCOMPARE(events.cells.size(), 3);
+        QCOMPARE(events.cells.at(1).size(), 11);
+        QCOMPARE(events.cells.at(1).at(3), "Smith");
+        QCOMPARE(events.cells.at(1).at(4), "Made 2pt");
+        QCOMPARE(events.cells.at(2).at(0), "");
+        const test::DumpedTable &stats = dump.table(TableId::StatHome);
+        QCOMPARE(stats.rows, 3);
+        QCOMPARE(stats.cols, 21);
+        QCOMPARE(stats.fixedRows, 1);
+        QCOMPARE(stats.fixedCols, 1);
+        QCOMPARE(dump.table(TableId::EventsLeft).cols, 7);
     }
 
     void writesTheFileWhole()
@@ -129,16 +157,17 @@ private slots:
         old.close();
 
         WindowState state;
-        state.setText("lblTeam(1)", QString::fromUtf8("Caf\u00e9 \"Quotes\""));
+        state.setText(ctl::lblTeam_1, QString::fromUtf8("Caf\u00e9 \"Quotes\""));
         QVERIFY(writeStateDump(state, path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
-        QCOMPARE(doc.object().value("controls").toObject().value("lblTeam(1)").toObject()
-                     .value("text").toString(),
-                 QString::fromUtf8("Caf\u00e9 \"Quotes\""));
+        QString reason;
+        const auto dump = test::StateDump::read(doc.object(), &reason);
+        QVERIFY2(dump, qPrintable(reason));
+        QCOMPARE(dump->text(ctl::lblTeam_1), QString::fromUtf8("Caf\u00e9 \"Quotes\""));
     }
 
     void unwritablePathIsReported()

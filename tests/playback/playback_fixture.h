@@ -52,29 +52,15 @@ inline QStringList plainRows(int count)
 }
 
 // The player panels as the window is designed: points, fouls and their
-// headers hidden (set here too, so the tests do not depend on the control
-// table being complete).
+// headers hidden.
 inline void designPlayerPanels(WindowState &state)
 {
     for (int i = 0; i < 10; ++i) {
-        state.setVisible(QStringLiteral("lblPts(%1)").arg(i), false);
-        state.setVisible(QStringLiteral("lblFoul(%1)").arg(i), false);
+        state.setVisible(ctl::lblPts(i), false);
+        state.setVisible(ctl::lblFoul(i), false);
     }
     for (int h : {1, 4, 5, 6})
-        state.setVisible(QStringLiteral("Label1(%1)").arg(h), false);
-}
-
-// Controls the control table does not list yet are created on first use with
-// a warning; the tests do not need to see it.
-inline void quietUnknownControlWarnings()
-{
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (message.contains(QLatin1String("not in the control table")))
-                return;
-            previous(type, context, message);
-        });
+        state.setVisible(ctl::Label1(h), false);
 }
 
 } // namespace amb::test

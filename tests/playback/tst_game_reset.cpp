@@ -48,19 +48,19 @@ struct Window {
 
     Window()
     {
-        state.setLeft("Image2", 60);
-        state.setWidth("Image2", 2205);
-        state.setLeft("Photo", 2370);
-        state.setWidth("Photo", 11475);
-        state.setHeight("Photo", 1515);
-        state.setText("Label14(4)", "0");
+        state.setLeft(ctl::Image2, 60);
+        state.setWidth(ctl::Image2, 2205);
+        state.setLeft(ctl::Photo, 2370);
+        state.setWidth(ctl::Photo, 11475);
+        state.setHeight(ctl::Photo, 1515);
+        state.setText(ctl::Label14_4, "0");
         writeBmp(dir.filePath("ad1.bmp"), 40, 20, kRed);
         writeBmp(dir.filePath("ad2.bmp"), 60, 30, kBlue);
         period = std::make_unique<PeriodDisplay>(state, dir.path());
     }
     QRgb photoColour() const
     {
-        const QImage &p = state.get("Photo").picture;
+        const QImage &p = state.get(ctl::Photo).picture;
         return p.isNull() ? QRgb(0) : p.pixel(p.width() / 2, p.height() / 2) & 0xffffff;
     }
     QString file(const QString &name) const { return dir.filePath(name); }
@@ -71,31 +71,30 @@ class TestGameReset : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { quietUnknownControlWarnings(); }
 
     void cleargameOnAFortyEventLog()
     {
         Window w;
         WindowState &s = w.state;
         loadLog(s, plainRows(40));
-        s.setText("Label14(4)", "2");
+        s.setText(ctl::Label14_4, "2");
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
         for (int i = 0; i < 4; ++i)
-            s.setText(QStringLiteral("lblTeam(%1)").arg(i), "Team");
+            s.setText(ctl::lblTeam(i), "Team");
         for (int k = 0; k < 10; ++k) {
-            s.setText(QStringLiteral("lblName(%1)").arg(k + 1), "Player");
-            s.setText(QStringLiteral("lblFoul(%1)").arg(k), "3");
-            s.setText(QStringLiteral("lblPts(%1)").arg(k), "12");
+            s.setText(ctl::lblName(k + 1), "Player");
+            s.setText(ctl::lblFoul(k), "3");
+            s.setText(ctl::lblPts(k), "12");
         }
         for (int i = 0; i <= 28; ++i)
-            s.setText(QStringLiteral("txtRunsGiven(%1)").arg(i), "7");
-        for (const QString name : {"lblScoreboard(0)", "lblScoreboard(1)", "lblScoreboard(2)",
-                                   "lblScoreboard(3)", "Label14(0)", "Label14(1)", "Label14(2)",
-                                   "Label14(3)", "Label30(0)", "Label30(1)", "lblBonusText(0)",
-                                   "lblBonusText(1)", "lblRunsScored"})
+            s.setText(ctl::txtRunsGiven(i), "7");
+        for (ControlId name : {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
+                                   ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
+                                   ctl::Label14_3, ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
+                                   ctl::lblBonusText_1, ctl::lblRunsScored})
             s.setText(name, "9");
-        s.setText("lblEventNo", "40-40");
-        s.setText("lblTime", "1:23");
+        s.setText(ctl::lblEventNo, "40-40");
+        s.setText(ctl::lblTime, "1:23");
         for (GameTable *stat : {&s.statHome(), &s.statVisitor()}) {
             stat->setRowCount(12);
             stat->pasteLine(0, u"Name\tGS\tFG%");
@@ -115,29 +114,29 @@ private slots:
         s.setAdMode("2");
         s.setStepDelay("3000");
         s.setLiveIndicator("Live");
-        s.setBack("lblBonus(0)", qRgb(255, 0, 0));
+        s.setBack(ctl::lblBonus_0, qRgb(255, 0, 0));
 
         cleargame(s);
 
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(s.text(QStringLiteral("lblTeam(%1)").arg(i)), QString());
-        QCOMPARE(s.text("lblEventNo"), QString("-"));
+            QCOMPARE(s.text(ctl::lblTeam(i)), QString());
+        QCOMPARE(s.text(ctl::lblEventNo), QString("-"));
         for (int k = 0; k < 10; ++k) {
-            QCOMPARE(s.text(QStringLiteral("lblName(%1)").arg(k + 1)), QString());
-            QCOMPARE(s.text(QStringLiteral("lblFoul(%1)").arg(k)), QString());
-            QCOMPARE(s.text(QStringLiteral("lblPts(%1)").arg(k)), QString());
+            QCOMPARE(s.text(ctl::lblName(k + 1)), QString());
+            QCOMPARE(s.text(ctl::lblFoul(k)), QString());
+            QCOMPARE(s.text(ctl::lblPts(k)), QString());
         }
-        for (const QString name : {"lblScoreboard(0)", "lblScoreboard(1)", "lblScoreboard(2)",
-                                   "lblScoreboard(3)", "Label14(0)", "Label14(1)", "Label14(2)",
-                                   "Label14(3)"})
+        for (ControlId name : {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
+                                   ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
+                                   ctl::Label14_3})
             QCOMPARE(s.text(name), QString("0"));
-        for (const QString name : {"Label30(0)", "Label30(1)", "lblBonusText(0)",
-                                   "lblBonusText(1)", "lblRunsScored"})
+        for (ControlId name : {ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
+                                   ctl::lblBonusText_1, ctl::lblRunsScored})
             QCOMPARE(s.text(name), QString());
-        QCOMPARE(s.text("lblTime"), QString("0:0"));
-        QCOMPARE(s.text("Label14(4)"), QString("1"));
+        QCOMPARE(s.text(ctl::lblTime), QString("0:0"));
+        QCOMPARE(s.text(ctl::Label14_4), QString("1"));
         for (int i = 0; i <= 28; ++i)
-            QCOMPARE(s.text(QStringLiteral("txtRunsGiven(%1)").arg(i)), QString("0"));
+            QCOMPARE(s.text(ctl::txtRunsGiven(i)), QString("0"));
 
         for (TableId id : {TableId::EventsLeft, TableId::EventsRight, TableId::EventLog,
                            TableId::StatHome, TableId::StatVisitor})
@@ -161,7 +160,7 @@ private slots:
         QCOMPARE(s.adMode(), QString("2"));
         QCOMPARE(s.stepDelay(), QString("3000"));
         QCOMPARE(s.liveIndicator(), QString("Live"));
-        QCOMPARE(s.get("lblBonus(0)").back, qRgb(255, 0, 0));
+        QCOMPARE(s.get(ctl::lblBonus_0).back, qRgb(255, 0, 0));
     }
 
     void periodPictures_data()
@@ -190,9 +189,9 @@ private slots:
         QFETCH(int, left);
         Window w;
         for (const QString &p : periods)
-            w.state.setText("Label14(4)", p);
+            w.state.setText(ctl::Label14_4, p);
         QCOMPARE(w.photoColour(), colour & 0xffffff);
-        const Control &photo = w.state.get("Photo");
+        const Control &photo = w.state.get(ctl::Photo);
         QCOMPARE(photo.width, width);
         QCOMPARE(photo.height, height);
         QCOMPARE(photo.left, left);
@@ -201,15 +200,15 @@ private slots:
     void samePeriodAgainChangesNothing()
     {
         Window w;
-        w.state.setText("Label14(4)", "2");
+        w.state.setText(ctl::Label14_4, "2");
         writeBmp(w.file("ad2.bmp"), 60, 30, kGreen);
-        w.state.setText("Label14(4)", "2");
-        w.state.setTag("Label14(4)", "x");
-        w.state.setVisible("Label14(4)", false);
+        w.state.setText(ctl::Label14_4, "2");
+        w.state.setTag(ctl::Label14_4, "x");
+        w.state.setVisible(ctl::Label14_4, false);
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
         // The file is read again at the next change.
-        w.state.setText("Label14(4)", "3");
-        w.state.setText("Label14(4)", "2");
+        w.state.setText(ctl::Label14_4, "3");
+        w.state.setText(ctl::Label14_4, "2");
         QCOMPARE(w.photoColour(), kGreen & 0xffffff);
     }
 
@@ -217,8 +216,8 @@ private slots:
     {
         Window w;
         writeBmp(w.file("ad1.bmp"), 1000, 20, kRed);
-        w.state.setText("Label14(4)", "1");
-        const Control &photo = w.state.get("Photo");
+        w.state.setText(ctl::Label14_4, "1");
+        const Control &photo = w.state.get(ctl::Photo);
         QCOMPARE(photo.width, 15000);
         QCOMPARE(photo.left, 60 + 2205 + 100); // runs past the right edge
     }
@@ -227,8 +226,8 @@ private slots:
     {
         Window w;
         w.state.setWindowSize(20000, 9000);
-        w.state.setText("Label14(4)", "2");
-        QCOMPARE(w.state.get("Photo").left, (20000 - 900) / 2);
+        w.state.setText(ctl::Label14_4, "2");
+        QCOMPARE(w.state.get(ctl::Photo).left, (20000 - 900) / 2);
     }
 
     void unloadablePictureKeepsPhoto_data()
@@ -243,7 +242,7 @@ private slots:
     {
         QFETCH(QString, kind);
         Window w;
-        w.state.setText("Label14(4)", "2");
+        w.state.setText(ctl::Label14_4, "2");
         const QString ad1 = w.file("ad1.bmp");
         QFile::remove(ad1);
         if (kind == "text" || kind == "empty") {
@@ -255,12 +254,12 @@ private slots:
             writeHugeBmpHeader(ad1);
         }
         w.state.setWindowSize(16000, 8505);
-        w.state.setText("Label14(4)", "3");
+        w.state.setText(ctl::Label14_4, "3");
 
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
-        QCOMPARE(w.state.get("Photo").width, 900);
+        QCOMPARE(w.state.get(ctl::Photo).width, 900);
         // Still centred, on the window as it is now.
-        QCOMPARE(w.state.get("Photo").left, (16000 - 900) / 2);
+        QCOMPARE(w.state.get(ctl::Photo).left, (16000 - 900) / 2);
     }
 
     void anyWriterOfThePeriodChangesThePicture()
@@ -271,7 +270,7 @@ private slots:
         loadLog(w.state, {eventRow("H", "P", "Foul", "2")});
         w.state.setPlayPosition("1");
         QVERIFY(engine.tick().isReady());
-        QCOMPARE(w.state.text("Label14(4)"), QString("2"));
+        QCOMPARE(w.state.text(ctl::Label14_4), QString("2"));
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
     }
 };

@@ -12,13 +12,11 @@ using namespace amb::test;
 using namespace std::chrono_literals;
 
 namespace {
-QString nameSlot(int i) { return QStringLiteral("lblName(%1)").arg(i); }
-
 QStringList slotTexts(const WindowState &state, int first)
 {
     QStringList texts;
     for (int i = first; i < first + 5; ++i)
-        texts << state.text(nameSlot(i));
+        texts << state.text(ctl::lblName(i));
     return texts;
 }
 
@@ -30,7 +28,7 @@ struct Engine {
     QStringList courtHeaders;     // the event header at that moment
     PlaybackEngine engine{state, sleeper, [this]() -> QCoro::Task<> {
                               courtShotCodes << state.shotCode();
-                              courtHeaders << state.text(QStringLiteral("Label1(0)"));
+                              courtHeaders << state.text(ctl::Label1_0);
                               co_return;
                           }};
 
@@ -39,8 +37,8 @@ struct Engine {
     {
         designPlayerPanels(state);
         cleargame(state);
-        state.setText(QStringLiteral("Label1(2)"), QStringLiteral("Home"));
-        state.setText(QStringLiteral("Label1(3)"), QStringLiteral("Visitor"));
+        state.setText(ctl::Label1_2, QStringLiteral("Home"));
+        state.setText(ctl::Label1_3, QStringLiteral("Visitor"));
         loadLog(state, rows);
     }
 
@@ -58,7 +56,6 @@ class TestPlaybackEngine : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { quietUnknownControlWarnings(); }
 
     void startBurstFillsTenSlotsInOneTick()
     {
@@ -79,8 +76,8 @@ private slots:
                  (QStringList{"Visitor 1", "Visitor 2", "Visitor 3", "Visitor 4", "Visitor 5"}));
         // The burst ends with the first row that is not "Start", shown in the same tick.
         QCOMPARE(e.state.playPosition(), QString("12"));
-        QCOMPARE(e.state.text("lblEventNo"), QString("11-12"));
-        QCOMPARE(e.state.text("Label1(0)"), QString("Home 1 Jump Ball Won"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("11-12"));
+        QCOMPARE(e.state.text(ctl::Label1_0), QString("Home 1 Jump Ball Won"));
         QCOMPARE(e.state.liveIndicator(), QString("Rec"));
         QCOMPARE(e.state.eventsLeft().rowCount(), 7);  // five home starters + jump ball
         QCOMPARE(e.state.eventsRight().rowCount(), 6);
@@ -89,12 +86,12 @@ private slots:
         QCOMPARE(e.state.eventsLeft().cell(6, 9), QString()); // seven columns only
         QCOMPARE(e.state.table(TableId::EventLog).currentRow(), 11);
         QVERIFY(e.courtShotCodes.isEmpty());
-        QVERIFY(!e.state.isVisible("lblPts(0)")); // recorded layout before the end
+        QVERIFY(!e.state.isVisible(ctl::lblPts_0)); // recorded layout before the end
 
         // The next tick shows one row only.
         QVERIFY(e.tick());
         QCOMPARE(e.state.playPosition(), QString("13"));
-        QCOMPARE(e.state.text("lblEventNo"), QString("12-12"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("12-12"));
     }
 
     void onCourtNames_data()
@@ -141,10 +138,10 @@ private slots:
         QFETCH(QStringList, slotsAfter);
         QFETCH(QString, outgoing);
         Engine e(rows);
-        e.state.setText("Label1(2)", leftHeader);
+        e.state.setText(ctl::Label1_2, leftHeader);
         for (int i = 0; i < 5; ++i) {
-            e.state.setText(nameSlot(i + 1), slotsBefore[i]);
-            e.state.setText(nameSlot(i + 6), QStringLiteral("R%1").arg(i));
+            e.state.setText(ctl::lblName(i + 1), slotsBefore[i]);
+            e.state.setText(ctl::lblName(i + 6), QStringLiteral("R%1").arg(i));
         }
         e.state.setPlayPosition("1");
         for (int i = 0; i < rows.size(); ++i)
@@ -181,19 +178,19 @@ private slots:
         QFETCH(QString, shownSecond);
         QFETCH(QString, shownPeriod);
         Engine e({eventRow("H", "P", "Foul", period, "5:00", first, second)});
-        e.state.setText("lblScoreboard(0)", "10");
-        e.state.setText("lblScoreboard(1)", "11");
-        e.state.setText("Label14(4)", "2");
+        e.state.setText(ctl::lblScoreboard_0, "10");
+        e.state.setText(ctl::lblScoreboard_1, "11");
+        e.state.setText(ctl::Label14_4, "2");
         e.state.setPlayPosition("1");
         QVERIFY(e.tick());
 
-        QCOMPARE(e.state.text("lblScoreboard(0)"), shownFirst);
-        QCOMPARE(e.state.text("lblScoreboard(1)"), shownSecond);
-        QCOMPARE(e.state.text("Label14(4)"), shownPeriod);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), shownFirst);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_1), shownSecond);
+        QCOMPARE(e.state.text(ctl::Label14_4), shownPeriod);
         // The "Final" cells of the line score follow the scoreboard.
-        QCOMPARE(e.state.text("lblRunsScored"), shownFirst);
-        QCOMPARE(e.state.text("txtRunsGiven(0)"), shownSecond);
-        QCOMPARE(e.state.text("lblTime"), QString("5:00"));
+        QCOMPARE(e.state.text(ctl::lblRunsScored), shownFirst);
+        QCOMPARE(e.state.text(ctl::txtRunsGiven_0), shownSecond);
+        QCOMPARE(e.state.text(ctl::lblTime), QString("5:00"));
     }
 
     void positionBeforeOrPastTheRows_data()
@@ -226,10 +223,10 @@ private slots:
 
         QCOMPARE(e.state.playPosition(), after);
         // Nothing shown.
-        QCOMPARE(e.state.text("lblEventNo"), QString("-"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("-"));
         QCOMPARE(e.state.eventsLeft().rowCount() + e.state.eventsRight().rowCount(), 2);
         QCOMPARE(e.state.table(TableId::EventLog).currentRow(), 2);
-        QCOMPARE(e.state.isVisible("lblPts(0)"), liveLayout);
+        QCOMPARE(e.state.isVisible(ctl::lblPts_0), liveLayout);
     }
 
     void zeroThenFirstRow()
@@ -237,10 +234,10 @@ private slots:
         Engine e(plainRows(3));
         e.state.setPlayPosition("0");
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text("lblEventNo"), QString("-"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("-"));
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text("lblEventNo"), QString("1-3"));
-        QCOMPARE(e.state.text("Label1(0)"), QString("P1 E1"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("1-3"));
+        QCOMPARE(e.state.text(ctl::Label1_0), QString("P1 E1"));
         QCOMPARE(e.state.playPosition(), QString("2"));
     }
 
@@ -249,31 +246,31 @@ private slots:
         Engine e(plainRows(4));
         e.state.setPlayPosition("4");
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text("lblEventNo"), QString("4-4"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("4-4"));
         QCOMPARE(e.state.liveIndicator(), QString("Live"));
         QCOMPARE(e.state.playPosition(), QString("5"));
         // Live layout: points and fouls beside narrowed names.
-        QVERIFY(e.state.isVisible("lblPts(9)"));
-        QVERIFY(e.state.isVisible("lblFoul(0)"));
-        QVERIFY(e.state.isVisible("Label1(6)"));
-        QCOMPARE(e.state.get("lblName(1)").left, 1140);
-        QCOMPARE(e.state.get("lblName(5)").width, 3600);
-        QCOMPARE(e.state.get("lblName(10)").width, 3600);
-        QCOMPARE(e.state.get("Label1(2)").left, 1140);
-        QCOMPARE(e.state.get("Label1(3)").width, 3600);
+        QVERIFY(e.state.isVisible(ctl::lblPts_9));
+        QVERIFY(e.state.isVisible(ctl::lblFoul_0));
+        QVERIFY(e.state.isVisible(ctl::Label1_6));
+        QCOMPARE(e.state.get(ctl::lblName_1).left, 1140);
+        QCOMPARE(e.state.get(ctl::lblName_5).width, 3600);
+        QCOMPARE(e.state.get(ctl::lblName_10).width, 3600);
+        QCOMPARE(e.state.get(ctl::Label1_2).left, 1140);
+        QCOMPARE(e.state.get(ctl::Label1_3).width, 3600);
 
         QVERIFY(e.tick());
         QVERIFY(e.tick());
         QCOMPARE(e.state.playPosition(), QString("5"));
-        QCOMPARE(e.state.text("lblEventNo"), QString("4-4"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("4-4"));
         QCOMPARE(e.state.eventsRight().rowCount(), 2);
 
         // The poller appends row 5; the next tick shows it and stays live.
         GameTable &log = e.state.eventLog();
         log.pasteLine(log.appendRow(), eventRow("H", "New", "Steal"));
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text("lblEventNo"), QString("5-5"));
-        QCOMPARE(e.state.text("Label1(0)"), QString("New Steal"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("5-5"));
+        QCOMPARE(e.state.text(ctl::Label1_0), QString("New Steal"));
         QCOMPARE(e.state.liveIndicator(), QString("Live"));
         QCOMPARE(e.state.playPosition(), QString("6"));
     }
@@ -303,8 +300,8 @@ private slots:
         e.state.eventLog().setCurrentRow(currentRow);
         e.state.setTimer1Enabled(false); // stopped by the user before
         QList<bool> timer1;
-        connect(&e.state, &WindowState::controlChanged, this, [&](const QString &name) {
-            if (name == "Timer1")
+        connect(&e.state, &WindowState::controlChanged, this, [&](ControlId id) {
+            if (id == ctl::Timer1)
                 timer1 << e.state.timer1Enabled();
         });
         e.state.setPlayPosition("Live");
@@ -318,10 +315,10 @@ private slots:
         };
         QCOMPARE(players(e.state.eventsLeft()), leftPlayers);
         QCOMPARE(players(e.state.eventsRight()), rightPlayers);
-        QCOMPARE(e.state.text("lblEventNo"), QString("10-10"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("10-10"));
         QCOMPARE(e.state.liveIndicator(), QString("Live"));
         QCOMPARE(e.state.playPosition(), QString("11"));
-        QVERIFY(e.state.isVisible("lblPts(0)"));
+        QVERIFY(e.state.isVisible(ctl::lblPts_0));
         // The poller is off while the rows are copied and runs again afterwards.
         QCOMPARE(timer1, (QList<bool>{true}));
         QVERIFY(e.state.timer1Enabled());
@@ -334,8 +331,8 @@ private slots:
         e.state.setTimer1Enabled(true);
         QList<bool> timer1;
         int copiedWhileOff = 0;
-        connect(&e.state, &WindowState::controlChanged, this, [&](const QString &name) {
-            if (name == "Timer1")
+        connect(&e.state, &WindowState::controlChanged, this, [&](ControlId id) {
+            if (id == ctl::Timer1)
                 timer1 << e.state.timer1Enabled();
         });
         struct Watch : GameTable::Observer {
@@ -363,13 +360,13 @@ private slots:
         QVERIFY(e.tick());
         QCOMPARE(e.state.liveIndicator(), QString("Live"));
         QCOMPARE(e.state.playPosition(), QString("1"));
-        QCOMPARE(e.state.text("lblEventNo"), QString("-"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("-"));
         QCOMPARE(e.state.eventsRight().rowCount(), 1);
 
         GameTable &log = e.state.eventLog();
         log.pasteLine(log.appendRow(), eventRow("V", "First", "Jump Ball"));
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text("lblEventNo"), QString("1-1"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("1-1"));
     }
 
     void sideOfARow_data()
@@ -395,13 +392,13 @@ private slots:
         QFETCH(QString, team);
         QFETCH(bool, left);
         Engine e({eventRow(team, "P", "Sub In"), eventRow("H", "Q", "Foul")});
-        e.state.setText("Label1(2)", leftHeader);
+        e.state.setText(ctl::Label1_2, leftHeader);
         e.state.setPlayPosition("1");
         QVERIFY(e.tick());
 
         QCOMPARE(e.state.eventsLeft().rowCount(), left ? 2 : 1);
         QCOMPARE(e.state.eventsRight().rowCount(), left ? 1 : 2);
-        QCOMPARE(e.state.text(nameSlot(left ? 1 : 6)), QString("P"));
+        QCOMPARE(e.state.text(ctl::lblName(left ? 1 : 6)), QString("P"));
     }
 
     void shotPresentation_data()
@@ -433,11 +430,11 @@ private slots:
             QCOMPARE(e.courtShotCodes.front(), shotCode);
             QCOMPARE(e.courtHeaders.front(), QString("Jo")); // the player during the flight
         }
-        QCOMPARE(e.state.text("Label1(0)"), header);
-        QCOMPARE(e.state.isVisible("imgBall"), courtDrawn == 1);
-        QCOMPARE(e.state.text("lblEvent"), event);
-        QVERIFY(e.state.isVisible("lblEvent"));
-        QVERIFY(!e.state.isVisible("lblPlayer"));
+        QCOMPARE(e.state.text(ctl::Label1_0), header);
+        QCOMPARE(e.state.isVisible(ctl::imgBall), courtDrawn == 1);
+        QCOMPARE(e.state.text(ctl::lblEvent), event);
+        QVERIFY(e.state.isVisible(ctl::lblEvent));
+        QVERIFY(!e.state.isVisible(ctl::lblPlayer));
         QVERIFY(e.sleeper.requests.empty());
     }
 
@@ -454,18 +451,18 @@ private slots:
         QCOMPARE(e.courtHeaders, QStringList{"Kim"});
         QCOMPARE(e.sleeper.requests, (std::vector<std::chrono::milliseconds>{1000ms}));
         // During the second: the event in the header, the player at the foot.
-        QCOMPARE(e.state.text("Label1(0)"), QString("Missed Free Throw"));
-        QVERIFY(e.state.isVisible("lblPlayer"));
-        QCOMPARE(e.state.text("lblPlayer"), QString("Kim"));
+        QCOMPARE(e.state.text(ctl::Label1_0), QString("Missed Free Throw"));
+        QVERIFY(e.state.isVisible(ctl::lblPlayer));
+        QCOMPARE(e.state.text(ctl::lblPlayer), QString("Kim"));
         QCOMPARE(e.state.playPosition(), QString("1"));
 
         e.sleeper.resumeAll();
         QVERIFY(t.isReady());
         QVERIFY(!e.engine.busy());
-        QCOMPARE(e.state.text("Label1(0)"), QString("Rebounded by"));
-        QVERIFY(!e.state.isVisible("lblPlayer"));
-        QVERIFY(e.state.isVisible("lblEvent"));
-        QCOMPARE(e.state.text("Label14(4)"), QString("2"));
+        QCOMPARE(e.state.text(ctl::Label1_0), QString("Rebounded by"));
+        QVERIFY(!e.state.isVisible(ctl::lblPlayer));
+        QVERIFY(e.state.isVisible(ctl::lblEvent));
+        QCOMPARE(e.state.text(ctl::Label14_4), QString("2"));
         QCOMPARE(e.state.playPosition(), QString("2"));
         QCOMPARE(e.state.eventsRight().rowCount(), 2);
     }
@@ -489,7 +486,7 @@ private slots:
         QCOMPARE(e.state.playPosition(), QString("2"));
         // Free again: the next tick shows row 2.
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text("lblEventNo"), QString("2-2"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), QString("2-2"));
     }
 
     void buttonDuringTheWait_data()
@@ -526,15 +523,15 @@ private slots:
         QVERIFY(t.isReady());
 
         // The tick finished row 5 from row 5's cells.
-        QCOMPARE(e.state.text("Label1(0)"), QString("Rebounded by"));
-        QCOMPARE(e.state.text("lblScoreboard(0)"), QString("40"));
-        QCOMPARE(e.state.text("lblScoreboard(1)"), QString("38"));
-        QCOMPARE(e.state.text("Label14(4)"), QString("3"));
+        QCOMPARE(e.state.text(ctl::Label1_0), QString("Rebounded by"));
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), QString("40"));
+        QCOMPARE(e.state.text(ctl::lblScoreboard_1), QString("38"));
+        QCOMPARE(e.state.text(ctl::Label14_4), QString("3"));
         QCOMPARE(e.state.eventsLeft().cell(e.state.eventsLeft().rowCount() - 1, 3), QString("Kim"));
         QCOMPARE(e.state.playPosition(), positionAfter);
 
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text("lblEventNo"), nextShown);
+        QCOMPARE(e.state.text(ctl::lblEventNo), nextShown);
     }
 
     void engineGoneDuringTheWait()

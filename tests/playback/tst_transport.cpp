@@ -26,30 +26,30 @@ struct Bar {
     {
         designPlayerPanels(state);
         cleargame(state);
-        state.setText("Label1(2)", "Home");
-        state.setText("Label1(3)", "Visitor");
-        state.setLeft("Label1(6)", 60);
+        state.setText(ctl::Label1_2, "Home");
+        state.setText(ctl::Label1_3, "Visitor");
+        state.setLeft(ctl::Label1_6, 60);
         loadLog(state, plainRows(10));
         state.eventLog().setCurrentRow(7);
         state.setPlayPosition("7");
-        state.setText("lblTimeIndicator", "10");
+        state.setText(ctl::lblTimeIndicator, "10");
         state.setStepDelay("10000");
-        state.setText("cmdPlay(6)", "Speed: 1");
+        state.setText(ctl::cmdPlay_6, "Speed: 1");
         state.setTimer2Enabled(false);
-        state.setVisible("Image1(0)", true);
-        state.setVisible("Image1(1)", false);
-        state.setVisible("lblTimeIndicator", false);
+        state.setVisible(ctl::Image1_0, true);
+        state.setVisible(ctl::Image1_1, false);
+        state.setVisible(ctl::lblTimeIndicator, false);
         for (int i = 0; i < 3; ++i) {
             state.eventsLeft().appendRow();
             state.eventsRight().appendRow();
         }
-        state.setText("lblScoreboard(0)", "33");
-        state.setText("lblScoreboard(1)", "35");
-        state.setText("Label14(4)", "3");
+        state.setText(ctl::lblScoreboard_0, "33");
+        state.setText(ctl::lblScoreboard_1, "35");
+        state.setText(ctl::Label14_4, "3");
         state.setLiveIndicator("Live");
         applyLivePlayerPanelLayout(state);
         for (int i = 1; i <= 10; ++i)
-            state.setText(QStringLiteral("lblName(%1)").arg(i), QStringLiteral("N%1").arg(i));
+            state.setText(ctl::lblName(i), QStringLiteral("N%1").arg(i));
     }
 
     // "click 6", "picture 0", "hscroll -1", "vscroll 1", "tick", "row 3" (the
@@ -69,7 +69,7 @@ struct Bar {
         else if (words[0] == "tick")
             QVERIFY(engine.tick().isReady());
         else if (words[0] == "seconds")
-            state.setText("lblTimeIndicator", words.value(1));
+            state.setText(ctl::lblTimeIndicator, words.value(1));
         else if (words[0] == "row")
             state.eventLog().setCurrentRow(arg);
         else
@@ -77,12 +77,22 @@ struct Bar {
     }
 
     // A state item by a short name: a control's text, or "name.visible",
-    // "name.left", "name.width", or a named item.
+    // "name.left", "name.width", or a named item. A control name the table
+    // does not know fails the test.
     QString item(const QString &key) const
     {
         auto flag = [](bool on) { return on ? QStringLiteral("shown") : QStringLiteral("hidden"); };
+        if (key == "PlayPosition")
+            return state.playPosition();
+        if (key == "StepDelay")
+            return state.stepDelay();
+        if (key == "currentRow")
+            return QString::number(state.table(TableId::EventLog).currentRow());
         const QStringList parts = key.split('.');
-        const Control &c = state.get(parts[0]);
+        const std::optional<ControlId> id = controlIdFromName(parts[0]);
+        if (!id)
+            qFatal("no control %s in the control table", qPrintable(parts[0]));
+        const Control &c = state.get(*id);
         if (parts.size() == 2) {
             if (parts[1] == "visible")
                 return flag(c.visible);
@@ -91,18 +101,12 @@ struct Bar {
             if (parts[1] == "width")
                 return QString::number(c.width);
             if (parts[1] == "rows")
-                return QString::number(parts[0] == "GridEvents(0)"
+                return QString::number(*id == ctl::GridEvents_0
                                            ? state.table(TableId::EventsLeft).rowCount()
                                            : state.table(TableId::EventsRight).rowCount());
         }
-        if (key == "PlayPosition")
-            return state.playPosition();
-        if (key == "StepDelay")
-            return state.stepDelay();
-        if (key == "Timer2")
+        if (*id == ctl::Timer2)
             return state.timer2Enabled() ? "on" : "off";
-        if (key == "currentRow")
-            return QString::number(state.table(TableId::EventLog).currentRow());
         return c.text;
     }
 };
@@ -112,8 +116,6 @@ class TestTransport : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { quietUnknownControlWarnings(); }
-
     void actions_data()
     {
         QTest::addColumn<QStringList>("actions");

@@ -331,9 +331,9 @@ private slots:
     {
         WindowState state;
         OpenDialogs dialogs;
-        state.setText(QStringLiteral("lblTeam(0)"), QStringLiteral("Fort Wayne"));
-        state.setText(QStringLiteral("lblTeam(1)"), QStringLiteral("Lakeland"));
-        state.setText(QStringLiteral("lblWhoisHome(2)"), QStringLiteral("H"));
+        state.setText(ctl::lblTeam_0, QStringLiteral("Fort Wayne"));
+        state.setText(ctl::lblTeam_1, QStringLiteral("Lakeland"));
+        state.setText(ctl::lblWhoisHome_2, QStringLiteral("H"));
         GameTable &log = state.eventLog();
         log.pasteLine(0, kHeader);
         log.pasteLine(log.appendRow(), ev("V", "Steal", "Law", "1", "4:00", "3", "5"));
@@ -344,28 +344,28 @@ private slots:
 
         QCoro::Task<> press = pressEventsButton(state, dialogs);
         QVERIFY(press.isReady());
-        QCOMPARE(state.text(QStringLiteral("txtPlaybyPlay")), listing);
-        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionStart, 100);
-        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionLength, 8);
+        QCOMPARE(state.text(ctl::txtPlaybyPlay), listing);
+        QCOMPARE(state.get(ctl::txtPlaybyPlay).selectionStart, 100);
+        QCOMPARE(state.get(ctl::txtPlaybyPlay).selectionLength, 8);
         QCOMPARE(log.currentRow(), 2);
         QCOMPARE(log.currentColumn(), 8);
         QVERIFY(dialogs.texts.isEmpty());
 
         // Second press: the listing is replaced and the selection moves to the top.
         press = pressEventsButton(state, dialogs);
-        QCOMPARE(state.text(QStringLiteral("txtPlaybyPlay")), listing);
-        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionStart, 0);
+        QCOMPARE(state.text(ctl::txtPlaybyPlay), listing);
+        QCOMPARE(state.get(ctl::txtPlaybyPlay).selectionStart, 0);
 
         // A score out of range: the lines before it stay, the message is open,
         // and the window state is already written while it is.
         log.pasteLine(log.appendRow(), ev("H", "Made", "Gant", "1", "3:40", "40000", "5"));
-        state.setSelection(QStringLiteral("txtPlaybyPlay"), 3, 4);
+        state.setSelection(ctl::txtPlaybyPlay, 3, 4);
         press = pressEventsButton(state, dialogs);
         QVERIFY(!press.isReady());
         QCOMPARE(dialogs.texts, QStringList{kPlayByPlayErrorText.toString()});
         QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Play-by-Play")});
-        QCOMPARE(state.text(QStringLiteral("txtPlaybyPlay")), listing);
-        QCOMPARE(state.get(QStringLiteral("txtPlaybyPlay")).selectionStart, 3);
+        QCOMPARE(state.text(ctl::txtPlaybyPlay), listing);
+        QCOMPARE(state.get(ctl::txtPlaybyPlay).selectionStart, 3);
         QCOMPARE(log.currentRow(), 3);
         // Another press while the first message is still open is not held up.
         QCoro::Task<> again = pressEventsButton(state, dialogs);

@@ -41,7 +41,7 @@ public:
     {
         record(QStringLiteral("editPlayByPlay"));
         lastEdit = text;
-        m_state.setText(QStringLiteral("txtPlaybyPlay"), text); // as the viewer keeps it
+        m_state.setText(ctl::txtPlaybyPlay, text); // as the viewer keeps it
     }
     void resizeWindow(int w, int h) override
     {

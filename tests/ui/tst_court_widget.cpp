@@ -120,13 +120,13 @@ private slots:
     void ballMoves()
     {
         WindowState state;
-        state.setWidth("Picture2", 5775);
-        state.setHeight("Picture2", 3180);
-        state.setWidth("imgBall", 345);
-        state.setHeight("imgBall", 360);
-        state.setLeft("imgBall", 300);
-        state.setTop("imgBall", 1500);
-        state.setVisible("imgBall", true);
+        state.setWidth(ctl::Picture2, 5775);
+        state.setHeight(ctl::Picture2, 3180);
+        state.setWidth(ctl::imgBall, 345);
+        state.setHeight(ctl::imgBall, 360);
+        state.setLeft(ctl::imgBall, 300);
+        state.setTop(ctl::imgBall, 1500);
+        state.setVisible(ctl::imgBall, true);
         state.setShotCode("0");
         InstantSleeper sleeper;
         CourtView view(state, sleeper);
@@ -148,8 +148,8 @@ private slots:
         widget.installEventFilter(&rec);
         const QRect oldBox = twipsToPixels(QRect(300, 1500, 345, 360));
         const QRect newBox = twipsToPixels(QRect(2715, 76, 345, 360));
-        state.setLeft("imgBall", 2715);
-        state.setTop("imgBall", 76);
+        state.setLeft(ctl::imgBall, 2715);
+        state.setTop(ctl::imgBall, 76);
         QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
         QTest::qWait(20);
         QVERIFY(!rec.painted.isEmpty());
@@ -163,12 +163,12 @@ private slots:
         QVERIFY(ballAt(shot, newCentre));
 
         // Hidden: its box is painted over with the court.
-        state.setVisible("imgBall", false);
+        state.setVisible(ctl::imgBall, false);
         shot = widget.grab().toImage();
         QCOMPARE(at(shot, newCentre), kBackground);
 
         // Left to the window: the widget paints the court only.
-        state.setVisible("imgBall", true);
+        state.setVisible(ctl::imgBall, true);
         widget.setPaintsBall(false);
         QVERIFY(!ballAt(widget.grab().toImage(), newCentre));
         widget.setPaintsBall(true);
@@ -206,13 +206,13 @@ private slots:
         QFETCH(QString, file);
 
         WindowState state;
-        state.setWidth("Picture2", 5775);
-        state.setHeight("Picture2", 3180);
-        state.setWidth("imgBall", 345);
-        state.setHeight("imgBall", 360);
-        state.setVisible("imgBall", true);
+        state.setWidth(ctl::Picture2, 5775);
+        state.setHeight(ctl::Picture2, 3180);
+        state.setWidth(ctl::imgBall, 345);
+        state.setHeight(ctl::imgBall, 360);
+        state.setVisible(ctl::imgBall, true);
         state.setShotCode(shot);
-        state.setText("lblEvent", event);
+        state.setText(ctl::lblEvent, event);
         state.setStepDelay("2000");
         GatedSleeper sleeper;
         CourtView view(state, sleeper);
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(!task.isReady()); // mid-flight
         QTest::qWait(50);
         const QImage img = widget.grab().toImage();
-        const Control &b = state.get("imgBall");
+        const Control &b = state.get(ctl::imgBall);
         QVERIFY(ballAt(img, QPointF(b.left + b.width / 2, b.top + b.height / 2) / 15.0));
         QVERIFY(img.save(QDir(dir).filePath(file)));
         for (int i = 0; i < 1000 && !task.isReady(); ++i)

@@ -28,24 +28,27 @@ struct Fixture {
         actions.applyResize = applyResize;
         window = std::make_unique<MainWindow>(state, actions);
     }
-    QWidget *w(const QString &name) const
+    QWidget *w(ControlId id) const
     {
-        QWidget *widget = window->controlWidget(name);
+        QWidget *widget = window->controlWidget(id);
         if (!widget)
-            qWarning() << "no widget" << name;
+            qWarning() << "no widget" << controlName(id);
         return widget;
     }
-    // The topmost control widget at a point of the window (pixels).
-    QString frontAt(QPoint p) const
+    // The topmost control at a point of the window (pixels).
+    std::optional<ControlId> frontAt(QPoint p) const
     {
-        QWidget *hit = window->childAt(p);
-        while (hit && hit != window.get() && !window->controlWidget(hit->objectName()))
-            hit = hit->parentWidget();
-        return hit ? hit->objectName() : QString();
+        for (QWidget *hit = window->childAt(p); hit && hit != window.get();
+             hit = hit->parentWidget()) {
+            const std::optional<ControlId> id = controlIdFromName(hit->objectName());
+            if (id && window->controlWidget(*id) == hit)
+                return id;
+        }
+        return std::nullopt;
     }
-    QPoint centreOf(const char *name) const
+    QPoint centreOf(ControlId id) const
     {
-        QWidget *widget = w(name);
+        QWidget *widget = w(id);
         return widget->mapTo(window.get(), widget->rect().center());
     }
 };
@@ -69,36 +72,36 @@ class TestMainWindow : public QObject
 private slots:
     void geometryFromTwips_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<ControlId>("id");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("pixels");
         // Scoreboard
-        QTest::newRow("lblTeam(0)") << "lblTeam(0)" << "Picture3" << QRect(74, 8, 239, 19);
-        QTest::newRow("lblScoreboard(1)") << "lblScoreboard(1)" << "Picture3" << QRect(568, 6, 127, 77);
-        QTest::newRow("Picture3") << "Picture3" << "frmWebcast" << QRect(4, 0, 1015, 97);
+        QTest::newRow("lblTeam(0)") << ctl::lblTeam_0 << controlName(ctl::Picture3) << QRect(74, 8, 239, 19);
+        QTest::newRow("lblScoreboard(1)") << ctl::lblScoreboard_1 << controlName(ctl::Picture3) << QRect(568, 6, 127, 77);
+        QTest::newRow("Picture3") << ctl::Picture3 << "frmWebcast" << QRect(4, 0, 1015, 97);
         // Middle band, court and transport bar
-        QTest::newRow("lblName(6)") << "lblName(6)" << "frmWebcast" << QRect(706, 122, 312, 20);
-        QTest::newRow("GridEvents(0)") << "GridEvents(0)" << "frmWebcast" << QRect(4, 234, 312, 99);
-        QTest::newRow("lblEvent") << "lblEvent" << "Picture2" << QRect(86, 190, 215, 21);
-        QTest::newRow("cmdPlay(5)") << "cmdPlay(5)" << "Picture1" << QRect(250, 0, 73, 23);
-        QTest::newRow("Image1(0) above the bar") << "Image1(0)" << "Picture1" << QRect(2, -2, 41, 25);
-        QTest::newRow("lblTimeIndicator") << "lblTimeIndicator" << "Picture5" << QRect(4, 4, 19, 19);
+        QTest::newRow("lblName(6)") << ctl::lblName_6 << "frmWebcast" << QRect(706, 122, 312, 20);
+        QTest::newRow("GridEvents(0)") << ctl::GridEvents_0 << "frmWebcast" << QRect(4, 234, 312, 99);
+        QTest::newRow("lblEvent") << ctl::lblEvent << controlName(ctl::Picture2) << QRect(86, 190, 215, 21);
+        QTest::newRow("cmdPlay(5)") << ctl::cmdPlay_5 << controlName(ctl::Picture1) << QRect(250, 0, 73, 23);
+        QTest::newRow("Image1(0) above the bar") << ctl::Image1_0 << controlName(ctl::Picture1) << QRect(2, -2, 41, 25);
+        QTest::newRow("lblTimeIndicator") << ctl::lblTimeIndicator << controlName(ctl::Picture5) << QRect(4, 4, 19, 19);
         // Tab strip and panels
-        QTest::newRow("lblCareerStats(4)") << "lblCareerStats(4)" << "Picture4" << QRect(826, 1, 101, 18);
-        QTest::newRow("txtCode") << "txtCode" << "pctOptions(3)" << QRect(894, 21, 105, 23);
-        QTest::newRow("txtRunsGiven(16)") << "txtRunsGiven(16)" << "pctOptions(3)" << QRect(499, 43, 36, 22);
-        QTest::newRow("StatGrid(1)") << "StatGrid(1)" << "pctOptions(1)" << QRect(6, 4, 997, 95);
+        QTest::newRow("lblCareerStats(4)") << ctl::lblCareerStats_4 << controlName(ctl::Picture4) << QRect(826, 1, 101, 18);
+        QTest::newRow("txtCode") << ctl::txtCode << controlName(ctl::pctOptions_3) << QRect(894, 21, 105, 23);
+        QTest::newRow("txtRunsGiven(16)") << ctl::txtRunsGiven_16 << controlName(ctl::pctOptions_3) << QRect(499, 43, 36, 22);
+        QTest::newRow("StatGrid(1)") << ctl::StatGrid_1 << controlName(ctl::pctOptions_1) << QRect(6, 4, 997, 95);
         // Bottom band
-        QTest::newRow("Photo") << "Photo" << "frmWebcast" << QRect(158, 466, 765, 101);
-        QTest::newRow("Command1") << "Command1" << "frmWebcast" << QRect(952, 542, 61, 25);
+        QTest::newRow("Photo") << ctl::Photo << "frmWebcast" << QRect(158, 466, 765, 101);
+        QTest::newRow("Command1") << ctl::Command1 << "frmWebcast" << QRect(952, 542, 61, 25);
     }
     void geometryFromTwips()
     {
-        QFETCH(QString, name);
+        QFETCH(ControlId, id);
         QFETCH(QString, parent);
         QFETCH(QRect, pixels);
         Fixture f(/*applyResize=*/false);
-        QWidget *widget = f.window->controlWidget(name);
+        QWidget *widget = f.window->controlWidget(id);
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget()->objectName(), parent);
         QCOMPARE(widget->geometry(), pixels);
@@ -116,71 +119,70 @@ private slots:
     void stackingFollowsTheTable()
     {
         Fixture f(false);
-        const auto n = [](const char *array, int i) { return QStringLiteral("%1(%2)").arg(array).arg(i); };
         for (int i = 0; i <= 4; ++i)
-            QVERIFY2(inFrontOf(f.w(n("Label14", i)), f.w(n("Label22", i))), qPrintable(n("Label14", i)));
+            QVERIFY2(inFrontOf(f.w(ctl::Label14(i)), f.w(ctl::Label22(i))), qPrintable(QString::number(i)));
         for (int k = 1; k <= 5; ++k) {
-            QVERIFY(inFrontOf(f.w(n("lblName", k)), f.w(n("lblPts", k - 1))));
-            QVERIFY(inFrontOf(f.w(n("lblName", k)), f.w(n("lblFoul", k - 1))));
-            QVERIFY(inFrontOf(f.w(n("lblName", k + 5)), f.w(n("lblPts", k + 4))));
-            QVERIFY(inFrontOf(f.w(n("lblName", k + 5)), f.w(n("lblFoul", k + 4))));
+            QVERIFY(inFrontOf(f.w(ctl::lblName(k)), f.w(ctl::lblPts(k - 1))));
+            QVERIFY(inFrontOf(f.w(ctl::lblName(k)), f.w(ctl::lblFoul(k - 1))));
+            QVERIFY(inFrontOf(f.w(ctl::lblName(k + 5)), f.w(ctl::lblPts(k + 4))));
+            QVERIFY(inFrontOf(f.w(ctl::lblName(k + 5)), f.w(ctl::lblFoul(k + 4))));
         }
-        QVERIFY(inFrontOf(f.w("Picture1"), f.w("Picture4")));
-        const char *bar[] = {"Picture5", "HScroll1", "cmdPlay(6)", "cmdPlay(5)", "cmdPlay(4)",
-                             "cmdPlay(3)", "cmdPlay(1)", "cmdPlay(0)", "cmdPlay(2)"};
+        QVERIFY(inFrontOf(f.w(ctl::Picture1), f.w(ctl::Picture4)));
+        const ControlId bar[] = {ctl::Picture5, ctl::HScroll1, ctl::cmdPlay_6, ctl::cmdPlay_5, ctl::cmdPlay_4,
+                             ctl::cmdPlay_3, ctl::cmdPlay_1, ctl::cmdPlay_0, ctl::cmdPlay_2};
         for (size_t i = 0; i + 1 < std::size(bar); ++i)
-            QVERIFY2(inFrontOf(f.w(bar[i]), f.w(bar[i + 1])), bar[i]);
+            QVERIFY2(inFrontOf(f.w(bar[i]), f.w(bar[i + 1])), qPrintable(controlName(bar[i])));
     }
 
     void frontControlWhereTheyOverlap_data()
     {
         QTest::addColumn<QPoint>("point"); // window pixels
-        QTest::addColumn<QString>("front");
+        QTest::addColumn<ControlId>("front");
         // The value box over its caption box (Label22(0) spans 152..250).
-        QTest::newRow("fouls value") << QPoint(4 + 232, 35) << "Label14(0)";
-        QTest::newRow("fouls caption") << QPoint(4 + 160, 35) << "Label22(0)";
+        QTest::newRow("fouls value") << QPoint(4 + 232, 35) << ctl::Label14_0;
+        QTest::newRow("fouls caption") << QPoint(4 + 160, 35) << ctl::Label22_0;
         // The transport bar over the tab strip, between the tabs.
-        QTest::newRow("bar over strip") << QPoint(600, 352) << "cmdPlay(5)";
-        QTest::newRow("strip below the bar") << QPoint(500, 365) << "Picture4";
+        QTest::newRow("bar over strip") << QPoint(600, 352) << ctl::cmdPlay_5;
+        QTest::newRow("strip below the bar") << QPoint(500, 365) << ctl::Picture4;
         // "<" covers Play and Pause; the spinner covers Speed; the seconds box
         // sits on the middle of the spinner, its arrows visible either side.
-        QTest::newRow("step back") << QPoint(318 + 130, 345) << "cmdPlay(3)";
-        QTest::newRow("seconds") << QPoint(318 + 352, 345) << "lblTimeIndicator";
-        QTest::newRow("spinner left arrow") << QPoint(318 + 328, 345) << "HScroll1";
-        QTest::newRow("spinner right arrow") << QPoint(318 + 376, 345) << "HScroll1";
+        QTest::newRow("step back") << QPoint(318 + 130, 345) << ctl::cmdPlay_3;
+        QTest::newRow("seconds") << QPoint(318 + 352, 345) << ctl::lblTimeIndicator;
+        QTest::newRow("spinner left arrow") << QPoint(318 + 328, 345) << ctl::HScroll1;
+        QTest::newRow("spinner right arrow") << QPoint(318 + 376, 345) << ctl::HScroll1;
     }
     void frontControlWhereTheyOverlap()
     {
         QFETCH(QPoint, point);
-        QFETCH(QString, front);
+        QFETCH(ControlId, front);
         Fixture f(false);
         f.window->show();
-        QCOMPARE(f.frontAt(point), front);
+        QCOMPARE(f.frontAt(point), std::optional<ControlId>(front));
     }
 
     void tabClicksSelectPanels()
     {
         Fixture f;
         f.window->show();
-        QTest::mouseClick(f.w("lblCareerStats(4)"), Qt::LeftButton);
-        QVERIFY(f.w("pctOptions(4)")->isVisible());
-        QVERIFY(!f.w("pctOptions(0)")->isVisible());
-        QVERIFY(f.w("lblCareerStats(4)")->font().bold());
-        QVERIFY(!f.w("lblCareerStats(0)")->font().bold());
+        QTest::mouseClick(f.w(ctl::lblCareerStats_4), Qt::LeftButton);
+        QVERIFY(f.w(ctl::pctOptions_4)->isVisible());
+        QVERIFY(!f.w(ctl::pctOptions_0)->isVisible());
+        QVERIFY(f.w(ctl::lblCareerStats_4)->font().bold());
+        QVERIFY(!f.w(ctl::lblCareerStats_0)->font().bold());
         QCOMPARE(f.actions.eventsPresses, 1);
         // The frame and the gap follow the caption (shpTab 12380, 1545 wide).
-        QCOMPARE(f.w("shpTab")->geometry(), QRect(825, 0, 103, 23));
-        QCOMPARE(f.w("pctTabLine")->geometry(), QRect(826, 20, 101, 2));
+        QCOMPARE(f.w(ctl::shpTab)->geometry(), QRect(825, 0, 103, 23));
+        QCOMPARE(f.w(ctl::pctTabLine)->geometry(), QRect(826, 20, 101, 2));
 
         // Selecting it again presses Events again; the panel stays.
-        QTest::mouseClick(f.w("lblCareerStats(4)"), Qt::LeftButton);
+        QTest::mouseClick(f.w(ctl::lblCareerStats_4), Qt::LeftButton);
         QCOMPARE(f.actions.eventsPresses, 2);
-        QVERIFY(f.w("pctOptions(4)")->isVisible());
+        QVERIFY(f.w(ctl::pctOptions_4)->isVisible());
         QCOMPARE(f.actions.calls.count("clickPrint(1)"), 2);
 
-        QTest::mouseClick(f.w("lblCareerStats(1)"), Qt::LeftButton);
-        QVERIFY(f.w("pctOptions(1)")->isVisible());
-        QVERIFY(!f.w("pctOptions(4)")->isVisible());
+        QTest::mouseClick(f.w(ctl::lblCareerStats_1), Qt::LeftButton);
+        QVERIFY(f.w(ctl::pctOptions_1)->isVisible());
+        QVERIFY(!f.w(ctl::pctOptions_4)->isVisible());
         QCOMPARE(f.actions.eventsPresses, 2);
     }
 
@@ -188,13 +190,13 @@ private slots:
     {
         Fixture f;
         f.window->show();
-        QWidget *tab = f.w("lblCareerStats(3)");
+        QWidget *tab = f.w(ctl::lblCareerStats_3);
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), tab->mapToGlobal(QPointF(10, 5)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(tab, &move);
         QVERIFY(f.actions.calls.contains("hoverTab(3)"));
         QVERIFY(tab->font().underline());
-        QVERIFY(!f.w("lblCareerStats(0)")->font().underline());
+        QVERIFY(!f.w(ctl::lblCareerStats_0)->font().underline());
     }
 
     void resizeRelaysTheBands()
@@ -202,53 +204,53 @@ private slots:
         Fixture f;
         f.window->show();
         // An advertisement 2000 twips high; the window 8505 twips high outside.
-        f.state.setHeight("Photo", 2000);
+        f.state.setHeight(ctl::Photo, 2000);
         f.window->resize(1020, 540);
         f.window->resize(1020, 537);
         QCOMPARE(f.actions.calls.last(), QStringLiteral("resizeWindow(15300,8505)"));
-        QCOMPARE(f.state.get("pctOptions(3)").height, 400);
-        QCOMPARE(f.w("pctOptions(3)")->height(), 27);
-        QCOMPARE(f.w("Command1")->y(), px(7630));
+        QCOMPARE(f.state.get(ctl::pctOptions_3).height, 400);
+        QCOMPARE(f.w(ctl::pctOptions_3)->height(), 27);
+        QCOMPARE(f.w(ctl::Command1)->y(), px(7630));
 
         // Too low for the panels: they keep 400; the bottom band moves.
         f.window->resize(1020, 100);
-        QCOMPARE(f.state.get("pctOptions(3)").height, 400);
-        QCOMPARE(f.w("pctOptions(0)")->height(), 27);
+        QCOMPARE(f.state.get(ctl::pctOptions_3).height, 400);
+        QCOMPARE(f.w(ctl::pctOptions_0)->height(), 27);
         const int outer = 100 * 15 + MainWindow::kNonClientTwips;
-        QCOMPARE(f.state.get("Command1").top, outer - 375 - 500);
-        QCOMPARE(f.w("Command1")->y(), px(outer - 375 - 500));
-        QCOMPARE(f.w("Photo")->y(), px(outer - 2000 - 500));
+        QCOMPARE(f.state.get(ctl::Command1).top, outer - 375 - 500);
+        QCOMPARE(f.w(ctl::Command1)->y(), px(outer - 375 - 500));
+        QCOMPARE(f.w(ctl::Photo)->y(), px(outer - 2000 - 500));
     }
 
     void stateChangesAreRendered()
     {
         Fixture f;
         f.window->show();
-        f.state.setText("lblTeam(1)", "Riverside");
-        QCOMPARE(qobject_cast<PaintedControl *>(f.w("lblTeam(1)"))->text(), QStringLiteral("Riverside"));
-        f.state.setVisible("lblEvent", true);
-        QVERIFY(f.w("lblEvent")->isVisible());
-        f.state.setVisible("Image1(0)", false);
-        QVERIFY(!f.w("Image1(0)")->isVisible());
-        f.state.setText("cmdCancel", "Restart");
-        QCOMPARE(qobject_cast<QPushButton *>(f.w("cmdCancel"))->text(), QStringLiteral("Restart"));
+        f.state.setText(ctl::lblTeam_1, "Riverside");
+        QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_1))->text(), QStringLiteral("Riverside"));
+        f.state.setVisible(ctl::lblEvent, true);
+        QVERIFY(f.w(ctl::lblEvent)->isVisible());
+        f.state.setVisible(ctl::Image1_0, false);
+        QVERIFY(!f.w(ctl::Image1_0)->isVisible());
+        f.state.setText(ctl::cmdCancel, "Restart");
+        QCOMPARE(qobject_cast<QPushButton *>(f.w(ctl::cmdCancel))->text(), QStringLiteral("Restart"));
         f.state.setTeamCode("12345678901234");
-        QCOMPARE(qobject_cast<QLineEdit *>(f.w("txtCode"))->text(), QStringLiteral("12345678901234"));
-        f.state.setLeft("lblName(1)", 1140);
-        f.state.setWidth("lblName(1)", 3600);
-        QCOMPARE(f.w("lblName(1)")->geometry(), QRect(76, 122, 240, 20));
+        QCOMPARE(qobject_cast<QLineEdit *>(f.w(ctl::txtCode))->text(), QStringLiteral("12345678901234"));
+        f.state.setLeft(ctl::lblName_1, 1140);
+        f.state.setWidth(ctl::lblName_1, 3600);
+        QCOMPARE(f.w(ctl::lblName_1)->geometry(), QRect(76, 122, 240, 20));
         f.state.setCaption("Palocrest: Ready");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Palocrest: Ready"));
-        f.state.setVisible("cmdUpdates", true);
-        QVERIFY(f.w("cmdUpdates")->isVisible());
+        f.state.setVisible(ctl::cmdUpdates, true);
+        QVERIFY(f.w(ctl::cmdUpdates)->isVisible());
     }
 
     void playByPlayKeepsCrLfInTheState()
     {
         Fixture f;
-        f.state.setText("txtPlaybyPlay", "Title\r\nline 2\r\n");
-        f.state.setSelection("txtPlaybyPlay", 7, 6); // "line 2"
-        auto *box = qobject_cast<QPlainTextEdit *>(f.w("txtPlaybyPlay"));
+        f.state.setText(ctl::txtPlaybyPlay, "Title\r\nline 2\r\n");
+        f.state.setSelection(ctl::txtPlaybyPlay, 7, 6); // "line 2"
+        auto *box = qobject_cast<QPlainTextEdit *>(f.w(ctl::txtPlaybyPlay));
         QCOMPARE(box->toPlainText(), QStringLiteral("Title\nline 2\n"));
         QCOMPARE(box->textCursor().selectedText(), QStringLiteral("line 2"));
         QVERIFY(!f.actions.calls.contains("editPlayByPlay"));
@@ -259,7 +261,7 @@ private slots:
         box->insertPlainText("y");
         QCOMPARE(f.actions.lastEdit, QStringLiteral("Title\r\nline 2\r\nxy"));
         // A new selection in the state is shown.
-        f.state.setSelection("txtPlaybyPlay", 0, 5);
+        f.state.setSelection(ctl::txtPlaybyPlay, 0, 5);
         QCOMPARE(box->textCursor().selectedText(), QStringLiteral("Title"));
     }
 
@@ -278,7 +280,7 @@ private slots:
         left.setTopRow(20);
         left.setCurrentRow(30);
         QTest::qWait(0);
-        auto *grid = qobject_cast<GridView *>(f.w("GridEvents(0)"));
+        auto *grid = qobject_cast<GridView *>(f.w(ctl::GridEvents_0));
         QVERIFY(grid);
         QCOMPARE(grid->model()->rowCount(), 30);
         QCOMPARE(grid->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -305,7 +307,7 @@ private slots:
         stats.setFixedColumns(1);
         stats.setVisible(false);
         QTest::qWait(0);
-        auto *statGrid = qobject_cast<GridView *>(f.w("StatGrid(0)"));
+        auto *statGrid = qobject_cast<GridView *>(f.w(ctl::StatGrid_0));
         QCOMPARE(statGrid->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(),
                  QStringLiteral("Smith"));
         QCOMPARE(statGrid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -321,18 +323,18 @@ private slots:
         Fixture f;
         f.window->show();
         for (int i : {2, 3, 4, 5})
-            QTest::mouseClick(f.w(QStringLiteral("cmdPlay(%1)").arg(i)), Qt::LeftButton);
-        QTest::mouseClick(f.w("Image1(0)"), Qt::LeftButton);
+            QTest::mouseClick(f.w(ctl::cmdPlay(i)), Qt::LeftButton);
+        QTest::mouseClick(f.w(ctl::Image1_0), Qt::LeftButton);
         QCOMPARE(f.actions.calls.filter(QRegularExpression("^click")), QStringList({"clickPlay(2)", "clickPlay(3)", "clickPlay(4)",
                                                "clickPlay(5)", "clickPlayPicture(0)"}));
         f.actions.calls.clear();
 
-        auto *h = qobject_cast<QScrollBar *>(f.w("HScroll1"));
+        auto *h = qobject_cast<QScrollBar *>(f.w(ctl::HScroll1));
         h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(h->value(), 0);
         h->triggerAction(QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(h->value(), 0);
-        auto *v = qobject_cast<QScrollBar *>(f.w("VScroll1"));
+        auto *v = qobject_cast<QScrollBar *>(f.w(ctl::VScroll1));
         QCOMPARE(v->orientation(), Qt::Vertical);
         QCOMPARE(v->minimum(), -1);
         QCOMPARE(v->maximum(), 1);
@@ -346,13 +348,13 @@ private slots:
     {
         Fixture f;
         amb::selectTab(f.state, 3);
-        f.state.setVisible("cmdUpdates", true);
+        f.state.setVisible(ctl::cmdUpdates, true);
         f.window->show();
-        QTest::mouseClick(f.w("cmdCancel"), Qt::LeftButton);
-        QTest::mouseClick(f.w("txtCode"), Qt::LeftButton);
-        QTest::mouseClick(f.w("cmdUpdates"), Qt::LeftButton);
-        QTest::mouseClick(f.w("cmdPrint(0)"), Qt::LeftButton);
-        QTest::mouseClick(f.w("Command1"), Qt::LeftButton);
+        QTest::mouseClick(f.w(ctl::cmdCancel), Qt::LeftButton);
+        QTest::mouseClick(f.w(ctl::txtCode), Qt::LeftButton);
+        QTest::mouseClick(f.w(ctl::cmdUpdates), Qt::LeftButton);
+        QTest::mouseClick(f.w(ctl::cmdPrint_0), Qt::LeftButton);
+        QTest::mouseClick(f.w(ctl::Command1), Qt::LeftButton);
         QCOMPARE(f.actions.calls.filter(QRegularExpression("^(click|close)")),
                  QStringList({"clickCancel", "clickTeamCode", "clickUpdates", "clickPrint(0)",
                               "closeWindow"}));
@@ -382,8 +384,8 @@ private slots:
         QFETCH(bool, playing);
         QFETCH(QString, call);
         Fixture f;
-        f.state.setVisible("Image1(0)", !playing);
-        f.state.setVisible("Image1(1)", playing);
+        f.state.setVisible(ctl::Image1_0, !playing);
+        f.state.setVisible(ctl::Image1_1, playing);
         f.window->show();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
@@ -394,21 +396,21 @@ private slots:
 
     void tipsNameTheKeys_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<ControlId>("id");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("Go to Live") << "cmdPlay(2)" << "Press Pause first, then jump to live events (End)";
-        QTest::newRow("Go to Top") << "cmdPlay(5)" << "Restart the game from the beginning (Home)";
-        QTest::newRow("step back") << "cmdPlay(3)" << "Previous event (Left)";
-        QTest::newRow("play picture") << "Image1(0)" << "Play (Space)";
-        QTest::newRow("seconds") << "lblTimeIndicator" << "Set Playback Speed (+ / -)";
-        QTest::newRow("no key") << "cmdCancel" << "Stop checking online for game updates";
+        QTest::newRow("Go to Live") << ctl::cmdPlay_2 << "Press Pause first, then jump to live events (End)";
+        QTest::newRow("Go to Top") << ctl::cmdPlay_5 << "Restart the game from the beginning (Home)";
+        QTest::newRow("step back") << ctl::cmdPlay_3 << "Previous event (Left)";
+        QTest::newRow("play picture") << ctl::Image1_0 << "Play (Space)";
+        QTest::newRow("seconds") << ctl::lblTimeIndicator << "Set Playback Speed (+ / -)";
+        QTest::newRow("no key") << ctl::cmdCancel << "Stop checking online for game updates";
     }
     void tipsNameTheKeys()
     {
-        QFETCH(QString, name);
+        QFETCH(ControlId, id);
         QFETCH(QString, tip);
         Fixture f;
-        QCOMPARE(f.window->controlWidget(name)->toolTip(), tip);
+        QCOMPARE(f.window->controlWidget(id)->toolTip(), tip);
     }
 
     void courtFactoryFillsThePicture()
@@ -422,12 +424,12 @@ private slots:
             return made;
         });
         QCOMPARE(window.court(), made);
-        QWidget *picture = window.controlWidget("Picture2");
+        QWidget *picture = window.controlWidget(ctl::Picture2);
         QCOMPARE(made->parentWidget(), picture);
         QCOMPARE(made->geometry(), picture->rect());
         // The court's labels stay in front of the drawing.
-        QVERIFY(inFrontOf(window.controlWidget("imgBall"), made));
-        QVERIFY(inFrontOf(window.controlWidget("lblEventNo"), made));
+        QVERIFY(inFrontOf(window.controlWidget(ctl::imgBall), made));
+        QVERIFY(inFrontOf(window.controlWidget(ctl::lblEventNo), made));
     }
 
     void courtWidgetWithTheWindowsBall()
@@ -446,11 +448,11 @@ private slots:
         QCOMPARE(window.court(), court);
         QCOMPARE(court->geometry(), QRect(0, 0, 385, 212));
         // The ball picture the court view provides is shown by imgBall, in front.
-        auto *ball = qobject_cast<PaintedControl *>(window.controlWidget("imgBall"));
-        QVERIFY(!state.get("imgBall").picture.isNull());
+        auto *ball = qobject_cast<PaintedControl *>(window.controlWidget(ctl::imgBall));
+        QVERIFY(!state.get(ctl::imgBall).picture.isNull());
         QVERIFY(inFrontOf(ball, court));
-        state.setLeft("imgBall", 3000);
-        state.setTop("imgBall", 1500);
+        state.setLeft(ctl::imgBall, 3000);
+        state.setTop(ctl::imgBall, 1500);
         QCOMPARE(ball->geometry(), QRect(200, 100, 23, 24));
         const QImage shot = window.grab().toImage();
         const QPoint inBall = ball->mapTo(&window, ball->rect().center());

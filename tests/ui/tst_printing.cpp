@@ -39,7 +39,7 @@ int countPages(const QByteArray &bytes)
 void showPanel(WindowState &state, int panel)
 {
     for (int i = 0; i <= 4; ++i)
-        state.setVisible(QStringLiteral("pctOptions(%1)").arg(i), i == panel);
+        state.setVisible(ctl::pctOptions(i), i == panel);
 }
 
 } // namespace
@@ -125,9 +125,9 @@ private slots:
         QFETCH(int, panel);
         QFETCH(QString, expected);
         WindowState state;
-        state.setText(QStringLiteral("lblCareerStats(0)"), QStringLiteral("Home Team"));
-        state.setText(QStringLiteral("lblCareerStats(1)"), QStringLiteral("Visiting Team"));
-        state.setText(QStringLiteral("txtPlaybyPlay"), QStringLiteral("Play-by-Play\r\n"));
+        state.setText(ctl::lblCareerStats_0, QStringLiteral("Home Team"));
+        state.setText(ctl::lblCareerStats_1, QStringLiteral("Visiting Team"));
+        state.setText(ctl::txtPlaybyPlay, QStringLiteral("Play-by-Play\r\n"));
         GameTable &home = state.statHome();
         home.setRowCount(3);
         home.pasteLine(0, u"Player\tPTS");
@@ -149,7 +149,7 @@ private slots:
     {
         WindowState state;
         showPanel(state, 4);
-        state.setText(QStringLiteral("txtPlaybyPlay"), readListing());
+        state.setText(ctl::txtPlaybyPlay, readListing());
         state.setStatus(QStringLiteral("Ready"));
 
         auto *dialog = qobject_cast<QPrintDialog *>(pressPrintButton(state, nullptr));

@@ -1,7 +1,9 @@
 // The program as a user or a script starts it: the demo game with the state
 // dump, closing by time-out and by SIGTERM, and the play-by-play export.
+#include "base/version.h"
+#include "support/state_dump_reader.h"
+
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -9,6 +11,8 @@
 #include <QTest>
 
 #include <csignal>
+
+using namespace amb;
 
 namespace {
 
@@ -55,38 +59,26 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
 
-        const QJsonObject state = readJson(dump);
-        QVERIFY2(!state.isEmpty(), "the dump was written");
-        const QJsonObject controls = state.value(QStringLiteral("controls")).toObject();
-        auto text = [&](const char *name) {
-            return controls.value(QString::fromLatin1(name)).toObject().value(QStringLiteral("text")).toString();
-        };
-        QCOMPARE(text("lblTeam(0)"), QStringLiteral("Fort Wayne Mad Ants"));
-        QCOMPARE(text("lblTeam(1)"), QStringLiteral("Lakeland Magic"));
-        QCOMPARE(text("lblVersion"), QStringLiteral("1.0b"));
-        QVERIFY(state.value(QStringLiteral("caption")).toString().startsWith(QLatin1String("Palocrest: ")));
+        QString error;
+        const std::optional<test::StateDump> state = test::StateDump::read(readJson(dump), &error);
+        QVERIFY2(state, qPrintable(error));
+        QCOMPARE(state->text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(state->text(ctl::lblTeam_1), QStringLiteral("Lakeland Magic"));
+        QCOMPARE(state->text(ctl::lblVersion), QString::fromLatin1(kProgramVersion));
+        QVERIFY(state->caption.startsWith(QLatin1String("Palocrest: ")));
 
         // Closing turned the poller off; playback was running.
-        const QJsonObject timers = state.value(QStringLiteral("timers")).toObject();
-        QCOMPARE(timers.value(QStringLiteral("Timer1")).toBool(), false);
-        QCOMPARE(timers.value(QStringLiteral("Timer2")).toBool(), true);
-        QCOMPARE(controls.value(QStringLiteral("cmdCancel")).toObject().value(QStringLiteral("tag")).toString(),
-                 QString());
+        QCOMPARE(state->timer(ctl::Timer1), false);
+        QCOMPARE(state->timer(ctl::Timer2), true);
+        QCOMPARE(state->control(ctl::cmdCancel).tag, QString());
 
         // The event log holds the recording's first events, row i = event i.
-        const QJsonObject log = state.value(QStringLiteral("tables")).toObject()
-                                    .value(QStringLiteral("GridEvents(2)")).toObject();
-        const QJsonArray cells = log.value(QStringLiteral("cells")).toArray();
-        const int rows = log.value(QStringLiteral("rows")).toInt();
-        QVERIFY2(rows >= 13, qPrintable(QString::number(rows)));
-        QCOMPARE(cells.size(), rows);
-        const QStringList expected = demoEventLines(rows - 1);
-        for (int i = 1; i < rows; ++i) {
-            QStringList row;
-            for (const QJsonValue &v : cells.at(i).toArray())
-                row.append(v.toString());
-            QCOMPARE(row.join(u'\t'), expected.value(i - 1));
-        }
+        const test::DumpedTable &log = state->table(TableId::EventLog);
+        QVERIFY2(log.rows >= 13, qPrintable(QString::number(log.rows)));
+        QCOMPARE(log.cells.size(), log.rows);
+        const QStringList expected = demoEventLines(log.rows - 1);
+        for (int i = 1; i < log.rows; ++i)
+            QCOMPARE(log.cells.at(i).join(u'\t'), expected.value(i - 1));
 
         // The closing steps saved the team code.
         QFile settings(dir.filePath(QStringLiteral("webcast.dat")));

@@ -2,7 +2,7 @@
 // against pasting the same rows into a table; and single ticks at the end of
 // the log, which must stay far below one frame (16.7 ms).
 #include "bench_common.h"
-#include "base/sleeper.h"
+#include "support/fake_clock.h"
 #include "model/window_state.h"
 #include "playback/game_reset.h"
 #include "playback/playback_engine.h"
@@ -20,12 +20,6 @@ using namespace amb;
 
 namespace {
 constexpr int kEvents = 30000;
-
-class NoWait final : public Sleeper
-{
-public:
-    QCoro::Task<> sleep(std::chrono::milliseconds) override { co_return; }
-};
 
 // A game-like mix of events: shots made and missed, rebounds, substitutions.
 QStringList gameRows(int count)
@@ -85,8 +79,8 @@ double secondsOf(auto &&work)
 
 struct Viewer {
     WindowState state;
-    NoWait sleeper;
-    PlaybackEngine engine{state, sleeper}; // no court view: the animation is skipped
+    test::FakeClock clock; // stepped past the pause after a missed shot
+    PlaybackEngine engine{state, clock}; // no court view: the animation is skipped
 
     Viewer()
     {
@@ -127,8 +121,10 @@ void BM_ReplayLog(benchmark::State &st)
         v.state.setPlayPosition(QStringLiteral("1"));
         st.ResumeTiming();
         replay = std::min(replay, secondsOf([&] {
-                              for (int i = 0; i < kEvents; ++i)
+                              for (int i = 0; i < kEvents; ++i) {
                                   v.engine.tick();
+                                  v.clock.advanceToNext();
+                              }
                           }));
     }
     if (v.state.text(ctl::lblEventNo) != QStringLiteral("30000-30000"))

@@ -5,9 +5,9 @@
 // the background colour. WidgetBallFrame: what the court widget paints per
 // frame (the ball's old and new boxes). FlightLateness: a 10 ms timer's worst
 // lateness while DrawCourt animates at the fastest speed (StepDelay 1000) with
-// the real sleeper and the widget painting on the offscreen platform; it must
+// the real clock and the widget painting on the offscreen platform; it must
 // stay under one frame (16.7 ms). QT_SCALE_FACTOR=2 runs the widget at scale 2.
-#include "base/sleeper.h"
+#include "base/clock.h"
 #include "model/window_state.h"
 #include "court/ball_picture.h"
 #include "court/court_view.h"
@@ -88,8 +88,8 @@ public:
         widget.show();
     }
     WindowState state;
-    RealSleeper sleeper;
-    CourtView view{state, sleeper};
+    SteadyClock clock;
+    CourtView view{state, clock};
     CourtWidget widget{state, view};
 };
 

@@ -15,8 +15,9 @@ namespace {
 const QString kCode = QString::fromLatin1(amb::kDemoTeamCode);
 
 struct Fixture {
-    amb::WebcastServer server{kCode, QString::fromLatin1(amb::kProgramVersion)};
-    amb::HttpTransfer transfer;
+    amb::SteadyClock clock;
+    amb::WebcastServer server{kCode, QString::fromLatin1(amb::kProgramVersion), clock};
+    amb::HttpTransfer transfer{clock};
     Fixture()
     {
         server.start();
@@ -36,7 +37,7 @@ void fetch(benchmark::State &state, const QString &path)
     const QUrl url = f.server.url(path);
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QString text = QCoro::waitFor(f.transfer.getText(url));
+        const QString text = QCoro::waitFor(f.transfer.get(url)).text();
         if (text.isEmpty()) {
             state.SkipWithError("empty answer");
             return;

@@ -1,7 +1,7 @@
 #include "app/connection_sequence.h"
 
-#include "feed/game_log_reader.h"
 #include "base/number_rule.h"
+#include "feed/game_log_reader.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
 #include "playback/period_display.h"
@@ -22,18 +22,21 @@ bool isHtmlPage(const QString &text)
 // Counts the runs in progress for isRunning().
 struct RunningGuard {
     int &count;
-    explicit RunningGuard(int &c) : count(c) { ++count; }
+    explicit RunningGuard(int &c)
+        : count(c)
+    {
+        ++count;
+    }
     ~RunningGuard() { --count; }
 };
 } // namespace
 
-ConnectionSequence::ConnectionSequence(WindowState &state, Transfer &transfer, Sleeper &sleeper,
+ConnectionSequence::ConnectionSequence(WindowState &state, Transfer &transfer, Clock &clock,
                                        Dialogs &dialogs, const Settings &settings,
-                                       SequenceHooks hooks, QObject *parent)
-    : QObject(parent)
-    , m_state(state)
+                                       SequenceHooks hooks)
+    : m_state(state)
     , m_transfer(transfer)
-    , m_sleeper(sleeper)
+    , m_clock(clock)
     , m_dialogs(dialogs)
     , m_settings(settings)
     , m_hooks(std::move(hooks))
@@ -56,20 +59,37 @@ void ConnectionSequence::close()
     m_transfer.execute(QStringLiteral("CLOSE"));
 }
 
-void ConnectionSequence::endWithClose()
+ConnectionSequence::Outcome ConnectionSequence::checkpoint(const std::stop_token &token,
+                                                           StopPoint stopPoint) const
 {
-    close();
-    emit runFinished();
+    if (token.stop_requested())
+        return Outcome::End;
+    if (stopPoint == StopPoint::Yes && m_state.stopRequested())
+        return Outcome::Close;
+    return Outcome::Continue;
 }
 
 QCoro::Task<> ConnectionSequence::run()
 {
-    const quint64 gen = ++m_generation;
-    RunningGuard guard(m_running);
-    auto superseded = [this, gen] { return gen != m_generation; };
-    auto stopped = [this] { return m_state.stopRequested(); };
-    const QString base = m_settings.serverBaseUrl;
+    const std::stop_token token = m_runs.supersede();
+    const RunningGuard guard(m_running);
 
+    Outcome outcome = co_await prepare(token);
+    for (auto step : {&ConnectionSequence::checkVersion, &ConnectionSequence::readUsersFile,
+                      &ConnectionSequence::showCourt, &ConnectionSequence::fetchPictures,
+                      &ConnectionSequence::loadGame}) {
+        if (outcome != Outcome::Continue)
+            break;
+        outcome = co_await (this->*step)(token);
+    }
+    if (outcome == Outcome::Continue)
+        ready();
+    else if (outcome == Outcome::Close)
+        close();
+}
+
+QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::prepare(std::stop_token token)
+{
     // 1. Settings file, read once unless Connect asked for it again.
     if (m_state.settingsReadMark().isEmpty()) {
         if (m_skipSettingsFile)
@@ -87,34 +107,32 @@ QCoro::Task<> ConnectionSequence::run()
     if (m_state.teamCode() == m_settings.placeholderTeamCode && m_state.promptMark().isEmpty()) {
         m_state.setPromptMark(QStringLiteral("1"));
         co_await teamCodePrompt();
-        if (superseded())
-            co_return;
+        if (const Outcome o = checkpoint(token, StopPoint::No); o != Outcome::Continue)
+            co_return o;
     }
     // 5.
     m_state.setStatus(QStringLiteral("Connecting to the Internet, Please Wait"));
     if (m_hooks.showWindow)
         m_hooks.showWindow();
+    co_return Outcome::Continue;
+}
 
-    // 6. Version check.
-    const QUrl versionUrl = serverUrl(base, QStringLiteral("versions/zuzevodure.txt"));
-    const QString version = co_await m_transfer.getText(versionUrl);
-    if (superseded())
-        co_return;
-    if (stopped()) {
-        endWithClose();
-        co_return;
-    }
-    if (version.isEmpty()) {
+QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::stop_token token)
+{
+    const QUrl url = serverUrl(m_settings.serverBaseUrl, QStringLiteral("versions/zuzevodure.txt"));
+    const TransferResult version = co_await m_transfer.get(url, token);
+    if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
+        co_return o;
+    if (version.text().isEmpty()) {
         m_state.setStatus(QStringLiteral(
             "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
         m_state.setText(ctl::cmdUpdates, QStringLiteral("Connect"));
         m_state.setVisible(ctl::cmdUpdates, true);
-        endWithClose();
-        co_return;
+        co_return Outcome::Close;
     }
     m_state.setStatus(QStringLiteral("Downloading ."));
-    if (m_transfer.lastSucceeded()) {
-        const UpdateNotice notice = updateNotice(version, kProgram);
+    if (version.succeeded) {
+        const UpdateNotice notice = updateNotice(version.text(), kProgram);
         if (notice.show) {
             m_state.setText(ctl::lblEvent, notice.text);
             m_state.setText(ctl::cmdUpdates, QStringLiteral("Updates"));
@@ -123,191 +141,86 @@ QCoro::Task<> ConnectionSequence::run()
             m_state.setTip(ctl::cmdUpdates, notice.text);
         }
     }
+    co_return Outcome::Continue;
+}
 
-    // 7. Users file.
-    const QUrl usersUrl = serverUrl(base, QStringLiteral("webcast/users.txt"));
-    const QString users = co_await m_transfer.getText(usersUrl);
-    if (superseded())
-        co_return;
-    if (stopped()) {
-        endWithClose();
-        co_return;
-    }
-    if (m_transfer.lastSucceeded()) {
-        if (auto mode = adModeFromUsersFile(users, m_state.teamCode()))
+QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::readUsersFile(std::stop_token token)
+{
+    const QUrl url = serverUrl(m_settings.serverBaseUrl, QStringLiteral("webcast/users.txt"));
+    const TransferResult users = co_await m_transfer.get(url, token);
+    if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
+        co_return o;
+    if (users.succeeded) {
+        if (auto mode = adModeFromUsersFile(users.text(), m_state.teamCode()))
             m_state.setAdMode(*mode);
     }
+    co_return Outcome::Continue;
+}
 
+QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::showCourt(std::stop_token token)
+{
     // 8.
     if (m_hooks.selectTab)
         m_hooks.selectTab(3);
     if (m_hooks.showWindow)
         m_hooks.showWindow();
-    if (m_hooks.drawCourt)
+    if (m_hooks.drawCourt) {
         co_await m_hooks.drawCourt();
-    if (superseded())
-        co_return;
+        if (const Outcome o = checkpoint(token, StopPoint::No); o != Outcome::Continue)
+            co_return o;
+    }
     m_state.setCaption(QStringLiteral("Connecting to Host (Exit to cancel)"));
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Home Photo"));
-    if (stopped()) {
-        endWithClose();
-        co_return;
-    }
-
-    // 9. Pictures.
-    const Outcome pictureOutcome = co_await pictures(gen);
-    if (pictureOutcome == Outcome::End || superseded())
-        co_return;
-    if (pictureOutcome == Outcome::Close) {
-        endWithClose();
-        co_return;
-    }
-
-    // 10. and 11. The live feed for the team names, then the full game log;
-    // a failure repeats from step 10 with a growing pause.
-    QString gameLog;
-    bool gameNotStarted = false;
-    std::chrono::milliseconds pause{1000};
-    for (;;) {
-        m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
-        if (stopped()) {
-            endWithClose();
-            co_return;
-        }
-        const QString code = trimmedCode();
-        const QUrl feedUrl = teamResourceUrl(base, code, QStringLiteral(".txt"));
-        const QString feed = co_await m_transfer.getText(feedUrl);
-        if (superseded())
-            co_return;
-        if (stopped()) {
-            endWithClose();
-            co_return;
-        }
-        bool failed = false;
-        if (isHtmlPage(feed)) {
-            m_state.setStatus(QStringLiteral("Live Data Not Found"));
-            m_state.setTimer1Enabled(false);
-            m_state.setTimer2Enabled(false);
-            m_state.eventLog().setRowCount(1);
-            const QString text = QStringLiteral("Enter an active 14 digit [Team Code] to view live stats");
-            const QString title = QStringLiteral("WebCast not found on server");
-            co_await m_dialogs.messageBox(text, title, MessageIcon::Warning);
-            if (superseded())
-                co_return;
-            co_await teamCodePrompt();
-            emit runFinished();
-            co_return;
-        }
-        if (feed.isEmpty() || !m_transfer.lastSucceeded()) {
-            m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
-            failed = true;
-        } else if (ReadTeamNames(m_state, feed) < 2) {
-            failed = true;
-        }
-
-        if (!failed) {
-            // 11.
-            m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
-            if (stopped()) {
-                endWithClose();
-                co_return;
-            }
-            const QUrl logUrl = teamResourceUrl(base, code, QStringLiteral(".dat"));
-            gameLog = co_await m_transfer.getText(logUrl);
-            if (superseded())
-                co_return;
-            if (stopped()) {
-                endWithClose();
-                co_return;
-            }
-            if (isHtmlPage(gameLog)) {
-                gameNotStarted = true;
-                break;
-            }
-            if (!m_transfer.lastSucceeded()) {
-                failed = true;
-            } else {
-                if (gameLog.isEmpty())
-                    m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
-                break;
-            }
-        }
-        // Wait before the next attempt; Stop or a new run ends the repetition.
-        co_await m_sleeper.sleep(pause);
-        if (superseded())
-            co_return;
-        pause = std::min(pause * 2, m_retryLimit);
-    }
-
-    if (gameNotStarted) {
-        m_state.setStatus(QStringLiteral("Game not started yet"));
-        m_state.setTimer2Enabled(false);
-        m_state.eventLog().setRowCount(1);
-    } else {
-        // 12.
-        m_state.setStatus(QStringLiteral("Loading Game"));
-        LoadGameLog(m_state, gameLog);
-        if (stopped()) {
-            endWithClose();
-            co_return;
-        }
-        // 13. Playback fills the side lists.
-        m_state.eventsLeft().setRowCount(1);
-        m_state.eventsRight().setRowCount(1);
-    }
-
-    // 14. Ready.
-    m_state.setCaption(QStringLiteral("Palocrest: Ready"));
-    // Centred, and never over the logo box.
-    placeAdvertisement(m_state);
-    if (m_hooks.pressPlay)
-        m_hooks.pressPlay();
-    m_state.setStatus(QStringLiteral("Enter [Team Code] to watch a different game"));
-    const auto seconds = numberInt16(m_state.playbackSeconds());
-    m_state.setStepDelay(QString::number(int(seconds.value_or(10)) * 1000));
-    m_state.setUpdateCountdown(m_state.updateRate());
-    m_state.setTimer1Enabled(true);
-    // 15.
-    close();
-    emit runFinished();
+    co_return checkpoint(token, StopPoint::Yes);
 }
 
-QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 gen)
+QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::stop_token token)
 {
+    // Every address and file is a named value before it is awaited on (see
+    // docs/coroutines.md).
     const QString base = m_settings.serverBaseUrl;
     const QString code = m_state.teamCode(); // picture names use the code as typed
     const QDir dir(m_settings.workDir);
-    auto superseded = [this, gen] { return gen != m_generation; };
-    auto stopped = [this] { return m_state.stopRequested(); };
     auto local = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
-    auto team = [&](const char *suffix) { return teamResourceUrl(base, code, QString::fromLatin1(suffix)); };
-    auto common = [&](const char *name) { return serverUrl(base, QStringLiteral("webcast/") + QString::fromLatin1(name)); };
-    const bool ownAds = m_state.adMode() == QLatin1String("1") || m_state.adMode() == QLatin1String("2");
+    auto team = [&](const char *suffix) {
+        return teamResourceUrl(base, code, QString::fromLatin1(suffix));
+    };
+    auto common = [&](const char *name) {
+        return serverUrl(base, QStringLiteral("webcast/") + QString::fromLatin1(name));
+    };
+    const bool ownAds =
+        m_state.adMode() == QLatin1String("1") || m_state.adMode() == QLatin1String("2");
+    // After a fetch only a newer run ends this one; Stop is looked at where
+    // the sequence has a stop point.
+    auto ended = [&] { return checkpoint(token, StopPoint::No) != Outcome::Continue; };
+    auto stopPoint = [&] { return checkpoint(token, StopPoint::Yes); };
 
     // 9.1 Home photo.
     const QUrl homeUrl = team("_home.bmp");
-    QImage image = co_await fetchPicture(m_transfer, homeUrl, local("home.bmp"));
-    if (superseded())
+    const QString homeFile = local("home.bmp");
+    QImage image = co_await fetchPicture(m_transfer, homeUrl, homeFile, token);
+    if (ended())
         co_return Outcome::End;
     if (!image.isNull()) {
         m_state.setPicture(ctl::PhotoHome_0, image);
         m_state.setStatus(QStringLiteral("Downloading .."));
     }
-    if (stopped())
-        co_return Outcome::Close;
+    if (const Outcome o = stopPoint(); o != Outcome::Continue)
+        co_return o;
 
     // 9.2 Visitor photo.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Visitor Photo"));
     const QUrl visitorUrl = team("_visitor.bmp");
-    image = co_await fetchPicture(m_transfer, visitorUrl, local("visitor.bmp"));
-    if (superseded())
+    const QString visitorFile = local("visitor.bmp");
+    image = co_await fetchPicture(m_transfer, visitorUrl, visitorFile, token);
+    if (ended())
         co_return Outcome::End;
     if (!image.isNull()) {
         m_state.setPicture(ctl::PhotoVisitor_0, image);
         m_state.setStatus(QStringLiteral("Downloading ..."));
     }
-    if (stopped())
-        co_return Outcome::Close;
+    if (const Outcome o = stopPoint(); o != Outcome::Continue)
+        co_return o;
 
     auto showAd = [this](const QImage &ad) {
         m_state.setPicture(ctl::Photo, ad);
@@ -320,54 +233,57 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad1"));
     const QUrl ad1Url = ownAds ? team("_ad1.bmp") : common("ad1.bmp");
     const QUrl commonAd1Url = common("ad1.bmp");
-    image = co_await fetchPicture(m_transfer, ad1Url, local("ad1.bmp"));
-    if (superseded())
+    const QString ad1File = local("ad1.bmp");
+    image = co_await fetchPicture(m_transfer, ad1Url, ad1File, token);
+    if (ended())
         co_return Outcome::End;
     if (image.isNull()) {
-        image = co_await fetchPicture(m_transfer, commonAd1Url, local("ad1.bmp"));
-        if (superseded())
+        image = co_await fetchPicture(m_transfer, commonAd1Url, ad1File, token);
+        if (ended())
             co_return Outcome::End;
     }
     if (!image.isNull())
         showAd(image);
     m_state.setStatus(QStringLiteral("Downloading ...."));
-    if (stopped())
-        co_return Outcome::Close;
+    if (const Outcome o = stopPoint(); o != Outcome::Continue)
+        co_return o;
 
     // 9.4 Second advertisement: stored, tried in Photo, then the first one is
     // put back on show.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad2"));
     const QUrl ad2Url = ownAds ? team("_ad2.bmp") : common("ad2.bmp");
     const QUrl commonAd2Url = common("ad2.bmp");
-    image = co_await fetchPicture(m_transfer, ad2Url, local("ad2.bmp"));
-    if (superseded())
+    const QString ad2File = local("ad2.bmp");
+    image = co_await fetchPicture(m_transfer, ad2Url, ad2File, token);
+    if (ended())
         co_return Outcome::End;
     if (!image.isNull()) {
         showAd(image);
-        const QImage first = loadPictureFile(local("ad1.bmp"));
+        const QImage first = loadPictureFile(ad1File);
         if (!first.isNull())
             showAd(first);
         m_state.setStatus(QStringLiteral("Downloading ....."));
     } else {
-        co_await fetchPictureFile(m_transfer, commonAd2Url, local("ad2.bmp"));
-        if (superseded())
+        co_await fetchPictureFile(m_transfer, commonAd2Url, ad2File, token);
+        if (ended())
             co_return Outcome::End;
         m_state.setStatus(QStringLiteral("Downloading ...."));
     }
-    if (stopped())
-        co_return Outcome::Close;
+    if (const Outcome o = stopPoint(); o != Outcome::Continue)
+        co_return o;
 
     // 9.5 Logo: the team's, else the common one; without either the sequence
     // goes on at its feed step.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Logo"));
     const QUrl logoUrl = team("_logo.bmp");
     const QUrl commonLogoUrl = common("logo.bmp");
-    image = co_await fetchPicture(m_transfer, logoUrl, local("livelogo.bmp"));
-    if (superseded())
+    const QString logoFile = local("livelogo.bmp");
+    image = co_await fetchPicture(m_transfer, logoUrl, logoFile, token);
+    if (ended())
         co_return Outcome::End;
     if (image.isNull()) {
-        image = co_await fetchPicture(m_transfer, commonLogoUrl, local("livelogo.bmp"));
-        if (superseded())
+        image = co_await fetchPicture(m_transfer, commonLogoUrl, logoFile, token);
+        if (ended())
             co_return Outcome::End;
         if (image.isNull())
             co_return Outcome::Continue;
@@ -375,6 +291,107 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::pictures(quint64 ge
     m_state.setPicture(ctl::Image2, image);
     m_state.setStatus(QStringLiteral("Downloading ......"));
     co_return Outcome::Continue;
+}
+
+QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_token token)
+{
+    const QString base = m_settings.serverBaseUrl;
+    // 10. and 11. The live feed for the team names, then the full game log;
+    // a failure repeats from step 10 with a growing pause.
+    QString gameLog;
+    bool gameNotStarted = false;
+    Millis pause{1000};
+    for (;;) {
+        m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
+        if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
+            co_return o;
+        const QString code = trimmedCode();
+        const QUrl feedUrl = teamResourceUrl(base, code, QStringLiteral(".txt"));
+        const TransferResult feedResult = co_await m_transfer.get(feedUrl, token);
+        if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
+            co_return o;
+        const QString feed = feedResult.text();
+        bool failed = false;
+        if (isHtmlPage(feed)) {
+            m_state.setStatus(QStringLiteral("Live Data Not Found"));
+            m_state.setTimer1Enabled(false);
+            m_state.setTimer2Enabled(false);
+            m_state.eventLog().setRowCount(1);
+            const QString text =
+                QStringLiteral("Enter an active 14 digit [Team Code] to view live stats");
+            const QString title = QStringLiteral("WebCast not found on server");
+            co_await m_dialogs.messageBox(text, title, MessageIcon::Warning);
+            if (const Outcome o = checkpoint(token, StopPoint::No); o != Outcome::Continue)
+                co_return o;
+            co_await teamCodePrompt();
+            co_return Outcome::End;
+        }
+        if (feed.isEmpty() || !feedResult.succeeded) {
+            m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
+            failed = true;
+        } else if (ReadTeamNames(m_state, feed) < 2) {
+            failed = true;
+        }
+
+        if (!failed) {
+            // 11.
+            m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
+            if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
+                co_return o;
+            const QUrl logUrl = teamResourceUrl(base, code, QStringLiteral(".dat"));
+            const TransferResult logResult = co_await m_transfer.get(logUrl, token);
+            if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
+                co_return o;
+            gameLog = logResult.text();
+            if (isHtmlPage(gameLog)) {
+                gameNotStarted = true;
+                break;
+            }
+            if (logResult.succeeded) {
+                if (gameLog.isEmpty())
+                    m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
+                break;
+            }
+        }
+        // Wait before the next attempt; Stop or a new run ends the repetition.
+        co_await m_clock.sleep(pause, token);
+        if (const Outcome o = checkpoint(token, StopPoint::No); o != Outcome::Continue)
+            co_return o;
+        pause = std::min(pause * 2, m_retryLimit);
+    }
+
+    if (gameNotStarted) {
+        m_state.setStatus(QStringLiteral("Game not started yet"));
+        m_state.setTimer2Enabled(false);
+        m_state.eventLog().setRowCount(1);
+        co_return Outcome::Continue;
+    }
+    // 12.
+    m_state.setStatus(QStringLiteral("Loading Game"));
+    LoadGameLog(m_state, gameLog);
+    if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
+        co_return o;
+    // 13. Playback fills the side lists.
+    m_state.eventsLeft().setRowCount(1);
+    m_state.eventsRight().setRowCount(1);
+    co_return Outcome::Continue;
+}
+
+void ConnectionSequence::ready()
+{
+    // 14.
+    m_state.setCaption(QStringLiteral("Palocrest: Ready"));
+    // Centred, and never over the logo box.
+    placeAdvertisement(m_state);
+    if (m_hooks.pressPlay)
+        m_hooks.pressPlay();
+    m_state.setStatus(QStringLiteral("Enter [Team Code] to watch a different game"));
+    const auto seconds = numberInt16(m_state.playbackSeconds());
+    m_state.setStepDelay(QString::number(int(seconds.value_or(10)) * 1000));
+    m_state.setUpdateCountdown(m_state.updateRate());
+    m_state.setTimer1Enabled(true);
+    // 15.
+    close();
 }
 
 QCoro::Task<> ConnectionSequence::teamCodePrompt()

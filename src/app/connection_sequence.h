@@ -3,67 +3,78 @@
 // the users file, fetch the pictures, take the team names from the live feed,
 // load the full game log, start playback and arm the poller. Runs at start-up
 // and again for a new team code, Restart and Connect. A new run supersedes a
-// run in progress (a generation count), so two runs never interleave.
+// run in progress, so two runs never interleave.
 #include "app/dialogs.h"
-#include "model/settings.h"
-#include "base/sleeper.h"
-#include "model/window_state.h"
+#include "base/clock.h"
+#include "base/task_scope.h"
 #include "feed/transfer.h"
+#include "model/settings.h"
+#include "model/window_state.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <functional>
 
 namespace amb {
 
 // Calls into the other parts of the viewer.
 struct SequenceHooks {
-    std::function<void()> clearGame;               // reset of the game display
-    std::function<void(int)> selectTab;            // tab strip click
-    std::function<QCoro::Task<>()> drawCourt;      // court view
-    std::function<void()> pressPlay;               // cmdPlay(0)
-    std::function<void()> pressGoToTop;            // cmdPlay(5)
+    std::function<void()> clearGame;          // reset of the game display
+    std::function<void(int)> selectTab;       // tab strip click
+    std::function<QCoro::Task<>()> drawCourt; // court view
+    std::function<void()> pressPlay;          // cmdPlay(0)
+    std::function<void()> pressGoToTop;       // cmdPlay(5)
     std::function<void()> showWindow;
 };
 
-class ConnectionSequence : public QObject
+class ConnectionSequence
 {
-    Q_OBJECT
 public:
-    ConnectionSequence(WindowState &state, Transfer &transfer, Sleeper &sleeper, Dialogs &dialogs,
-                       const Settings &settings, SequenceHooks hooks, QObject *parent = nullptr);
+    ConnectionSequence(WindowState &state, Transfer &transfer, Clock &clock, Dialogs &dialogs,
+                       const Settings &settings, SequenceHooks hooks);
 
     // One whole run. Completes when the run ends, is stopped or superseded.
     QCoro::Task<> run();
     // The team-code prompt (click of txtCode); a new code starts a new run.
     QCoro::Task<> teamCodePrompt();
+    // Ends every run in progress at its next wait, quietly.
+    void stopRuns() { m_runs.stop(); }
 
     bool isRunning() const { return m_running > 0; }
     // Longest wait between two attempts at the live feed.
-    void setRetryLimit(std::chrono::milliseconds limit) { m_retryLimit = limit; }
+    void setRetryLimit(Millis limit) { m_retryLimit = limit; }
 
     QString settingsPath() const;
 
-signals:
-    void runFinished();
-
 private:
+    // How a step leaves the run: on to the next step, to the closing step
+    // (Stop was pressed at a stop point), or ended (a newer run took over, or
+    // the step handed over to another routine).
     enum class Outcome { Continue, Close, End };
-    QCoro::Task<Outcome> pictures(quint64 generation);
+    // The one check after every wait: a newer run ends this one; at a stop
+    // point a stop request ends it too, with the closing step.
+    enum class StopPoint { No, Yes };
+    Outcome checkpoint(const std::stop_token &token, StopPoint stopPoint) const;
+
+    QCoro::Task<Outcome> prepare(std::stop_token token);       // settings, version, reset, prompt
+    QCoro::Task<Outcome> checkVersion(std::stop_token token);  // the version file
+    QCoro::Task<Outcome> readUsersFile(std::stop_token token); // the advertisement level
+    QCoro::Task<Outcome> showCourt(std::stop_token token);     // Games tab, empty court
+    QCoro::Task<Outcome> fetchPictures(std::stop_token token); // photos, advertisements, logo
+    QCoro::Task<Outcome> loadGame(std::stop_token token);      // team names, full game log
+    void ready();
     void close();
-    void endWithClose(); // the closing step, then the run ends
     QString trimmedCode() const;
 
     WindowState &m_state;
     Transfer &m_transfer;
-    Sleeper &m_sleeper;
+    Clock &m_clock;
     Dialogs &m_dialogs;
     const Settings &m_settings;
     SequenceHooks m_hooks;
-    quint64 m_generation = 0;
     int m_running = 0;
-    std::chrono::milliseconds m_retryLimit{30000};
+    Millis m_retryLimit{30000};
     bool m_skipSettingsFile = false;
+    TaskScope m_runs; // last: the runs it ends find the sequence whole
 };
 
 } // namespace amb

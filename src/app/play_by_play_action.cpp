@@ -26,8 +26,9 @@ QCoro::Task<> pressEventsButton(WindowState &state, Dialogs &dialogs)
 {
     if (!composePlayByPlay(state).failed)
         co_return;
-    co_await dialogs.messageBox(kPlayByPlayErrorText.toString(), kPlayByPlayErrorTitle.toString(),
-                                MessageIcon::Critical);
+    const QString text = kPlayByPlayErrorText.toString();
+    const QString title = kPlayByPlayErrorTitle.toString();
+    co_await dialogs.messageBox(text, title, MessageIcon::Critical);
 }
 
 } // namespace amb

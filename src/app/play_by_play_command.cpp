@@ -38,20 +38,23 @@ Input readFile(const QString &path)
 
 QCoro::Task<Input> download(QUrl url)
 {
-    HttpTransfer transfer;
-    const QString text = co_await transfer.getText(url);
-    if (!transfer.lastSucceeded())
-        co_return Input{std::nullopt, transfer.responseInfo()};
-    co_return Input{text, {}};
+    SteadyClock clock;
+    HttpTransfer transfer(clock);
+    const TransferResult result = co_await transfer.get(url);
+    if (!result.succeeded)
+        co_return Input{std::nullopt, result.info};
+    co_return Input{result.text(), {}};
 }
 
 QCoro::Task<Input> readInput(QString pathOrUrl)
 {
     Input in;
-    if (isWebAddress(pathOrUrl))
-        in = co_await download(QUrl(pathOrUrl));
-    else
+    if (isWebAddress(pathOrUrl)) {
+        const QUrl url(pathOrUrl);
+        in = co_await download(url);
+    } else {
         in = readFile(pathOrUrl);
+    }
     // A server answers a missing resource with an HTML page instead of a feed.
     if (in.text && in.text->startsWith(QLatin1String("<!DOC"))) {
         in.text.reset();

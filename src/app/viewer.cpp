@@ -27,12 +27,14 @@ double approximateTextWidth(QStringView text)
 }
 } // namespace
 
-Viewer::Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *parent)
+Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_dialogs(dialogs)
-    , m_sleeper(sleeper)
-    , m_transfer(std::make_unique<HttpTransfer>())
+    , m_clock(clock)
+    , m_transfer(std::make_unique<HttpTransfer>(clock))
+    , m_timer1(clock, Millis(1000), [this] { tickTimer1(); })
+    , m_timer2(clock, Millis(2000), [this] { tickTimer2(); })
     , m_textWidth(approximateTextWidth)
 {
     if (!m_settings.serverBaseUrl.endsWith(u'/'))
@@ -42,9 +44,9 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *p
     // as the logo box the tab panels then still show the status line.
     m_state.setWindowSize(15300, kStartHeightTwips);
 
-    m_court = std::make_unique<CourtView>(m_state, m_sleeper);
+    m_court = std::make_unique<CourtView>(m_state, m_clock);
     auto drawCourt = [this]() { return m_court->DrawCourt(); };
-    m_engine = std::make_unique<PlaybackEngine>(m_state, m_sleeper, drawCourt);
+    m_engine = std::make_unique<PlaybackEngine>(m_state, m_clock, drawCourt);
     m_transport = std::make_unique<Transport>(m_state);
     m_periodDisplay = std::make_unique<PeriodDisplay>(m_state, m_settings.workDir);
 
@@ -55,19 +57,32 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *p
     hooks.pressPlay = [this] { m_transport->click(0); };
     hooks.pressGoToTop = [this] { m_transport->click(5); };
     hooks.showWindow = [this] { emit showWindowRequested(); };
-    m_sequence = std::make_unique<ConnectionSequence>(m_state, *m_transfer, m_sleeper, m_dialogs,
+    m_sequence = std::make_unique<ConnectionSequence>(m_state, *m_transfer, m_clock, m_dialogs,
                                                       m_settings, hooks);
 
     PollerHooks pollerHooks;
     pollerHooks.loadLiveFeed = [this](const QString &copy, const QString &info) { loadLiveFeed(copy, info); };
     pollerHooks.drawCourt = drawCourt;
-    m_poller = std::make_unique<FeedPoller>(m_state, *m_transfer, m_sleeper, m_settings.serverBaseUrl,
+    m_poller = std::make_unique<FeedPoller>(m_state, *m_transfer, m_clock, m_settings.serverBaseUrl,
                                             m_settings.workDir, pollerHooks);
+    registerReactions();
+}
 
-    m_timer1.setInterval(1000);
-    m_timer2.setInterval(2000);
-    connect(&m_timer1, &QTimer::timeout, this, [this] { tickTimer1(); });
-    connect(&m_timer2, &QTimer::timeout, this, [this] { tickTimer2(); });
+Viewer::~Viewer()
+{
+    // Every wait ends while all the parts are still whole: the runs, polls
+    // and ticks waiting for a transfer or the clock, then the flights (which
+    // resume a tick or run waiting for them), then the transfer.
+    m_scope.stop();
+    m_sequence->stopRuns();
+    m_poller->stop();
+    m_engine->stop();
+    m_court->stopFlight();
+    m_transfer->execute(QStringLiteral("CLOSE"));
+}
+
+void Viewer::registerReactions()
+{
     connect(&m_state, &WindowState::controlChanged, this, [this](ControlId id) {
         if (id == ctl::Timer1 || id == ctl::Timer2) {
             syncTimers();
@@ -78,11 +93,11 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *p
                 m_photoHeight = height;
                 amb::resizeWindow(m_state, m_state.windowHeight());
             }
+        } else {
+            m_periodDisplay->controlChanged(id);
         }
     });
 }
-
-Viewer::~Viewer() = default;
 
 void Viewer::setRealTimers(bool on)
 {
@@ -92,7 +107,7 @@ void Viewer::setRealTimers(bool on)
 
 void Viewer::syncTimers()
 {
-    auto apply = [this](QTimer &timer, bool enabled) {
+    auto apply = [this](Ticker &timer, bool enabled) {
         const bool run = m_realTimers && enabled;
         if (run && !timer.isActive())
             timer.start();
@@ -184,9 +199,12 @@ void Viewer::clickCancel()
 
 QCoro::Task<> Viewer::restart()
 {
+    const std::stop_token stop = m_scope.token();
     m_state.setStopFlag(QString());
     m_state.setText(ctl::cmdCancel, QStringLiteral("Stop"));
     co_await m_sequence->run();
+    if (stop.stop_requested())
+        co_return;
     if (m_state.isVisible(ctl::Image1_0))
         m_transport->click(0);
     m_state.setTimer2Enabled(true);

@@ -4,13 +4,13 @@
 // widgets here; the window renders `state()` and forwards input.
 #include "app/connection_sequence.h"
 #include "app/dialogs.h"
-#include "model/settings.h"
-#include "base/sleeper.h"
 #include "app/window_actions.h"
+#include "base/clock.h"
+#include "base/task_scope.h"
+#include "model/settings.h"
 #include "model/window_state.h"
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -32,8 +32,8 @@ class Viewer : public QObject, public WindowActions
 public:
     static constexpr int kStartHeightTwips = 9000;
 
-    // `sleeper` and `dialogs` must outlive the viewer.
-    Viewer(Settings settings, Dialogs &dialogs, Sleeper &sleeper, QObject *parent = nullptr);
+    // `clock` and `dialogs` must outlive the viewer.
+    Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *parent = nullptr);
     ~Viewer() override;
 
     WindowState &state() { return m_state; }
@@ -47,8 +47,8 @@ public:
     // The Load of the window: the first connection run.
     QCoro::Task<> start();
 
-    // With real timers (the default) Timer1 and Timer2 tick on their own while
-    // enabled; tests switch them off and call the ticks directly.
+    // By default Timer1 and Timer2 tick on their own, on the clock, while
+    // enabled; tests may switch that off and call the ticks directly.
     void setRealTimers(bool on);
     QCoro::Task<> tickTimer1();
     QCoro::Task<> tickTimer2();
@@ -79,6 +79,10 @@ signals:
     void showWindowRequested();
 
 private:
+    // The reactions of the viewer to changes of the state, registered in one
+    // place: the timers follow their enabled flags, the tab panels take the
+    // room a new advertisement leaves, the period picks the advertisement.
+    void registerReactions();
     QCoro::Task<> restart();
     QCoro::Task<> connectAgain();
     void loadLiveFeed(const QString &copy, const QString &responseInfo);
@@ -86,7 +90,7 @@ private:
 
     Settings m_settings;
     Dialogs &m_dialogs;
-    Sleeper &m_sleeper;
+    Clock &m_clock;
     WindowState m_state;
     std::unique_ptr<HttpTransfer> m_transfer;
     std::unique_ptr<CourtView> m_court;
@@ -95,11 +99,12 @@ private:
     std::unique_ptr<PeriodDisplay> m_periodDisplay;
     std::unique_ptr<ConnectionSequence> m_sequence;
     std::unique_ptr<FeedPoller> m_poller;
-    QTimer m_timer1;
-    QTimer m_timer2;
+    Ticker m_timer1;
+    Ticker m_timer2;
     bool m_realTimers = true;
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;
+    TaskScope m_scope; // last: the viewer's own waits end while all else is whole
 };
 
 } // namespace amb

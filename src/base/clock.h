@@ -34,7 +34,9 @@ public:
 
     // Waits `delay` without blocking the event loop. True when the time ran
     // out; false, at once, when `stop` is or becomes requested, so a
-    // coroutine whose owner stops or goes away ends without waiting.
+    // coroutine whose owner stops or goes away ends without waiting. Keep the
+    // result in a variable before testing it: g++ 12 destroys the awaited
+    // task too early when co_await stands inside an if condition.
     QCoro::Task<bool> sleep(Millis delay, std::stop_token stop = {});
 };
 

@@ -4,6 +4,8 @@
 // every wait (Clock::sleep, transfers), and after each wait returns at once
 // when the token says stop. A wait whose token stops is resumed at once with
 // a "stopped" result, so no coroutine is left suspended when its owner goes.
+// Declare the scope as the owner's last member: it is then destroyed first,
+// and the runs it ends still find the rest of the owner whole.
 #include <stop_token>
 #include <utility>
 

@@ -1,14 +1,10 @@
 #include "court/court_view.h"
 
-#include "base/sleeper.h"
 #include "model/window_state.h"
 #include "court/ball_picture.h"
 
-#include <QElapsedTimer>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace amb {
 
@@ -19,22 +15,16 @@ constexpr ControlId kGood = ctl::lblGood;
 constexpr ControlId kEvent = ctl::lblEvent;
 } // namespace
 
-CourtView::CourtView(WindowState &state, Sleeper &sleeper, QObject *parent)
-    : QObject(parent), m_state(state), m_sleeper(sleeper)
+CourtView::CourtView(WindowState &state, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_clock(clock)
 {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    m_clock = [timer] { return timer->nsecsElapsed() / 1e6; };
     if (m_state.get(kBall).picture.isNull())
         m_state.setPicture(kBall, drawBallPicture());
 }
 
 CourtView::~CourtView() = default;
-
-void CourtView::setClock(Clock clock)
-{
-    m_clock = std::move(clock);
-}
 
 void CourtView::placeBall(const QPoint &topLeft)
 {
@@ -45,9 +35,7 @@ void CourtView::placeBall(const QPoint &topLeft)
 
 QCoro::Task<> CourtView::DrawCourt()
 {
-    const quint64 generation = ++m_generation;
-    QPointer<CourtView> self(this);
-    auto superseded = [&] { return !self || m_generation != generation; };
+    const std::stop_token stop = m_flights.supersede();
 
     const Control &picture = m_state.get(kPicture);
     const Control &ball = m_state.get(kBall);
@@ -70,24 +58,25 @@ QCoro::Task<> CourtView::DrawCourt()
     m_animating = true;
     placeBall(path.at(0));
     // The hold is awaited: the window keeps answering while the ball waits.
-    co_await m_sleeper.sleep(std::chrono::milliseconds(qint64(std::llround(path.holdMs))));
-    if (superseded())
+    const bool held = co_await m_clock.sleep(Millis(std::llround(path.holdMs)), stop);
+    if (!held)
         co_return;
 
     // One placement per frame: the last step due by the time of the frame, but
     // never past the next end point, so every end point is shown.
     const int last = path.count() - 1;
     const QList<int> ends = path.endPoints();
-    const double origin = m_clock();
+    const Millis origin = m_clock.now();
     int placed = 0;
     int frames = 0;
     while (placed < last) {
-        co_await m_sleeper.sleep(kFrameInterval);
-        if (superseded())
+        const bool frameDue = co_await m_clock.sleep(kFrameInterval, stop);
+        if (!frameDue)
             co_return;
         ++frames;
         // A late frame catches up; an early or instant one still moves a frame on.
-        const double elapsed = std::max(m_clock() - origin, double(frames * kFrameInterval.count()));
+        const double elapsed =
+            double(std::max(m_clock.now() - origin, frames * kFrameInterval).count());
         int target = int(std::min<double>(last, std::floor(elapsed * kStepsPerMs)));
         const auto nextEnd = std::upper_bound(ends.begin(), ends.end(), placed);
         if (nextEnd != ends.end())

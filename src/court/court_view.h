@@ -2,17 +2,16 @@
 // DrawCourt: redraws the half court from the picture's width and animates the
 // ball of the shot being shown. It reads and writes only the window state; the
 // court widget paints what it publishes.
+#include "base/clock.h"
+#include "base/task_scope.h"
 #include "court/court_geometry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <chrono>
-#include <functional>
 
 namespace amb {
 
-class Sleeper;
 class WindowState;
 
 class CourtView : public QObject
@@ -24,28 +23,25 @@ public:
     // (0.25 s at the fastest speed, 2.5 s at the slowest), one placement per
     // frame of kFrameInterval. The rebound keeps the same rate.
     static constexpr int kStepsPerMs = 8;
-    static constexpr std::chrono::milliseconds kFrameInterval{16};
+    static constexpr Millis kFrameInterval{16};
 
-    // Milliseconds from any fixed origin; the flight's pacing reads it.
-    using Clock = std::function<double()>;
-
-    // `state` and `sleeper` must outlive the view. Puts the program's ball
-    // picture into "imgBall" when that has none.
-    CourtView(WindowState &state, Sleeper &sleeper, QObject *parent = nullptr);
+    // `state` and `clock` must outlive the view; the clock paces the hold and
+    // the flight. Puts the program's ball picture into "imgBall" when that
+    // has none.
+    CourtView(WindowState &state, Clock &clock, QObject *parent = nullptr);
     ~CourtView() override;
 
     // Clears and redraws the court, then handles ShotCode: the hold, the
     // flight (and rebound, or "Good!"). Completes when the animation has ended.
-    // A later call supersedes one still running: the earlier one ends at its
-    // next wait without touching the ball again.
+    // A later call supersedes one still running: the earlier one ends at
+    // once without touching the ball again.
     QCoro::Task<> DrawCourt();
 
     // The court as last drawn; empty before the first DrawCourt.
     const QList<CourtCommand> &courtCommands() const { return m_court; }
     bool isAnimating() const { return m_animating; }
-
-    // Replaces the steady clock (tests pair it with a sleeper that advances it).
-    void setClock(Clock clock);
+    // Ends a flight in progress at once, without touching the ball again.
+    void stopFlight() { m_flights.stop(); }
 
 signals:
     void courtChanged();                 // the drawing was cleared and redrawn
@@ -55,11 +51,10 @@ private:
     void placeBall(const QPoint &topLeft);
 
     WindowState &m_state;
-    Sleeper &m_sleeper;
-    Clock m_clock;
+    Clock &m_clock;
     QList<CourtCommand> m_court;
-    quint64 m_generation = 0;
     bool m_animating = false;
+    TaskScope m_flights; // last: a flight it ends finds the view whole
 };
 
 } // namespace amb

@@ -1,4 +1,5 @@
 // ambrevion-webcast-server: the built-in webcast server as a program of its own.
+#include "base/clock.h"
 #include "base/demo_game.h"
 #include "base/version.h"
 #include "base/termination_signals.h"
@@ -60,7 +61,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    amb::WebcastServer server(code, QString::fromLatin1(amb::kProgramVersion));
+    amb::SteadyClock clock;
+    amb::WebcastServer server(code, QString::fromLatin1(amb::kProgramVersion), clock);
     if (parser.isSet(gameOption) && !server.loadRecording(parser.value(gameOption))) {
         std::fprintf(stderr, "Cannot load the recording: %s\n", qPrintable(server.errorString()));
         return 2;

@@ -83,10 +83,11 @@ QByteArray versionFileFor(const QString &version)
 } // namespace
 
 WebcastServer::WebcastServer(const QString &teamCode, const QString &programVersion,
-                             QObject *parent)
+                             Clock &clock, QObject *parent)
     : QObject(parent)
     , m_http(new HttpServer([this](const HttpRequest &r) { return handle(r); }, this))
     , m_teamCode(teamCode)
+    , m_clock(clock)
     , m_versionFile(versionFileFor(programVersion))
 {
     initDemoGameResource();
@@ -124,8 +125,8 @@ QString WebcastServer::start(quint16 port)
         return QString();
     }
     m_port = m_http->port();
-    if (!m_clock.isValid())
-        m_clock.start();
+    if (!m_firstStart)
+        m_firstStart = m_clock.now();
     return baseUrl();
 }
 
@@ -159,7 +160,7 @@ double WebcastServer::replayTime() const
 {
     if (m_pinnedTime)
         return *m_pinnedTime;
-    return m_clock.isValid() ? m_clock.elapsed() / 1000.0 * m_pace : 0.0;
+    return m_firstStart ? double((m_clock.now() - *m_firstStart).count()) / 1000.0 * m_pace : 0.0;
 }
 
 void WebcastServer::setReplayTime(double seconds)

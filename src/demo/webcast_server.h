@@ -2,10 +2,10 @@
 // The built-in webcast server: replays a recorded webcast on 127.0.0.1 the
 // way the scorer's web server publishes a game, with fault switches so tests
 // can break single resources.
+#include "base/clock.h"
 #include "demo/recording.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QRegularExpression>
@@ -37,8 +37,10 @@ public:
     };
 
     // Serves the demo game under `teamCode`; the version file names
-    // `programVersion` as the newest version.
-    WebcastServer(const QString &teamCode, const QString &programVersion, QObject *parent = nullptr);
+    // `programVersion` as the newest version. The replay follows `clock`,
+    // which must outlive the server.
+    WebcastServer(const QString &teamCode, const QString &programVersion, Clock &clock,
+                  QObject *parent = nullptr);
     ~WebcastServer() override;
 
     // Replaces the recording (a folder with game.dat, index.tsv, feeds/).
@@ -61,8 +63,8 @@ public:
     QString baseUrl() const;
     QUrl url(const QString &path) const; // base URL + path
 
-    // Replay time: seconds of the recording on show, real time since the
-    // first start() times the pace, unless a test pins it.
+    // Replay time: seconds of the recording on show, the clock's time since
+    // the first start() times the pace, unless a test pins it.
     void setPace(double pace);
     double pace() const { return m_pace; }
     double replayTime() const;
@@ -120,7 +122,8 @@ private:
     QString m_error;
     quint16 m_port = 0;
     double m_pace = 1.0;
-    QElapsedTimer m_clock;
+    Clock &m_clock;
+    std::optional<Millis> m_firstStart;
     QDateTime m_startedAt;
     std::optional<double> m_pinnedTime;
     QByteArray m_versionFile;

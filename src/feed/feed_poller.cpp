@@ -9,12 +9,12 @@
 
 namespace amb {
 
-FeedPoller::FeedPoller(WindowState &state, Transfer &transfer, Sleeper &sleeper,
+FeedPoller::FeedPoller(WindowState &state, Transfer &transfer, Clock &clock,
                        QString serverBaseUrl, QString workDir, PollerHooks hooks, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_transfer(transfer)
-    , m_sleeper(sleeper)
+    , m_clock(clock)
     , m_base(std::move(serverBaseUrl))
     , m_workDir(std::move(workDir))
     , m_hooks(std::move(hooks))
@@ -42,11 +42,13 @@ QCoro::Task<> FeedPoller::tick()
     if (*rate > next)
         co_return;
     m_busy = true;
-    co_await poll();
-    m_busy = false;
+    const std::stop_token stop = m_scope.token();
+    co_await poll(stop);
+    if (!stop.stop_requested())
+        m_busy = false;
 }
 
-QCoro::Task<> FeedPoller::poll()
+QCoro::Task<> FeedPoller::poll(std::stop_token stop)
 {
     // 2.
     m_state.setUpdateCountdown(QStringLiteral("0"));
@@ -55,7 +57,9 @@ QCoro::Task<> FeedPoller::poll()
     // 4. A transfer still under way (a connection run, say): wait for it,
     // one dot on the caption per second.
     while (m_transfer.stillExecuting()) {
-        co_await m_sleeper.sleep(std::chrono::milliseconds(1000));
+        const bool waited = co_await m_clock.sleep(Millis(1000), stop);
+        if (!waited)
+            co_return;
         m_state.setCaption(m_state.caption() + u'.');
     }
 
@@ -63,9 +67,12 @@ QCoro::Task<> FeedPoller::poll()
     // last good copy and the window as it is.
     m_state.setCaption(QStringLiteral("Palocrest: Active."));
     const QUrl url = teamResourceUrl(m_base, feedName, QStringLiteral(".txt"));
-    const QString text = co_await m_transfer.getText(url);
-    const QString info = m_transfer.responseInfo();
-    const bool good = m_transfer.lastSucceeded() && !text.isEmpty()
+    const TransferResult result = co_await m_transfer.get(url, stop);
+    if (result.stopped || stop.stop_requested())
+        co_return; // stopped by the user, a newer transfer or the poller's end
+    const QString text = result.text();
+    const QString &info = result.info;
+    const bool good = result.succeeded && !text.isEmpty()
         && !text.startsWith(QLatin1String("<!DOC"));
     QString copy;
     bool written = false;
@@ -97,8 +104,11 @@ QCoro::Task<> FeedPoller::poll()
     // 10. Redraw the court on the first poll and every tenth.
     const auto counter = numberInt16(m_state.drawCourtCounter());
     const int drawCount = counter.value_or(0);
-    if (drawCount == 0 && m_hooks.drawCourt)
+    if (drawCount == 0 && m_hooks.drawCourt) {
         co_await m_hooks.drawCourt();
+        if (stop.stop_requested())
+            co_return;
+    }
     const int nextCount = drawCount + 1;
     m_state.setDrawCourtCounter(nextCount >= 10 ? QStringLiteral("0") : QString::number(nextCount));
 }

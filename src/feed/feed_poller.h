@@ -1,9 +1,10 @@
 #pragma once
 // The tick of the poll timer: counts seconds up to the update rate, then
 // fetches the live feed, keeps the local copy "ambrevion.dat" and reads it.
-#include "base/sleeper.h"
-#include "model/window_state.h"
+#include "base/clock.h"
+#include "base/task_scope.h"
 #include "feed/transfer.h"
+#include "model/window_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -24,13 +25,15 @@ class FeedPoller : public QObject
 {
     Q_OBJECT
 public:
-    FeedPoller(WindowState &state, Transfer &transfer, Sleeper &sleeper, QString serverBaseUrl,
+    FeedPoller(WindowState &state, Transfer &transfer, Clock &clock, QString serverBaseUrl,
                QString workDir, PollerHooks hooks, QObject *parent = nullptr);
 
     // One tick of Timer1. A tick that falls due while the previous one is
     // still running is dropped.
     QCoro::Task<> tick();
     bool isBusy() const { return m_busy; }
+    // Ends a poll in progress at once, quietly.
+    void stop() { m_scope.stop(); }
     int pollCount() const { return m_polls; }
     QString copyPath() const;
 
@@ -38,16 +41,17 @@ signals:
     void polled();
 
 private:
-    QCoro::Task<> poll();
+    QCoro::Task<> poll(std::stop_token stop);
 
     WindowState &m_state;
     Transfer &m_transfer;
-    Sleeper &m_sleeper;
+    Clock &m_clock;
     QString m_base;
     QString m_workDir;
     PollerHooks m_hooks;
     bool m_busy = false;
     int m_polls = 0;
+    TaskScope m_scope; // ends a poll in progress when the poller goes
 };
 
 } // namespace amb

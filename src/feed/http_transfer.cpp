@@ -2,11 +2,11 @@
 
 #include "base/version.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
+#include <coroutine>
+#include <optional>
 
 namespace amb {
 
@@ -37,38 +37,73 @@ QString statusText(int status, const QString &reason)
 
 } // namespace
 
-HttpTransfer::HttpTransfer(QObject *parent)
+// One transfer: its reply, what arrived, why it ended, and the coroutine
+// waiting for it.
+struct HttpTransfer::Run {
+    QNetworkReply *reply = nullptr;
+    QByteArray body;
+    Abort abort = Abort::None;
+    bool finished = false;
+    std::coroutine_handle<> waiting;
+    std::unique_ptr<Alarm> idle;
+    std::unique_ptr<Alarm> total;
+    // Filled when the reply finishes, while it still exists.
+    int status = 0;
+    QString reason;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+};
+
+namespace {
+// Suspends until HttpTransfer::wake() resumes the run's coroutine. It holds
+// a plain pointer: g++ 12 may destroy a co_await operand twice, which a
+// shared_ptr would not survive.
+template<typename Run>
+struct RunFinished {
+    Run *run;
+    bool await_ready() const noexcept { return run->finished; }
+    void await_suspend(std::coroutine_handle<> handle) { run->waiting = handle; }
+    void await_resume() const noexcept {}
+};
+} // namespace
+
+HttpTransfer::HttpTransfer(Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_clock(clock)
     , m_manager(new QNetworkAccessManager(this))
-    , m_idleTimer(new QTimer(this))
-    , m_totalTimer(new QTimer(this))
 {
     m_manager->setAutoDeleteReplies(false);
-    m_idleTimer->setSingleShot(true);
-    m_totalTimer->setSingleShot(true);
-    connect(m_idleTimer, &QTimer::timeout, this, [this] { abortCurrent(Abort::TimedOut); });
-    connect(m_totalTimer, &QTimer::timeout, this, [this] { abortCurrent(Abort::TimedOut); });
 }
 
 HttpTransfer::~HttpTransfer()
 {
-    // A transfer still running is dropped without resuming its caller: the
-    // caller would otherwise go on with an object that is being destroyed.
-    if (m_reply) {
-        m_reply->disconnect();
-        m_reply->abort();
-        delete m_reply.data();
+    m_run.reset();
+    // Every caller still waiting resumes now: a transfer in progress ends
+    // closed, one that has finished hands over its result.
+    for (const std::shared_ptr<Run> &run : std::exchange(m_unwoken, {})) {
+        if (!run->finished) {
+            run->reply->disconnect(this);
+            run->abort = Abort::Closed;
+            run->reply->abort();
+            run->finished = true;
+        }
+        run->idle.reset();
+        run->total.reset();
+        if (const auto handle = std::exchange(run->waiting, nullptr))
+            handle.resume();
     }
-}
-
-void HttpTransfer::setLimits(const Limits &limits)
-{
-    m_limits = limits;
+    // Destroyed from inside one of its reply's signals (its caller went away
+    // there): Qt is still in the reply's code, so the network objects, the
+    // replies among them, go later from the event loop.
+    if (m_inReplySignal > 0) {
+        m_manager->setParent(nullptr);
+        m_manager->deleteLater();
+    }
 }
 
 bool HttpTransfer::stillExecuting() const
 {
-    return m_reply && !m_reply->isFinished();
+    return m_run && !m_run->finished;
 }
 
 void HttpTransfer::cancel()
@@ -89,32 +124,109 @@ void HttpTransfer::abortCurrent(Abort reason)
 {
     if (!stillExecuting())
         return;
-    m_abort = reason;
-    m_reply->abort(); // emits finished; the awaiting transfer ends
+    m_run->abort = reason;
+    m_run->reply->abort(); // emits finished; the waiting caller resumes from the event loop
 }
 
-QCoro::Task<QString> HttpTransfer::getText(QUrl url)
+void HttpTransfer::armIdle(const std::shared_ptr<Run> &run)
 {
-    const QByteArray body = co_await getBytes(std::move(url));
-    co_return QString::fromLatin1(body);
+    run->idle = m_clock.schedule(m_limits.idle, timeOut(run));
 }
 
-QCoro::Task<QByteArray> HttpTransfer::getBytes(QUrl url)
+std::function<void()> HttpTransfer::timeOut(const std::shared_ptr<Run> &run)
+{
+    // The run owns its alarms: they hold it weakly.
+    return [this, weak = std::weak_ptr<Run>(run)] {
+        if (const auto run = weak.lock(); run && m_run == run)
+            abortCurrent(Abort::TimedOut);
+    };
+}
+
+void HttpTransfer::wake(const std::shared_ptr<Run> &run)
+{
+    std::erase(m_unwoken, run);
+    if (const auto handle = std::exchange(run->waiting, nullptr))
+        handle.resume();
+}
+
+TransferResult HttpTransfer::resultOf(const Run &run)
+{
+    TransferResult r;
+    r.status = run.status;
+    switch (run.abort) {
+    case Abort::Cancelled:
+        r.info = QStringLiteral("Cancelled");
+        r.stopped = true;
+        return r;
+    case Abort::Closed:
+        r.info = QStringLiteral("Connection closed");
+        r.stopped = true;
+        return r;
+    case Abort::TimedOut:
+        r.info = QStringLiteral("Timed out");
+        return r;
+    case Abort::TooLarge:
+        r.info = QStringLiteral("Response too large");
+        return r;
+    case Abort::RedirectRefused:
+        r.info = QStringLiteral("Redirect refused (not an HTTP address)");
+        return r;
+    case Abort::None:
+        break;
+    }
+    if (run.status > 0 && !isTransportFailure(run.error)) {
+        r.info = statusText(run.status, run.reason);
+        r.succeeded = run.status >= 200 && run.status < 300;
+        if (r.succeeded && run.body.isEmpty())
+            r.info += QStringLiteral(" (empty body)");
+        r.body = run.body;
+        return r;
+    }
+    switch (run.error) {
+    case QNetworkReply::ConnectionRefusedError:
+        r.info = QStringLiteral("Connection refused");
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        r.info = run.status > 0
+            ? QStringLiteral("Connection closed before the whole body arrived (HTTP %1)").arg(run.status)
+            : QStringLiteral("Connection closed by the server");
+        break;
+    case QNetworkReply::HostNotFoundError:
+        r.info = QStringLiteral("Host not found");
+        break;
+    case QNetworkReply::TimeoutError:
+        r.info = QStringLiteral("Timed out");
+        break;
+    case QNetworkReply::TooManyRedirectsError:
+        r.info = QStringLiteral("Too many redirects");
+        break;
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError: // the request itself was http(s): a redirect
+        r.info = QStringLiteral("Redirect refused (not an HTTP address)");
+        break;
+    default:
+        r.info = run.errorString;
+        break;
+    }
+    return r;
+}
+
+QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
 {
     // One transfer at a time: a newer call supersedes the running one.
     abortCurrent(Abort::Cancelled);
-
-    const quint64 generation = ++m_generation;
-    m_abort = Abort::None;
-    m_body.clear();
-    m_succeeded = false;
-    m_status = 0;
     if (!isWebScheme(url)) {
-        m_responseInfo = QStringLiteral("Unsupported URL");
-        emit transferFinished(false);
-        co_return QByteArray();
+        TransferResult r;
+        r.info = QStringLiteral("Unsupported URL");
+        emit transferFinished(r);
+        co_return r;
     }
-    m_responseInfo = QStringLiteral("Transfer in progress");
+    if (stop.stop_requested()) {
+        TransferResult r;
+        r.info = QStringLiteral("Cancelled");
+        r.stopped = true;
+        co_return r;
+    }
 
     QNetworkRequest request(url);
     // Qt follows http/https redirects up to the maximum and never from https
@@ -124,119 +236,80 @@ QCoro::Task<QByteArray> HttpTransfer::getBytes(QUrl url)
     request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QByteArray(QByteArray("Ambrevion/") + kProgramVersion));
-    QNetworkReply *reply = m_manager->get(request);
-    m_reply = reply;
 
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        if (m_reply != reply)
-            return;
-        m_idleTimer->start(m_limits.idle);
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    auto run = std::make_shared<Run>();
+    m_run = run;
+    m_unwoken.push_back(run);
+    QNetworkReply *reply = m_manager->get(request);
+    run->reply = reply;
+
+    // Qt calls these from inside the reply's code: they only record and
+    // abort; the waiting caller is resumed from the event loop.
+    struct InSignal {
+        int &depth;
+        explicit InSignal(int &d) : depth(d) { ++depth; }
+        ~InSignal() { --depth; }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] {
+        const InSignal in(m_inReplySignal);
+        armIdle(run);
+        const QVariant length = run->reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
             abortCurrent(Abort::TooLarge);
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (m_reply != reply)
-            return;
-        m_body += reply->readAll();
-        if (m_body.size() > m_limits.maxBodyBytes)
+    connect(reply, &QNetworkReply::readyRead, this, [this, run] {
+        const InSignal in(m_inReplySignal);
+        run->body += run->reply->readAll();
+        if (run->body.size() > m_limits.maxBodyBytes)
             abortCurrent(Abort::TooLarge);
         else
-            m_idleTimer->start(m_limits.idle);
+            armIdle(run);
     });
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
-        if (m_reply != reply)
-            return;
-        if (!isWebScheme(target)) {
+    connect(reply, &QNetworkReply::redirected, this, [this, run](const QUrl &target) {
+        const InSignal in(m_inReplySignal);
+        if (!isWebScheme(target))
             abortCurrent(Abort::RedirectRefused);
-            return;
-        }
-        m_idleTimer->start(m_limits.idle);
+        else
+            armIdle(run);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, run] {
+        const InSignal in(m_inReplySignal);
+        QNetworkReply *r = run->reply;
+        if (r->isOpen() && run->abort == Abort::None)
+            run->body += r->readAll();
+        run->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        run->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        run->error = r->error();
+        run->errorString = r->errorString();
+        run->finished = true;
+        run->idle.reset();
+        run->total.reset();
+        QMetaObject::invokeMethod(this, [this, run] { wake(run); }, Qt::QueuedConnection);
     });
 
-    m_idleTimer->start(m_limits.idle);
-    m_totalTimer->start(m_limits.total);
+    armIdle(run);
+    run->total = m_clock.schedule(m_limits.total, timeOut(run));
     emit transferStarted(url);
 
-    if (!reply->isFinished())
-        co_await reply;
-
-    if (generation != m_generation) { // superseded by a newer call
-        reply->deleteLater();
-        co_return QByteArray();
+    {
+        std::stop_callback onStop(stop, [this, run] {
+            if (m_run == run)
+                abortCurrent(Abort::Cancelled);
+            // The caller stops now, not at the next turn of the event loop:
+            // whoever stopped it may be about to go away.
+            run->finished = true;
+            wake(run);
+        });
+        co_await RunFinished<Run>{run.get()};
     }
-    m_idleTimer->stop();
-    m_totalTimer->stop();
-    if (reply->isOpen())
-        m_body += reply->readAll();
-    m_reply = nullptr;
-    reply->deleteLater();
 
-    m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
-    QByteArray result;
-    if (m_abort == Abort::None && m_status > 0 && !isTransportFailure(error)) {
-        m_responseInfo = statusText(
-            m_status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-        m_succeeded = m_status >= 200 && m_status < 300;
-        if (m_succeeded && m_body.isEmpty())
-            m_responseInfo += QStringLiteral(" (empty body)");
-        result = std::move(m_body);
-    } else {
-        describeFailure(reply);
+    const TransferResult result = resultOf(*run);
+    run->reply->deleteLater();
+    if (m_run == run) {
+        m_run.reset();
+        emit transferFinished(result);
     }
-    m_body.clear();
-    emit transferFinished(m_succeeded);
     co_return result;
-}
-
-void HttpTransfer::describeFailure(QNetworkReply *reply)
-{
-    switch (m_abort) {
-    case Abort::Cancelled:
-        m_responseInfo = QStringLiteral("Cancelled");
-        return;
-    case Abort::Closed:
-        m_responseInfo = QStringLiteral("Connection closed");
-        return;
-    case Abort::TimedOut:
-        m_responseInfo = QStringLiteral("Timed out");
-        return;
-    case Abort::TooLarge:
-        m_responseInfo = QStringLiteral("Response too large");
-        return;
-    case Abort::RedirectRefused:
-        m_responseInfo = QStringLiteral("Redirect refused (not an HTTP address)");
-        return;
-    case Abort::None:
-        break;
-    }
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        m_responseInfo = QStringLiteral("Connection refused");
-        break;
-    case QNetworkReply::RemoteHostClosedError:
-        m_responseInfo = m_status > 0
-            ? QStringLiteral("Connection closed before the whole body arrived (HTTP %1)").arg(m_status)
-            : QStringLiteral("Connection closed by the server");
-        break;
-    case QNetworkReply::HostNotFoundError:
-        m_responseInfo = QStringLiteral("Host not found");
-        break;
-    case QNetworkReply::TimeoutError:
-        m_responseInfo = QStringLiteral("Timed out");
-        break;
-    case QNetworkReply::TooManyRedirectsError:
-        m_responseInfo = QStringLiteral("Too many redirects");
-        break;
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::ProtocolUnknownError: // the request itself was http(s): a redirect
-        m_responseInfo = QStringLiteral("Redirect refused (not an HTTP address)");
-        break;
-    default:
-        m_responseInfo = reply->errorString();
-        break;
-    }
 }
 
 } // namespace amb

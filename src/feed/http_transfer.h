@@ -1,19 +1,15 @@
 #pragma once
 // The one HTTP client of the program: every server resource is fetched through
-// an HttpTransfer, awaited as a coroutine, one transfer at a time.
+// an HttpTransfer, awaited as a coroutine, one transfer at a time. Its limits
+// run on the program's clock.
+#include "base/clock.h"
 #include "feed/transfer.h"
 
-#include <QByteArray>
 #include <QObject>
-#include <QPointer>
-#include <QString>
-#include <QUrl>
-#include <QCoro/QCoroTask>
-#include <chrono>
+#include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
-class QNetworkReply;
-class QTimer;
 
 namespace amb {
 
@@ -23,38 +19,29 @@ class HttpTransfer : public QObject, public Transfer
 public:
     // Bounds of one transfer. A transfer that breaks one of them fails.
     struct Limits {
-        std::chrono::milliseconds idle{15000}; // no byte for this long
-        std::chrono::milliseconds total{60000}; // the whole transfer
+        Millis idle{15000};  // no byte for this long
+        Millis total{60000}; // the whole transfer, from the request on
         qint64 maxBodyBytes = 16 * 1024 * 1024;
         int maxRedirects = 5;
     };
 
-    explicit HttpTransfer(QObject *parent = nullptr);
+    // `clock` must outlive the transfer.
+    explicit HttpTransfer(Clock &clock, QObject *parent = nullptr);
+    // A transfer still running ends, its caller resumed with a stopped result.
     ~HttpTransfer() override;
 
-    void setLimits(const Limits &limits);
+    void setLimits(const Limits &limits) { m_limits = limits; }
     Limits limits() const { return m_limits; }
 
     // GET the URL. The body of any complete HTTP response comes back, error
-    // statuses included (a server's error page is an ordinary body); a
-    // failed transfer (no connection, time-out, body too large, cut short,
-    // cancelled) gives an empty result. Never throws. A call while another
-    // transfer runs cancels that one first; its caller gets an empty result.
-    QCoro::Task<QByteArray> getBytes(QUrl url) override;
-    // The same, the body decoded as 8-bit text (Latin-1).
-    QCoro::Task<QString> getText(QUrl url) override;
+    // statuses included (a server's error page is an ordinary body). A call
+    // while another transfer runs stops that one first. The caller resumes
+    // from the event loop, never from inside the network code. Never throws.
+    QCoro::Task<TransferResult> get(QUrl url, std::stop_token stop = {}) override;
 
     // True while a transfer is in progress.
     bool stillExecuting() const override;
-    // What happened to the last transfer, e.g. "HTTP 200 OK",
-    // "HTTP 404 Not Found", "Connection refused", "Timed out".
-    QString responseInfo() const override { return m_responseInfo; }
-    // The last transfer got a 2xx status and its whole body.
-    bool lastSucceeded() const override { return m_succeeded; }
-    // HTTP status of the last response; 0 when none arrived.
-    int lastStatus() const { return m_status; }
-
-    // Abandons the transfer in progress (its caller gets an empty result).
+    // Abandons the transfer in progress (its caller gets a stopped result).
     void cancel() override;
     // "CLOSE" abandons any transfer in progress and closes the connections
     // kept open to the server; other commands are ignored.
@@ -62,24 +49,23 @@ public:
 
 signals:
     void transferStarted(const QUrl &url);
-    void transferFinished(bool succeeded);
+    void transferFinished(const amb::TransferResult &result);
 
 private:
+    struct Run;
     enum class Abort { None, Cancelled, Closed, TimedOut, TooLarge, RedirectRefused };
     void abortCurrent(Abort reason);
-    void describeFailure(QNetworkReply *reply);
+    void armIdle(const std::shared_ptr<Run> &run);
+    std::function<void()> timeOut(const std::shared_ptr<Run> &run);
+    void wake(const std::shared_ptr<Run> &run);
+    static TransferResult resultOf(const Run &run);
 
+    Clock &m_clock;
     QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
-    QTimer *m_idleTimer = nullptr;
-    QTimer *m_totalTimer = nullptr;
+    std::shared_ptr<Run> m_run;               // the transfer in progress
+    std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet
     Limits m_limits;
-    Abort m_abort = Abort::None;
-    QByteArray m_body;
-    QString m_responseInfo;
-    bool m_succeeded = false;
-    int m_status = 0;
-    quint64 m_generation = 0;
+    int m_inReplySignal = 0; // > 0 while Qt calls us from inside a reply's signal
 };
 
 } // namespace amb

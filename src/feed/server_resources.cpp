@@ -84,31 +84,31 @@ QImage loadPictureFile(const QString &path)
     return image;
 }
 
-QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath)
+QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
+                                   std::stop_token stop)
 {
-    const QByteArray bytes = co_await transfer.getBytes(url);
-    if (!transfer.lastSucceeded() || bytes.isEmpty())
+    const TransferResult result = co_await transfer.get(url, stop);
+    if (!result.succeeded || result.body.isEmpty())
         co_return false;
-    co_return writeFileAtomically(localPath, bytes);
+    co_return writeFileAtomically(localPath, result.body);
 }
 
-QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath)
+QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath,
+                                 std::stop_token stop)
 {
-    const bool stored = co_await fetchPictureFile(transfer, url, localPath);
+    const bool stored = co_await fetchPictureFile(transfer, url, localPath, stop);
     if (!stored)
         co_return QImage();
     co_return loadPictureFile(localPath);
 }
 
-void openInBrowser(const QString &browserPath, const QUrl &url)
+bool openInBrowser(const QString &browserPath, const QUrl &url)
 {
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        return;
-    if (!browserPath.isEmpty() && QFileInfo(browserPath).isExecutable()) {
-        QProcess::startDetached(browserPath, {url.toString(QUrl::FullyEncoded)});
-        return;
-    }
-    QDesktopServices::openUrl(url);
+        return false;
+    if (!browserPath.isEmpty() && QFileInfo(browserPath).isExecutable())
+        return QProcess::startDetached(browserPath, {url.toString(QUrl::FullyEncoded)});
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace amb

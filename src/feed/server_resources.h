@@ -36,13 +36,16 @@ QImage loadPictureFile(const QString &path);
 // Fetches bytes, stores them in `localPath` (atomically) and loads the file as
 // a picture. Any failure on the way gives a null image; a failed transfer
 // writes nothing.
-QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath);
+QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath,
+                                 std::stop_token stop);
 // Fetches and stores only (the fallback of the second advertisement).
-QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath);
+QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
+                                   std::stop_token stop);
 
 // Opens the support page: `browserPath` when it is set and exists (started
 // without a shell, the URL as one argument), else the desktop's browser.
-// Only http and https URLs are opened. Failures are ignored.
-void openInBrowser(const QString &browserPath, const QUrl &url);
+// Only http and https URLs are opened. True when a browser was asked to open
+// the page; failures are otherwise ignored.
+bool openInBrowser(const QString &browserPath, const QUrl &url);
 
 } // namespace amb

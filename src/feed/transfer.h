@@ -1,25 +1,33 @@
 #pragma once
-// The HTTP transfer the routines talk to: one transfer at a time, awaited.
+// The HTTP transfer the routines talk to: one transfer at a time, awaited,
+// its outcome handed back as one value.
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QUrl>
+#include <stop_token>
 
 namespace amb {
+
+struct TransferResult {
+    int status = 0;         // HTTP status of the response; 0 when none arrived
+    QString info;           // what happened, readable: "HTTP 404 Not Found", "Timed out"
+    QByteArray body;        // the body of a complete response, error statuses included
+    bool succeeded = false; // a 2xx status with the whole body
+    bool stopped = false;   // cancelled, closed or superseded: nobody waits for it
+
+    // The body as 8-bit text.
+    QString text() const { return QString::fromLatin1(body); }
+};
 
 class Transfer
 {
 public:
     virtual ~Transfer() = default;
-    // The whole body as 8-bit text; empty on failure. An HTTP error status
-    // still hands back its body.
-    virtual QCoro::Task<QString> getText(QUrl url) = 0;
-    virtual QCoro::Task<QByteArray> getBytes(QUrl url) = 0;
+    // GET the URL. A failed transfer (no connection, time-out, body too
+    // large, cut short) has an empty body; `stop` ends it at once, stopped.
+    virtual QCoro::Task<TransferResult> get(QUrl url, std::stop_token stop = {}) = 0;
     virtual bool stillExecuting() const = 0;
-    // What the last response or failure was, readable ("HTTP 404 Not Found").
-    virtual QString responseInfo() const = 0;
-    // The last transfer ended with a 2xx status and its whole body.
-    virtual bool lastSucceeded() const = 0;
     virtual void cancel() = 0;
     // "CLOSE" closes the connection; other commands are ignored.
     virtual void execute(const QString &command) = 0;

@@ -31,13 +31,11 @@ QImage loadPicture(const QString &path)
 }
 } // namespace
 
-PeriodDisplay::PeriodDisplay(WindowState &state, QString workDir, QObject *parent)
-    : QObject(parent)
-    , m_state(state)
+PeriodDisplay::PeriodDisplay(WindowState &state, QString workDir)
+    : m_state(state)
     , m_workDir(std::move(workDir))
     , m_lastPeriod(state.text(kPeriodLabel))
 {
-    connect(&m_state, &WindowState::controlChanged, this, &PeriodDisplay::controlChanged);
 }
 
 QString PeriodDisplay::pictureFor(const QString &period)

@@ -4,7 +4,6 @@
 // "ad2.bmp" in periods 2 and 4.
 #include "model/control_id.h"
 
-#include <QObject>
 #include <QString>
 
 namespace amb {
@@ -15,13 +14,15 @@ class WindowState;
 // logo box Image2.
 void placeAdvertisement(WindowState &state);
 
-class PeriodDisplay : public QObject
+class PeriodDisplay
 {
-    Q_OBJECT
 public:
-    // Watches Label14(4) from now on, whoever writes it; pictures are read
-    // from `workDir`.
-    PeriodDisplay(WindowState &state, QString workDir, QObject *parent = nullptr);
+    // Pictures are read from `workDir`.
+    PeriodDisplay(WindowState &state, QString workDir);
+
+    // To be told of every change of the state: a new period in Label14(4),
+    // whoever wrote it, shows its advertisement.
+    void controlChanged(ControlId id);
 
     // "ad1.bmp" or "ad2.bmp" for a period text.
     static QString pictureFor(const QString &period);
@@ -30,8 +31,6 @@ public:
     void showPeriodPicture();
 
 private:
-    void controlChanged(ControlId id);
-
     WindowState &m_state;
     QString m_workDir;
     QString m_lastPeriod;

@@ -1,6 +1,5 @@
 #include "playback/playback_engine.h"
 
-#include "base/sleeper.h"
 #include "model/window_state.h"
 #include "base/number_rule.h"
 #include "playback/player_panels.h"
@@ -13,9 +12,12 @@ using namespace std::chrono_literals;
 namespace amb {
 
 namespace {
+// The court's header: the player, then the event.
+constexpr ControlId kHeader = ctl::Label1_0;
+
 // Columns of an event row.
-enum Column { Player = 3, Event = 4, Period = 5, Clock = 6, FirstTeamScore = 7,
-              SecondTeamScore = 8, Shot = 9 };
+enum class Column { Player = 3, Event = 4, Period = 5, Clock = 6, FirstTeamScore = 7,
+                    SecondTeamScore = 8, Shot = 9 };
 } // namespace
 
 // One event row, copied when the tick takes it: whatever happens to the log
@@ -28,28 +30,47 @@ struct PlaybackEngine::EventRow {
         : line(text.toString())
     {
         const QList<QStringView> cells = QStringView(line).split(u'\t');
-        auto cell = [&](int c) { return c < cells.size() ? cells[c].toString() : QString(); };
-        player = cell(Player);
-        event = cell(Event);
-        period = cell(Period);
-        clock = cell(Clock);
-        firstScore = cell(FirstTeamScore);
-        secondScore = cell(SecondTeamScore);
-        shot = cell(Shot);
+        auto cell = [&](Column c) {
+            const int i = int(c);
+            return i < cells.size() ? cells[i].toString() : QString();
+        };
+        player = cell(Column::Player);
+        event = cell(Column::Event);
+        period = cell(Column::Period);
+        clock = cell(Column::Clock);
+        firstScore = cell(Column::FirstTeamScore);
+        secondScore = cell(Column::SecondTeamScore);
+        shot = cell(Column::Shot);
     }
 };
 
-PlaybackEngine::PlaybackEngine(WindowState &state, Sleeper &sleeper, DrawCourt drawCourt)
+PlaybackEngine::PlaybackEngine(WindowState &state, Clock &clock, DrawCourt drawCourt)
     : m_state(state)
-    , m_sleeper(sleeper)
+    , m_clock(clock)
     , m_drawCourt(std::move(drawCourt))
-    , m_alive(std::make_shared<bool>(true))
 {
 }
 
-PlaybackEngine::~PlaybackEngine()
+PlaybackEngine::~PlaybackEngine() = default;
+
+QCoro::Task<bool> PlaybackEngine::showShot(const EventRow &row, Shot shot, std::stop_token stop)
 {
-    *m_alive = false;
+    // The shot code gets the mark the court view reads: x made, o missed.
+    m_state.setVisible(ctl::imgBall, true);
+    m_state.setShotCode(QLatin1Char(shot == Shot::Made ? 'x' : 'o') + m_state.shotCode());
+    if (m_drawCourt) {
+        co_await m_drawCourt();
+        if (stop.stop_requested())
+            co_return false;
+    }
+    m_state.setText(kHeader, row.event);
+    if (shot == Shot::Missed) {
+        const bool paused = co_await m_clock.sleep(1000ms, stop);
+        if (!paused)
+            co_return false;
+        m_state.setText(kHeader, QStringLiteral("Rebounded by"));
+    }
+    co_return true;
 }
 
 QCoro::Task<> PlaybackEngine::tick()
@@ -57,7 +78,7 @@ QCoro::Task<> PlaybackEngine::tick()
     if (m_busy)
         co_return;
     m_busy = true;
-    const std::shared_ptr<bool> alive = m_alive;
+    const std::stop_token stop = m_scope.token();
     GameTable &log = m_state.eventLog();
 
     if (m_state.playPosition() == QLatin1String("Live")) {
@@ -105,37 +126,19 @@ QCoro::Task<> PlaybackEngine::tick()
         m_state.setText(ctl::lblTime, row.clock);
         m_state.setText(ctl::lblPlayer, row.player);
         m_state.setVisible(ctl::lblPlayer, true);
-        constexpr ControlId header = ctl::Label1_0;
-        m_state.setText(header, row.player);
+        m_state.setText(kHeader, row.player);
         m_state.setText(ctl::lblEvent, row.event);
         m_state.setShotCode(row.shot);
 
         // Shot presentation. While it waits, clicks and the poller run; the
         // rest of this tick still works from `row`.
-        if (row.event.contains(QLatin1String("Made"))) {
-            m_state.setVisible(ctl::imgBall, true);
-            m_state.setShotCode(QLatin1Char('x') + m_state.shotCode());
-            if (m_drawCourt) {
-                co_await m_drawCourt();
-                if (!*alive)
-                    co_return;
-            }
-            m_state.setText(header, row.event);
-        } else if (row.event.contains(QLatin1String("Missed"))) {
-            m_state.setVisible(ctl::imgBall, true);
-            m_state.setShotCode(QLatin1Char('o') + m_state.shotCode());
-            if (m_drawCourt) {
-                co_await m_drawCourt();
-                if (!*alive)
-                    co_return;
-            }
-            m_state.setText(header, row.event);
-            co_await m_sleeper.sleep(1000ms);
-            if (!*alive)
+        const bool made = row.event.contains(QLatin1String("Made"));
+        if (made || row.event.contains(QLatin1String("Missed"))) {
+            const bool shown = co_await showShot(row, made ? Shot::Made : Shot::Missed, stop);
+            if (!shown)
                 co_return;
-            m_state.setText(header, QStringLiteral("Rebounded by"));
         } else {
-            m_state.setText(header, row.player + u' ' + row.event);
+            m_state.setText(kHeader, row.player + u' ' + row.event);
         }
 
         const QString leftHeader = m_state.text(ctl::Label1_2);

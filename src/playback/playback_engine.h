@@ -2,14 +2,15 @@
 // The tick of Timer2: shows the event row at PlayPosition on the scoreboard,
 // the court texts, the player panels and the side event lists, hands shots
 // to the court view, and advances the position.
+#include "base/clock.h"
+#include "base/task_scope.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace amb {
 
-class Sleeper;
 class WindowState;
 
 class PlaybackEngine
@@ -20,7 +21,7 @@ public:
     using DrawCourt = std::function<QCoro::Task<>()>;
 
     // `drawCourt` may be empty: shots are then shown without animation.
-    PlaybackEngine(WindowState &state, Sleeper &sleeper, DrawCourt drawCourt = {});
+    PlaybackEngine(WindowState &state, Clock &clock, DrawCourt drawCourt = {});
     ~PlaybackEngine();
     PlaybackEngine(const PlaybackEngine &) = delete;
     PlaybackEngine &operator=(const PlaybackEngine &) = delete;
@@ -34,9 +35,16 @@ public:
     QCoro::Task<> tick();
     // True while a tick is running (waiting inside the shot presentation).
     bool busy() const { return m_busy; }
+    // Ends a tick in progress at once, quietly.
+    void stop() { m_scope.stop(); }
 
 private:
     struct EventRow;
+    enum class Shot { Made, Missed };
+
+    // The ball's flight and the texts of a shot; false when the engine
+    // stopped meanwhile.
+    QCoro::Task<bool> showShot(const EventRow &row, Shot shot, std::stop_token stop);
 
     void jumpToLive();
     // Appends the row to the side list it belongs to; scrolls when asked.
@@ -50,12 +58,11 @@ private:
     void advancePosition();
 
     WindowState &m_state;
-    Sleeper &m_sleeper;
+    Clock &m_clock;
     DrawCourt m_drawCourt;
     bool m_busy = false;
-    // Cleared when the engine goes away, so a tick suspended in a wait ends
-    // quietly instead of touching a destroyed engine.
-    std::shared_ptr<bool> m_alive;
+    // Last: a tick suspended in a wait ends quietly when the engine goes.
+    TaskScope m_scope;
 };
 
 } // namespace amb

@@ -2,7 +2,7 @@
 // play-by-play export on the command line.
 #include "app/play_by_play_command.h"
 #include "model/settings.h"
-#include "base/sleeper.h"
+#include "base/clock.h"
 #include "model/state_dump.h"
 #include "base/termination_signals.h"
 #include "ui/fonts.h"
@@ -94,11 +94,12 @@ int main(int argc, char **argv)
     addOptions(parser);
     parser.process(app);
 
+    amb::SteadyClock clock;
     amb::Settings settings;
     std::unique_ptr<amb::WebcastServer> demoServer;
     if (parser.isSet(QStringLiteral("demo"))) {
         demoServer = std::make_unique<amb::WebcastServer>(
-            QString::fromLatin1(amb::kDemoTeamCode), QString::fromLatin1(amb::kProgramVersion));
+            QString::fromLatin1(amb::kDemoTeamCode), QString::fromLatin1(amb::kProgramVersion), clock);
         demoServer->setPace(std::max(0.01, parser.value(QStringLiteral("demo-pace")).toDouble()));
         const QString base = demoServer->start();
         if (base.isEmpty()) {
@@ -126,9 +127,8 @@ int main(int argc, char **argv)
     QDir().mkpath(settings.workDir);
 
     amb::installFontSubstitutes();
-    amb::RealSleeper sleeper;
     amb::WidgetDialogs dialogs;
-    amb::Viewer viewer(settings, dialogs, sleeper);
+    amb::Viewer viewer(settings, dialogs, clock);
     amb::MainWindow window(viewer.state(), viewer, [&viewer](QWidget *parent) -> QWidget * {
         auto *court = new amb::CourtWidget(viewer.state(), viewer.courtView(), parent);
         court->setPaintsBall(false); // the window shows imgBall as its own control

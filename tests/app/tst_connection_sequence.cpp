@@ -3,6 +3,7 @@
 #include "demo/webcast_server.h"
 #include "feed/http_transfer.h"
 #include "feed/settings_file.h"
+#include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
 
@@ -21,7 +22,7 @@ struct Rig {
     std::unique_ptr<WebcastServer> server = test::startServer();
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
-    test::InstantSleeper sleeper;
+    test::FakeClock clock;
     std::unique_ptr<Viewer> viewer;
     QStringList statuses;
     QStringList failures; // ResponseInfo of every failed transfer
@@ -35,7 +36,7 @@ struct Rig {
         Settings s;
         s.serverBaseUrl = base.isEmpty() ? server->baseUrl() : base;
         s.workDir = dir.path();
-        viewer = std::make_unique<Viewer>(s, dialogs, sleeper);
+        viewer = std::make_unique<Viewer>(s, dialogs, clock);
         viewer->setRealTimers(false);
         QObject::connect(&viewer->state(), &WindowState::controlChanged, viewer.get(),
                          [this](ControlId id) {
@@ -43,14 +44,22 @@ struct Rig {
                                  statuses.append(viewer->state().status());
                          });
         QObject::connect(&viewer->transfer(), &HttpTransfer::transferFinished, viewer.get(),
-                         [this](bool ok) {
-                             if (!ok)
-                                 failures.append(viewer->transfer().responseInfo());
+                         [this](const TransferResult &result) {
+                             if (!result.succeeded)
+                                 failures.append(result.info);
                          });
         return *viewer;
     }
     WindowState &state() { return viewer->state(); }
     QString code() const { return server->teamCode(); }
+    // Waits (on the event loop) until the run rests in its pause before the
+    // next attempt: no transfer, one alarm. Returns the pause's length.
+    Millis nextPause()
+    {
+        const bool resting = QTest::qWaitFor(
+            [&] { return !viewer->transfer().stillExecuting() && clock.pendingAlarms() == 1; }, 5000);
+        return resting ? clock.nextAlarmIn() : Millis(-1);
+    }
 };
 
 } // namespace
@@ -183,22 +192,29 @@ private slots:
     void stalledServerFailsWithinItsBound()
     {
         Rig rig;
-        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()), WebcastServer::Fault::Stall, 5s);
+        const QString feed = WebcastServer::liveFeedPath(rig.code());
+        rig.server->setFault(feed, WebcastServer::Fault::Stall, 60s);
         Viewer &v = rig.make();
         HttpTransfer::Limits limits;
         limits.idle = 300ms;
         v.transfer().setLimits(limits);
+        auto task = v.start();
+        QTRY_COMPARE(rig.server->requestCount(feed), 1);
+        // The window answers while the transfer waits.
         int ticks = 0;
         QTimer heartbeat;
         QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
-        heartbeat.start(10);
-        auto task = v.start();
-        // The first attempt times out and the feed step is tried again.
-        QTRY_VERIFY_WITH_TIMEOUT(rig.server->requestCount(WebcastServer::liveFeedPath(rig.code())) >= 2, 3000);
+        heartbeat.start(1);
+        QTRY_VERIFY(ticks >= 10);
+        QVERIFY(v.transfer().stillExecuting());
+        // The first attempt times out at the idle bound and the feed step is
+        // tried again after a second.
+        rig.clock.advance(300ms);
+        QCOMPARE(rig.nextPause(), 1000ms);
         QCOMPARE(rig.failures.value(0), QStringLiteral("Timed out"));
         QVERIFY(rig.statuses.contains(QStringLiteral("Unable to connect to the Internet")));
-        QVERIFY2(ticks >= 10, "the event loop kept running while the transfer waited");
-        QCOMPARE(rig.sleeper.waits.value(0), 1000ms);
+        rig.clock.advance(1000ms);
+        QTRY_COMPARE(rig.server->requestCount(feed), 2);
         v.clickCancel();
         QTRY_VERIFY(!v.sequence().isRunning());
     }
@@ -209,12 +225,18 @@ private slots:
         rig.server->setFault(WebcastServer::liveFeedPath(rig.code()), WebcastServer::Fault::EmptyBody);
         Viewer &v = rig.make();
         auto task = v.start();
-        QTRY_VERIFY(rig.sleeper.waits.size() >= 7);
+        QList<Millis> pauses;
+        for (int i = 0; i < 7; ++i) {
+            pauses << rig.nextPause();
+            rig.clock.advance(pauses.last());
+        }
+        QCOMPARE(pauses, (QList<Millis>{1000ms, 2000ms, 4000ms, 8000ms, 16000ms, 30000ms, 30000ms}));
+        // Stop during a pause ends the repetition when the pause is over.
+        const Millis pause = rig.nextPause();
         v.clickCancel();
+        QVERIFY(v.sequence().isRunning());
+        rig.clock.advance(pause);
         QTRY_VERIFY(!v.sequence().isRunning());
-        const QList<std::chrono::milliseconds> expected = {1000ms, 2000ms, 4000ms, 8000ms,
-                                                           16000ms, 30000ms, 30000ms};
-        QCOMPARE(rig.sleeper.waits.mid(0, 7), expected);
         QCOMPARE(rig.state().status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
         QCOMPARE(rig.server->requestCount(WebcastServer::gameLogPath(rig.code())), 0);
     }
@@ -227,7 +249,7 @@ private slots:
         v.state().setTeamCode(QStringLiteral("99999999999999"));
         QCoro::waitFor(v.start());
         QCOMPARE(v.state().teamCode(), rig.code()); // read from webcast.dat
-        QCOMPARE(v.state().settingsReadMark(), QStringLiteral("1.0b"));
+        QCOMPARE(v.state().settingsReadMark(), QString::fromLatin1(kProgramVersion));
 
         // Stop, change the file, Restart: the file is not read again.
         v.clickCancel();

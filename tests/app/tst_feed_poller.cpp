@@ -7,6 +7,7 @@
 #include "demo/webcast_server.h"
 #include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
+#include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
 
@@ -28,35 +29,14 @@ using Fault = WebcastServer::Fault;
 
 namespace {
 
-// Returns at once, like InstantSleeper, until a test holds it: then every
-// wait lasts until the test calls step(). No real time passes either way.
-class SteppedSleeper final : public QObject, public Sleeper
-{
-    Q_OBJECT
-public:
-    bool hold = false;
-    QList<std::chrono::milliseconds> heldWaits;
-
-    QCoro::Task<> sleep(std::chrono::milliseconds d) override
-    {
-        if (!hold)
-            co_return;
-        heldWaits.append(d);
-        co_await qCoro(this, &SteppedSleeper::stepped);
-    }
-    void step() { emit stepped(); }
-
-signals:
-    void stepped();
-};
-
 struct Rig {
     std::unique_ptr<WebcastServer> server;
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
-    SteppedSleeper sleeper;
+    test::FakeClock clock;
     std::unique_ptr<Viewer> viewer;
     QStringList failures; // ResponseInfo of every failed transfer
+    QString lastInfo;     // ResponseInfo of the last transfer
 
     explicit Rig(double replaySeconds, const QString &recording = QString())
         : server(test::startServer(recording))
@@ -65,12 +45,13 @@ struct Rig {
         Settings s;
         s.serverBaseUrl = server->baseUrl();
         s.workDir = dir.path();
-        viewer = std::make_unique<Viewer>(s, dialogs, sleeper);
+        viewer = std::make_unique<Viewer>(s, dialogs, clock);
         viewer->setRealTimers(false);
         QObject::connect(&viewer->transfer(), &HttpTransfer::transferFinished, viewer.get(),
-                         [this](bool ok) {
-                             if (!ok)
-                                 failures.append(viewer->transfer().responseInfo());
+                         [this](const TransferResult &result) {
+                             lastInfo = result.info;
+                             if (!result.succeeded)
+                                 failures.append(result.info);
                          });
     }
     // The connection sequence, then the live indicator as playback would set it.
@@ -447,14 +428,21 @@ void TestFeedPoller::failedPollKeepsLastGoodState()
     else if (failure == QLatin1String("empty"))
         rig.server->setFault(rig.feedPath(), Fault::EmptyBody);
     else if (failure == QLatin1String("stall"))
-        rig.server->setFault(rig.feedPath(), Fault::Stall, 2s);
+        rig.server->setFault(rig.feedPath(), Fault::Stall, 60s);
     else if (failure == QLatin1String("cut"))
         rig.server->setFault(rig.feedPath(), Fault::CutShort);
-    rig.ticks(10);
+    rig.ticks(9);
+    const int requests = rig.feedRequests();
+    auto poll = rig.viewer->tickTimer1();
+    if (failure == QLatin1String("stall")) {
+        QTRY_COMPARE(rig.feedRequests(), requests + 1);
+        rig.clock.advance(300ms); // the idle bound
+    }
+    QCoro::waitFor(poll);
     QCOMPARE(rig.viewer->poller().pollCount(), 2);
     QVERIFY(snapshot(rig) == good);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
-    QCOMPARE(s.status(), rig.viewer->transfer().responseInfo());
+    QCOMPARE(s.status(), rig.lastInfo);
     if (!responseInfo.isEmpty())
         QCOMPARE(s.status(), responseInfo);
     QVERIFY(!s.status().isEmpty());
@@ -484,35 +472,35 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
 
     // Another action's transfer is still running when the poll falls due.
     rig.server->setFault(QStringLiteral("webcast/users.txt"), Fault::Stall, 1500ms);
-    auto other = transfer.getText(rig.server->url(QStringLiteral("webcast/users.txt")));
+    const QUrl users = rig.server->url(QStringLiteral("webcast/users.txt"));
+    auto other = transfer.get(users);
     QVERIFY(transfer.stillExecuting());
-    rig.sleeper.hold = true;
     auto poll = rig.viewer->tickTimer1();
     QVERIFY(rig.viewer->poller().isBusy());
-    QCOMPARE(rig.sleeper.heldWaits, QList<std::chrono::milliseconds>({1000ms}));
+    QCOMPARE(rig.clock.nextAlarmIn(), 1000ms); // the poll's second, before the transfer's bounds
+    const int alarms = rig.clock.pendingAlarms();
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
 
     // Ticks falling due meanwhile are dropped: they end at once.
     for (int i = 0; i < 12; ++i)
         QVERIFY(rig.viewer->tickTimer1().isReady());
     QCOMPARE(s.updateCountdown(), QStringLiteral("0"));
-    QCOMPARE(rig.sleeper.heldWaits.size(), 1);
+    QCOMPARE(rig.clock.pendingAlarms(), alarms);
 
     // One dot a second.
-    rig.sleeper.step();
-    QTRY_COMPARE(s.caption(), QStringLiteral("Palocrest: Ready."));
-    QTRY_COMPARE(rig.sleeper.heldWaits.size(), 2);
-    rig.sleeper.step();
-    QTRY_COMPARE(s.caption(), QStringLiteral("Palocrest: Ready.."));
-    QTRY_COMPARE(rig.sleeper.heldWaits.size(), 3);
+    rig.clock.advance(1000ms);
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready."));
+    QCOMPARE(rig.clock.nextAlarmIn(), 1000ms);
+    rig.clock.advance(1000ms);
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready.."));
+    QCOMPARE(rig.clock.nextAlarmIn(), 1000ms);
     QCOMPARE(rig.feedRequests(), before);
     QTRY_VERIFY(!transfer.stillExecuting());
-    QVERIFY(QCoro::waitFor(other).contains(rig.server->teamCode()));
+    QVERIFY(QCoro::waitFor(other).text().contains(rig.server->teamCode()));
     QCOMPARE(rig.feedRequests(), before);
 
     // The second that ends with no transfer running: the poll goes on.
-    rig.sleeper.hold = false;
-    rig.sleeper.step();
+    rig.clock.advance(1000ms);
     QCoro::waitFor(poll);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
     QCOMPARE(rig.feedRequests(), before + 1);

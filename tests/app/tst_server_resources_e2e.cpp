@@ -5,6 +5,7 @@
 #include "feed/http_transfer.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
+#include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
 
@@ -35,7 +36,7 @@ struct Rig {
     std::unique_ptr<WebcastServer> server = test::startServer();
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
-    test::InstantSleeper sleeper;
+    test::FakeClock clock;
     std::unique_ptr<Viewer> viewer;
     QStringList statuses;
     // One ordered record of requests and the state changes tests look at.
@@ -53,7 +54,7 @@ struct Rig {
         s.serverBaseUrl = base.isEmpty() ? server->baseUrl() : base;
         s.workDir = dir.path();
         s.browserPath = browser;
-        viewer = std::make_unique<Viewer>(s, dialogs, sleeper);
+        viewer = std::make_unique<Viewer>(s, dialogs, clock);
         viewer->setRealTimers(false);
         QObject::connect(&viewer->state(), &WindowState::controlChanged, viewer.get(),
                          [this](ControlId id) { record(id); });
@@ -101,8 +102,8 @@ struct Rig {
     // A resource exactly as the server sends it (faults cleared for the moment).
     QByteArray served(const QString &path)
     {
-        HttpTransfer transfer;
-        return QCoro::waitFor(transfer.getBytes(server->url(path)));
+        HttpTransfer transfer(clock);
+        return QCoro::waitFor(transfer.get(server->url(path))).body;
     }
     QString teamPath(const char *suffix) const
     {
@@ -364,17 +365,16 @@ private slots:
         const QString browser = writeBrowserScript(dir, out);
         const QString marker = dir.filePath(QStringLiteral("marker"));
         // Refused: not http or https.
-        openInBrowser(browser, QUrl(QStringLiteral("file:///etc/passwd")));
-        openInBrowser(browser, QUrl(QStringLiteral("javascript:alert(1)")));
-        openInBrowser(browser, QUrl(QStringLiteral("ftp://127.0.0.1/x")));
-        openInBrowser(browser, QUrl(QStringLiteral("support/vorevadadi91.html")));
+        QVERIFY(!openInBrowser(browser, QUrl(QStringLiteral("file:///etc/passwd"))));
+        QVERIFY(!openInBrowser(browser, QUrl(QStringLiteral("javascript:alert(1)"))));
+        QVERIFY(!openInBrowser(browser, QUrl(QStringLiteral("ftp://127.0.0.1/x"))));
+        QVERIFY(!openInBrowser(browser, QUrl(QStringLiteral("support/vorevadadi91.html"))));
         // A URL that a shell would split into two commands.
         const QUrl odd(QStringLiteral("http://127.0.0.1:9/support/a b;touch$IFS") + marker
                        + QStringLiteral(";x.html"));
         QVERIFY(odd.isValid());
-        openInBrowser(browser, odd);
+        QVERIFY(openInBrowser(browser, odd));
         QTRY_COMPARE(lines(out).size(), 1);
-        QTest::qWait(300); // a refused URL would have started a browser by now
         QCOMPARE(lines(out), QStringList{QStringLiteral("1 [%1]").arg(odd.toString(QUrl::FullyEncoded))});
         QVERIFY(!QFile::exists(marker));
     }
@@ -421,7 +421,7 @@ private slots:
         QVERIFY(s.timer1Enabled());
         QVERIFY(s.timer2Enabled());
         QCOMPARE(s.playPosition(), QStringLiteral("7")); // Go to Top not pressed
-        QTest::qWait(50);
+        QVERIFY(!v.transfer().stillExecuting()); // no run, no transfer: nothing was asked for
         QCOMPARE(rig.server->requestedPaths().size(), requests);
     }
 

@@ -1,31 +1,25 @@
-#include "base/sleeper.h"
-#include "support/fakes.h"
-#include "model/window_state.h"
 #include "court/court_view.h"
+#include "model/window_state.h"
+#include "support/fake_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <coroutine>
-#include <vector>
 
 using namespace amb;
+using test::FakeClock;
 
 namespace {
-// Completes every wait at once and moves its clock on by the time asked.
-class InstantSleeper final : public Sleeper
+// Steps the clock from alarm to alarm until the task ends; the waits met on
+// the way, in milliseconds.
+QList<qint64> runToEnd(FakeClock &clock, const QCoro::Task<> &task)
 {
-public:
-    double now = 0;
     QList<qint64> waits;
-    QCoro::Task<> sleep(std::chrono::milliseconds d) override
-    {
-        waits << d.count();
-        now += double(d.count());
-        co_return;
+    while (!task.isReady() && clock.pendingAlarms() > 0) {
+        waits << clock.nextAlarmIn().count();
+        clock.advanceToNext();
     }
-};
-
-using GatedSleeper = test::ManualSleeper; // resumeAll() opens the gate
+    return waits;
+}
 
 void layOutCourt(WindowState &s)
 {
@@ -84,9 +78,8 @@ private slots:
         state.setShotCode(shot);
         state.setText(ctl::lblEvent, event);
         state.setStepDelay(delay);
-        InstantSleeper sleeper;
-        CourtView view(state, sleeper);
-        view.setClock([&] { return sleeper.now; });
+        FakeClock clock;
+        CourtView view(state, clock);
         QVERIFY(!state.get(ctl::imgBall).picture.isNull());
 
         QSignalSpy court(&view, &CourtView::courtChanged);
@@ -97,9 +90,10 @@ private slots:
             placed << p;
         });
         auto task = view.DrawCourt();
-        QVERIFY(task.isReady());
         QCOMPARE(court.size(), 1);
         QCOMPARE(view.courtCommands(), courtCommands(5775));
+        const QList<qint64> waits = runToEnd(clock, task);
+        QVERIFY(task.isReady());
 
         const BallPath path = ballPath({shot, event, delay, 5775, 345, 360});
         const QList<QPoint> all = path.points();
@@ -112,8 +106,8 @@ private slots:
         QVERIFY(!view.isAnimating());
 
         // The hold, then frames of about 60 a second for StepDelay / 4 ms per flight.
-        QCOMPARE(sleeper.waits.first(), qint64(delay.toInt() / 2));
-        const QList<qint64> frames = sleeper.waits.mid(1);
+        QCOMPARE(waits.first(), qint64(delay.toInt() / 2));
+        const QList<qint64> frames = waits.mid(1);
         QVERIFY(!frames.isEmpty());
         for (qint64 f : frames)
             QCOMPARE(f, qint64(CourtView::kFrameInterval.count()));
@@ -139,8 +133,8 @@ private slots:
         layOutCourt(state);
         state.setShotCode(shot);
         state.setStepDelay("1000");
-        InstantSleeper sleeper;
-        CourtView view(state, sleeper);
+        FakeClock clock;
+        CourtView view(state, clock);
         QSignalSpy court(&view, &CourtView::courtChanged);
         QSignalSpy placed(&view, &CourtView::ballPlaced);
         auto task = view.DrawCourt();
@@ -148,7 +142,7 @@ private slots:
         QCOMPARE(court.size(), 1);
         QCOMPARE(view.courtCommands().size(), courtCommands(5775).size());
         QCOMPARE(placed.size(), 0);
-        QVERIFY(sleeper.waits.isEmpty());
+        QCOMPARE(clock.pendingAlarms(), 0);
         QCOMPARE(state.get(ctl::imgBall).left, 120);
         QCOMPARE(state.get(ctl::imgBall).top, 210);
         QVERIFY(!state.isVisible(ctl::lblGood));
@@ -159,8 +153,8 @@ private slots:
     {
         WindowState state;
         layOutCourt(state);
-        InstantSleeper sleeper;
-        CourtView view(state, sleeper);
+        FakeClock clock;
+        CourtView view(state, clock);
         QVERIFY(view.courtCommands().isEmpty());
         view.DrawCourt();
         QCOMPARE(view.courtCommands(), courtCommands(5775));
@@ -171,33 +165,32 @@ private slots:
     }
 
     // A call made while an animation waits (the window answers meanwhile, so
-    // the poller can redraw) supersedes it: the first stops without moving the
-    // ball again and both tasks complete.
+    // the poller can redraw) supersedes it: the first ends at once without
+    // moving the ball again.
     void laterCallSupersedes()
     {
         WindowState state;
         layOutCourt(state);
         state.setShotCode("o2000:20");
         state.setStepDelay("1000");
-        GatedSleeper sleeper;
-        CourtView view(state, sleeper);
+        FakeClock clock;
+        CourtView view(state, clock);
         QList<QPoint> placed;
         connect(&view, &CourtView::ballPlaced, this, [&](const QPoint &p) { placed << p; });
 
         auto first = view.DrawCourt();
         QVERIFY(!first.isReady());
         QVERIFY(view.isAnimating());
-        sleeper.resumeAll(); // the hold ends
-        sleeper.resumeAll(); // the first frame
+        clock.advanceToNext(); // the hold ends
+        clock.advanceToNext(); // the first frame
         QCOMPARE(placed.size(), 2);
 
         state.setShotCode("x100:100");
         auto second = view.DrawCourt();
+        QVERIFY(first.isReady());
         QCOMPARE(placed.size(), 3);
         QCOMPARE(placed.last(), QPoint(100, 100));
-        for (int i = 0; i < 1000 && !second.isReady(); ++i)
-            sleeper.resumeAll();
-        QVERIFY(first.isReady());
+        runToEnd(clock, second);
         QVERIFY(second.isReady());
 
         const QList<QPoint> made = ballPath({"x100:100", "", "1000", 5775, 345, 360}).points();
@@ -207,22 +200,23 @@ private slots:
         QVERIFY(!view.isAnimating());
     }
 
-    // The view may go away while a flight waits; the wait's end must not touch it.
+    // The view may go away while a flight waits: the wait ends at once and
+    // does not touch it.
     void destroyedWhileWaiting()
     {
         WindowState state;
         layOutCourt(state);
         state.setShotCode("x100:100");
         state.setStepDelay("1000");
-        GatedSleeper sleeper;
+        FakeClock clock;
         QCoro::Task<> task;
         {
-            CourtView view(state, sleeper);
+            CourtView view(state, clock);
             task = view.DrawCourt();
             QVERIFY(!task.isReady());
         }
-        sleeper.resumeAll();
-        QVERIFY(task.isReady());
+        QVERIFY(task.isReady()); // the hold ended with the view
+        QCOMPARE(clock.pendingAlarms(), 0);
         QCOMPARE(state.get(ctl::imgBall).left, 100); // placed before the hold, then left alone
         QVERIFY(!state.isVisible(ctl::lblGood));
     }

@@ -7,6 +7,7 @@
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
 #include "feed/live_feed_reader.h"
+#include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -45,7 +46,7 @@ private:
 
 void TestDemoReadback::initTestCase()
 {
-    m_server = std::make_unique<WebcastServer>(kCode, QString::fromLatin1(kProgramVersion));
+    m_server = std::make_unique<WebcastServer>(kCode, QString::fromLatin1(kProgramVersion), test::realClock());
     QVERIFY(!m_server->start().isEmpty());
     m_recorded = recordedLines(m_server->recording());
     QCOMPARE(m_recorded.size(), 2 + 506);
@@ -82,11 +83,16 @@ void TestDemoReadback::momentReadsBack()
     QCOMPARE(lastEvent.value(8), visitorScore);
 
     m_server->setReplayTime(moment);
-    HttpTransfer transfer;
-    const QString log = QCoro::waitFor(transfer.getText(m_server->url(WebcastServer::gameLogPath(kCode))));
-    QVERIFY(transfer.lastSucceeded());
-    const QString feed = QCoro::waitFor(transfer.getText(m_server->url(WebcastServer::liveFeedPath(kCode))));
-    QVERIFY(transfer.lastSucceeded());
+    SteadyClock clock;
+    HttpTransfer transfer(clock);
+    const TransferResult logResult =
+        QCoro::waitFor(transfer.get(m_server->url(WebcastServer::gameLogPath(kCode))));
+    QVERIFY(logResult.succeeded);
+    const QString log = logResult.text();
+    const TransferResult feedResult =
+        QCoro::waitFor(transfer.get(m_server->url(WebcastServer::liveFeedPath(kCode))));
+    QVERIFY(feedResult.succeeded);
+    const QString feed = feedResult.text();
     const QString copy = feed + QStringLiteral("\r\n"); // the poll's local copy
 
     // Start-up: team names from the feed, then the full log; row i holds event i.
@@ -103,7 +109,7 @@ void TestDemoReadback::momentReadsBack()
     // A poll of the same moment in live mode: nothing new, the scoreboard
     // shows the score of the last event.
     state.setLiveIndicator(QStringLiteral("Live"));
-    LoadLiveFeed(state, copy, transfer.responseInfo(), {});
+    LoadLiveFeed(state, copy, feedResult.info, {});
     QCOMPARE(state.eventLog().rowCount(), events + 1);
     QCOMPARE(state.text(ctl::lblTeam_2), QStringLiteral("Fort Wayne Mad Ants"));
     QCOMPARE(state.text(ctl::lblScoreboard_0), homeScore);
@@ -114,7 +120,7 @@ void TestDemoReadback::momentReadsBack()
     WindowState fromFeed;
     fromFeed.setLiveIndicator(QStringLiteral("Rec"));
     fromFeed.eventLog().setRowCount(1);
-    LoadLiveFeed(fromFeed, copy, transfer.responseInfo(), {});
+    LoadLiveFeed(fromFeed, copy, feedResult.info, {});
     QCOMPARE(fromFeed.eventLog().rowCount(), events + 1);
     for (int i = qMax(1, events - 49); i <= events; ++i)
         QCOMPARE(fromFeed.eventLog().rowAsLine(i), state.eventLog().rowAsLine(i));

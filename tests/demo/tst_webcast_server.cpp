@@ -4,6 +4,7 @@
 #include "base/version.h"
 #include "demo/recording.h"
 #include "demo/webcast_server.h"
+#include "support/fake_clock.h"
 #include "support/webcast_fixture.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 using namespace amb;
+using namespace std::chrono_literals;
 using Fault = WebcastServer::Fault;
 
 namespace {
@@ -97,6 +99,7 @@ private:
     Answer get(WebcastServer &server, const QString &path,
                const QList<QPair<QByteArray, QByteArray>> &headers = {});
     QNetworkAccessManager m_net;
+    test::FakeClock m_clock; // the replay time of the servers made here
 };
 
 Answer TestWebcastServer::get(WebcastServer &server, const QString &path,
@@ -168,7 +171,7 @@ void TestWebcastServer::replayRule()
 
 void TestWebcastServer::demoGameIsTheDefault()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QCOMPARE(server.teamCode(), kCode);
     const Recording &recording = server.recording();
     QCOMPARE(recording.publications().size(), 125);
@@ -201,7 +204,7 @@ void TestWebcastServer::demoFeedAndLogAgree()
     QFETCH(double, moment);
     QFETCH(int, events);
 
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(moment);
     const Answer feed = get(server, WebcastServer::liveFeedPath(kCode));
@@ -227,13 +230,13 @@ void TestWebcastServer::demoFeedAndLogAgree()
 
 void TestWebcastServer::paceScalesTheClock()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     server.setPace(200);
     QVERIFY(!server.start().isEmpty());
     const double before = server.replayTime();
-    QTest::qWait(100);
-    // 0.1 s of real time is 20 s of the recording at pace 200.
-    QVERIFY2(server.replayTime() - before >= 15, qPrintable(QString::number(server.replayTime())));
+    m_clock.advance(100ms);
+    // 0.1 s of the clock is 20 s of the recording at pace 200.
+    QCOMPARE(server.replayTime() - before, 20.0);
     QVERIFY(server.currentPublication() >= 1);
 
     server.setReplayTime(45);
@@ -244,7 +247,7 @@ void TestWebcastServer::paceScalesTheClock()
 
 void TestWebcastServer::fixedResources()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
 
     Answer users = get(server, QStringLiteral("webcast/users.txt"));
@@ -278,7 +281,7 @@ void TestWebcastServer::fixedResources()
 
 void TestWebcastServer::picturesAreDrawnAndDiffer()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     const QString team = QStringLiteral("webcast/") + kCode;
     const struct {
@@ -315,7 +318,7 @@ void TestWebcastServer::picturesAreDrawnAndDiffer()
 
 void TestWebcastServer::teamCodeNamesTheResources()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(100);
     const QString other = QStringLiteral("12345678901234");
@@ -331,7 +334,7 @@ void TestWebcastServer::teamCodeNamesTheResources()
 
 void TestWebcastServer::conditionalRequests()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(10);
     const QString feed = WebcastServer::liveFeedPath(kCode);
@@ -363,7 +366,7 @@ void TestWebcastServer::conditionalRequests()
 
 void TestWebcastServer::keepAlivePipelineHeadAndClose()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());
@@ -400,7 +403,7 @@ void TestWebcastServer::keepAlivePipelineHeadAndClose()
 
 void TestWebcastServer::faultsApplyPerPath()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     const QString home = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
     const QString visitor = QStringLiteral("webcast/") + kCode + QStringLiteral("_visitor.bmp");
@@ -428,7 +431,7 @@ void TestWebcastServer::faultsApplyPerPath()
 
 void TestWebcastServer::hugePictureClaimsItsSize()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     const QString logo = QStringLiteral("webcast/") + kCode + QStringLiteral("_logo.bmp");
     server.setFault(logo, Fault::HugePicture);
@@ -473,7 +476,7 @@ void TestWebcastServer::badRecordingIsRefused()
     index.write(indexText.toLatin1());
     index.close();
 
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion));
+    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.loadRecording(folder));
     QVERIFY2(server.errorString().contains(why), qPrintable(server.errorString()));
     QCOMPARE(server.recording().eventCount(), 506); // the demo game stays

@@ -1,11 +1,12 @@
-// The real HttpTransfer against the real built-in server on 127.0.0.1.
-#include "model/settings.h"
+// The real HttpTransfer against the real built-in server on 127.0.0.1. The
+// transfer's limits run on a fake clock the tests step.
 #include "demo/http_server.h"
 #include "feed/http_transfer.h"
+#include "model/settings.h"
+#include "support/fake_clock.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
@@ -49,12 +50,14 @@ private slots:
     void newerCallSupersedesRunningOne();
     void closeDropsKeptAliveConnection();
     void destroyedWhileRunning();
+    void stopTokenEndsTheTransfer();
     void redirects_data();
     void redirects();
     void unsupportedUrl();
 
 private:
     std::unique_ptr<WebcastServer> m_server;
+    test::FakeClock m_clock;
 };
 
 void TestHttpTransfer::init()
@@ -71,36 +74,39 @@ void TestHttpTransfer::cleanup()
 
 void TestHttpTransfer::textAndBytes()
 {
-    HttpTransfer transfer;
+    HttpTransfer transfer(m_clock);
     QSignalSpy started(&transfer, &HttpTransfer::transferStarted);
     QSignalSpy finished(&transfer, &HttpTransfer::transferFinished);
 
-    auto task = transfer.getText(m_server->url(kUsers));
+    auto task = transfer.get(m_server->url(kUsers));
     QVERIFY(transfer.stillExecuting());
-    const QString users = QCoro::waitFor(task);
+    const TransferResult users = QCoro::waitFor(task);
     QVERIFY(!transfer.stillExecuting());
-    QCOMPARE(users, kCode + QStringLiteral(":1:2\r\n"));
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("HTTP 200 OK"));
-    QVERIFY(transfer.lastSucceeded());
+    QCOMPARE(users.text(), kCode + QStringLiteral(":1:2\r\n"));
+    QCOMPARE(users.info, QStringLiteral("HTTP 200 OK"));
+    QCOMPARE(users.status, 200);
+    QVERIFY(users.succeeded);
+    QVERIFY(!users.stopped);
     QCOMPARE(started.size(), 1);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(finished.at(0).at(0).value<TransferResult>().info, QStringLiteral("HTTP 200 OK"));
 
-    const QByteArray photo =
-        QCoro::waitFor(transfer.getBytes(m_server->url(QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp"))));
-    QVERIFY(transfer.lastSucceeded());
-    QCOMPARE(QImage::fromData(photo, "BMP").size(), QSize(71, 89));
+    const TransferResult photo = QCoro::waitFor(
+        transfer.get(m_server->url(QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp"))));
+    QVERIFY(photo.succeeded);
+    QCOMPARE(QImage::fromData(photo.body, "BMP").size(), QSize(71, 89));
 
-    const QString feed = QCoro::waitFor(transfer.getText(m_server->url(WebcastServer::liveFeedPath(kCode))));
-    QVERIFY(feed.startsWith(QStringLiteral("Fort Wayne Mad Ants\r\nLakeland Magic\r\n")));
+    const TransferResult feed =
+        QCoro::waitFor(transfer.get(m_server->url(WebcastServer::liveFeedPath(kCode))));
+    QVERIFY(feed.text().startsWith(QStringLiteral("Fort Wayne Mad Ants\r\nLakeland Magic\r\n")));
 }
 
 void TestHttpTransfer::textIsLatin1()
 {
     m_server->setUsersFile(QByteArray("Montr\xe9" "al:1\r\n"));
-    HttpTransfer transfer;
-    const QString users = QCoro::waitFor(transfer.getText(m_server->url(kUsers)));
-    QCOMPARE(users, QString::fromUtf8("Montréal:1\r\n"));
+    HttpTransfer transfer(m_clock);
+    const TransferResult users = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
+    QCOMPARE(users.text(), QString::fromUtf8("Montréal:1\r\n"));
 }
 
 void TestHttpTransfer::httpStatusHandsBackBody_data()
@@ -128,10 +134,11 @@ void TestHttpTransfer::httpStatusHandsBackBody()
     QFETCH(QString, bodyStart);
 
     m_server->setFault(path, fault);
-    HttpTransfer transfer;
-    const QString body = QCoro::waitFor(transfer.getText(m_server->url(path)));
-    QCOMPARE(transfer.responseInfo(), info);
-    QCOMPARE(transfer.lastSucceeded(), succeeded);
+    HttpTransfer transfer(m_clock);
+    const TransferResult result = QCoro::waitFor(transfer.get(m_server->url(path)));
+    QCOMPARE(result.info, info);
+    QCOMPARE(result.succeeded, succeeded);
+    const QString body = result.text();
     if (bodyStart.isEmpty())
         QVERIFY2(body.isEmpty(), qPrintable(body));
     else
@@ -140,139 +147,186 @@ void TestHttpTransfer::httpStatusHandsBackBody()
 
 void TestHttpTransfer::stallBeyondIdleBoundTimesOut()
 {
-    m_server->setFault(kUsers, Fault::Stall, 3s);
-    HttpTransfer transfer;
+    m_server->setFault(kUsers, Fault::Stall, 30s);
+    HttpTransfer transfer(m_clock);
     transfer.setLimits(shortLimits());
-    QElapsedTimer clock;
-    clock.start();
-    const QString body = QCoro::waitFor(transfer.getText(m_server->url(kUsers)));
-    QVERIFY(body.isEmpty());
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("Timed out"));
-    QVERIFY(!transfer.lastSucceeded());
-    QVERIFY2(clock.elapsed() < 2500, "the transfer waited for the stalled server");
+    auto task = transfer.get(m_server->url(kUsers));
+    QTRY_COMPARE(m_server->requestCount(kUsers), 1);
+    m_clock.advance(299ms);
+    QVERIFY(!task.isReady());
+    QVERIFY(transfer.stillExecuting());
+    m_clock.advance(1ms);
+    const TransferResult result = QCoro::waitFor(task);
+    QVERIFY(result.body.isEmpty());
+    QCOMPARE(result.info, QStringLiteral("Timed out"));
+    QVERIFY(!result.succeeded);
+    QVERIFY(!result.stopped);
 
     // The same transfer object goes on working.
     m_server->clearFaults();
-    QCOMPARE(QCoro::waitFor(transfer.getText(m_server->url(kUsers))), kCode + QStringLiteral(":1:2\r\n"));
+    QCOMPARE(QCoro::waitFor(transfer.get(m_server->url(kUsers))).text(),
+             kCode + QStringLiteral(":1:2\r\n"));
 }
 
 void TestHttpTransfer::dripKeepsIdleBoundAliveButNotTotal()
 {
     // 20 bytes, one every 60 ms, 1.2 s in all: each byte restarts the idle
     // bound of 500 ms.
+    // The server drips in real time; the transfer's bounds run on the real
+    // clock here too, so every byte really restarts the idle bound.
     m_server->setFault(kUsers, Fault::Drip, 60ms);
-    HttpTransfer transfer;
+    SteadyClock clock;
+    HttpTransfer transfer(clock);
     HttpTransfer::Limits idleOnly = shortLimits();
     idleOnly.idle = 500ms;
     transfer.setLimits(idleOnly);
-    QCOMPARE(QCoro::waitFor(transfer.getText(m_server->url(kUsers))), kCode + QStringLiteral(":1:2\r\n"));
-    QVERIFY(transfer.lastSucceeded());
+    const TransferResult dripped = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
+    QCOMPARE(dripped.text(), kCode + QStringLiteral(":1:2\r\n"));
+    QVERIFY(dripped.succeeded);
 
     // The bound on the whole transfer still ends it.
     HttpTransfer::Limits limits = shortLimits();
     limits.total = 150ms;
     transfer.setLimits(limits);
-    QVERIFY(QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("Timed out"));
-    QVERIFY(!transfer.lastSucceeded());
+    const TransferResult cut = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
+    QVERIFY(cut.body.isEmpty());
+    QCOMPARE(cut.info, QStringLiteral("Timed out"));
+    QVERIFY(!cut.succeeded);
 }
 
 void TestHttpTransfer::bodyCutShortFails()
 {
     const QString feed = WebcastServer::liveFeedPath(kCode);
     m_server->setFault(feed, Fault::CutShort);
-    HttpTransfer transfer;
+    HttpTransfer transfer(m_clock);
     transfer.setLimits(shortLimits());
-    QVERIFY(QCoro::waitFor(transfer.getText(m_server->url(feed))).isEmpty());
-    QVERIFY(!transfer.lastSucceeded());
-    QVERIFY2(transfer.responseInfo().startsWith(QStringLiteral("Connection closed")),
-             qPrintable(transfer.responseInfo()));
+    const TransferResult result = QCoro::waitFor(transfer.get(m_server->url(feed)));
+    QVERIFY(result.body.isEmpty());
+    QVERIFY(!result.succeeded);
+    QVERIFY2(result.info.startsWith(QStringLiteral("Connection closed")), qPrintable(result.info));
 }
 
 void TestHttpTransfer::bodyOverLimitFails()
 {
-    HttpTransfer transfer;
+    HttpTransfer transfer(m_clock);
     HttpTransfer::Limits limits;
     limits.maxBodyBytes = 1000;
     transfer.setLimits(limits);
-    QVERIFY(QCoro::waitFor(transfer.getBytes(m_server->url(QStringLiteral("webcast/ad1.bmp")))).isEmpty());
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("Response too large"));
-    QVERIFY(!transfer.lastSucceeded());
+    const TransferResult big =
+        QCoro::waitFor(transfer.get(m_server->url(QStringLiteral("webcast/ad1.bmp"))));
+    QVERIFY(big.body.isEmpty());
+    QCOMPARE(big.info, QStringLiteral("Response too large"));
+    QVERIFY(!big.succeeded);
     // Small bodies still pass.
-    QVERIFY(!QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
 }
 
 void TestHttpTransfer::refusedWhileStoppedThenWorksAfterRestart()
 {
-    HttpTransfer transfer;
+    HttpTransfer transfer(m_clock);
     transfer.setLimits(shortLimits());
-    QVERIFY(!QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
     const quint16 port = m_server->port();
 
     m_server->stop(); // also drops the kept-alive connection
-    QVERIFY(QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("Connection refused"));
-    QVERIFY(!transfer.lastSucceeded());
+    const TransferResult refused = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
+    QVERIFY(refused.body.isEmpty());
+    QCOMPARE(refused.info, QStringLiteral("Connection refused"));
+    QVERIFY(!refused.succeeded);
 
     QCOMPARE(m_server->start(port), QStringLiteral("http://127.0.0.1:%1/").arg(port));
-    QCOMPARE(QCoro::waitFor(transfer.getText(m_server->url(kUsers))), kCode + QStringLiteral(":1:2\r\n"));
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("HTTP 200 OK"));
+    const TransferResult again = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
+    QCOMPARE(again.text(), kCode + QStringLiteral(":1:2\r\n"));
+    QCOMPARE(again.info, QStringLiteral("HTTP 200 OK"));
 }
 
 void TestHttpTransfer::cancelAbandonsTransfer()
 {
-    m_server->setFault(kUsers, Fault::Stall, 3s);
-    HttpTransfer transfer;
-    auto task = transfer.getText(m_server->url(kUsers));
+    m_server->setFault(kUsers, Fault::Stall, 30s);
+    HttpTransfer transfer(m_clock);
+    auto task = transfer.get(m_server->url(kUsers));
     QTRY_COMPARE(m_server->requestCount(kUsers), 1);
     QVERIFY(transfer.stillExecuting());
     transfer.cancel();
-    QVERIFY(QCoro::waitFor(task).isEmpty());
     QVERIFY(!transfer.stillExecuting());
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("Cancelled"));
-    QVERIFY(!transfer.lastSucceeded());
+    QVERIFY(!task.isReady()); // the caller resumes from the event loop, not inside cancel()
+    const TransferResult result = QCoro::waitFor(task);
+    QVERIFY(result.body.isEmpty());
+    QCOMPARE(result.info, QStringLiteral("Cancelled"));
+    QVERIFY(result.stopped);
+    QVERIFY(!result.succeeded);
 }
 
 void TestHttpTransfer::newerCallSupersedesRunningOne()
 {
-    m_server->setFault(kUsers, Fault::Stall, 3s);
-    HttpTransfer transfer;
-    auto first = transfer.getText(m_server->url(kUsers));
+    m_server->setFault(kUsers, Fault::Stall, 30s);
+    HttpTransfer transfer(m_clock);
+    auto first = transfer.get(m_server->url(kUsers));
     const QString versionPath = QStringLiteral("versions/zuzevodure.txt");
-    auto second = transfer.getText(m_server->url(versionPath));
-    QVERIFY(QCoro::waitFor(first).isEmpty());
-    QVERIFY(QCoro::waitFor(second).startsWith(QStringLiteral("1.0b\r\n")));
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("HTTP 200 OK"));
-    QVERIFY(transfer.lastSucceeded());
+    auto second = transfer.get(m_server->url(versionPath));
+    const TransferResult superseded = QCoro::waitFor(first);
+    QVERIFY(superseded.body.isEmpty());
+    QVERIFY(superseded.stopped);
+    const TransferResult result = QCoro::waitFor(second);
+    QVERIFY(result.text().startsWith(QString::fromLatin1(kProgramVersion) + QStringLiteral("\r\n")));
+    QCOMPARE(result.info, QStringLiteral("HTTP 200 OK"));
+    QVERIFY(result.succeeded);
 }
 
 void TestHttpTransfer::closeDropsKeptAliveConnection()
 {
-    HttpTransfer transfer;
-    QVERIFY(!QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
-    QVERIFY(!QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
+    HttpTransfer transfer(m_clock);
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
     QCOMPARE(m_server->acceptedConnections(), 1); // kept alive and reused
     QTRY_COMPARE(m_server->openConnections(), 1);
 
     transfer.execute(QStringLiteral("OPEN")); // not a command of ours: ignored
-    QTest::qWait(50);
-    QCOMPARE(m_server->openConnections(), 1);
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
+    QCOMPARE(m_server->acceptedConnections(), 1); // the connection was still there
 
     transfer.execute(QStringLiteral("CLOSE"));
     QTRY_COMPARE(m_server->openConnections(), 0);
-    QVERIFY(!QCoro::waitFor(transfer.getText(m_server->url(kUsers))).isEmpty());
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
     QCOMPARE(m_server->acceptedConnections(), 2);
 }
 
 void TestHttpTransfer::destroyedWhileRunning()
 {
-    m_server->setFault(kUsers, Fault::Stall, 200ms);
-    auto transfer = std::make_unique<HttpTransfer>();
-    auto task = transfer->getText(m_server->url(kUsers));
+    m_server->setFault(kUsers, Fault::Stall, 30s);
+    auto transfer = std::make_unique<HttpTransfer>(m_clock);
+    auto task = transfer->get(m_server->url(kUsers));
     QTRY_COMPARE(m_server->requestCount(kUsers), 1);
     transfer.reset();
-    QTest::qWait(300); // the stalled answer arrives for nobody
-    QVERIFY(!task.isReady()); // the caller is never resumed on a dead object
+    // The caller is resumed at once, with a stopped result: no coroutine is
+    // left waiting on a transfer that is gone.
+    QVERIFY(task.isReady());
+    const TransferResult result = QCoro::waitFor(task);
+    QVERIFY(result.stopped);
+    QVERIFY(!result.succeeded);
+    QCOMPARE(result.info, QStringLiteral("Connection closed"));
+    QCOMPARE(m_clock.pendingAlarms(), 0);
+}
+
+void TestHttpTransfer::stopTokenEndsTheTransfer()
+{
+    m_server->setFault(kUsers, Fault::Stall, 30s);
+    HttpTransfer transfer(m_clock);
+    std::stop_source source;
+    auto task = transfer.get(m_server->url(kUsers), source.get_token());
+    QTRY_COMPARE(m_server->requestCount(kUsers), 1);
+    source.request_stop();
+    // Whoever stopped it may be about to go: the caller has ended already.
+    QVERIFY(task.isReady());
+    QVERIFY(!transfer.stillExecuting());
+    const TransferResult result = QCoro::waitFor(task);
+    QVERIFY(result.stopped);
+    QCOMPARE(result.info, QStringLiteral("Cancelled"));
+
+    // A token stopped beforehand starts nothing.
+    const TransferResult none = QCoro::waitFor(transfer.get(m_server->url(kUsers), source.get_token()));
+    QVERIFY(none.stopped);
+    QCOMPARE(m_server->requestCount(kUsers), 1);
 }
 
 void TestHttpTransfer::redirects_data()
@@ -315,20 +369,22 @@ void TestHttpTransfer::redirects()
     QVERIFY(redirector.listen(0));
     port = redirector.port();
 
-    HttpTransfer transfer;
+    HttpTransfer transfer(m_clock);
     transfer.setLimits(shortLimits());
-    const QString got = QCoro::waitFor(
-        transfer.getText(QUrl(QStringLiteral("http://127.0.0.1:%1/hop/%2").arg(port).arg(hops))));
-    QCOMPARE(got, body);
-    QCOMPARE(transfer.responseInfo(), info);
-    QCOMPARE(transfer.lastSucceeded(), !body.isEmpty());
+    const TransferResult got = QCoro::waitFor(
+        transfer.get(QUrl(QStringLiteral("http://127.0.0.1:%1/hop/%2").arg(port).arg(hops))));
+    QCOMPARE(got.text(), body);
+    QCOMPARE(got.info, info);
+    QCOMPARE(got.succeeded, !body.isEmpty());
 }
 
 void TestHttpTransfer::unsupportedUrl()
 {
-    HttpTransfer transfer;
-    QVERIFY(QCoro::waitFor(transfer.getText(QUrl(QStringLiteral("file:///etc/hostname")))).isEmpty());
-    QCOMPARE(transfer.responseInfo(), QStringLiteral("Unsupported URL"));
+    HttpTransfer transfer(m_clock);
+    const TransferResult result =
+        QCoro::waitFor(transfer.get(QUrl(QStringLiteral("file:///etc/hostname"))));
+    QVERIFY(result.body.isEmpty());
+    QCOMPARE(result.info, QStringLiteral("Unsupported URL"));
     QVERIFY(!transfer.stillExecuting());
 }
 

@@ -3,6 +3,7 @@
 #include "playback/period_display.h"
 #include "playback/playback_engine.h"
 #include "playback_fixture.h"
+#include "support/fake_clock.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -57,6 +58,8 @@ struct Window {
         writeBmp(dir.filePath("ad1.bmp"), 40, 20, kRed);
         writeBmp(dir.filePath("ad2.bmp"), 60, 30, kBlue);
         period = std::make_unique<PeriodDisplay>(state, dir.path());
+        QObject::connect(&state, &WindowState::controlChanged, &state,
+                         [this](ControlId id) { period->controlChanged(id); });
     }
     QRgb photoColour() const
     {
@@ -265,8 +268,8 @@ private slots:
     void anyWriterOfThePeriodChangesThePicture()
     {
         Window w;
-        ManualSleeper sleeper(true);
-        PlaybackEngine engine(w.state, sleeper);
+        FakeClock clock;
+        PlaybackEngine engine(w.state, clock);
         loadLog(w.state, {eventRow("H", "P", "Foul", "2")});
         w.state.setPlayPosition("1");
         QVERIFY(engine.tick().isReady());

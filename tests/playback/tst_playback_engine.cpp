@@ -3,6 +3,7 @@
 #include "playback/playback_engine.h"
 #include "playback/transport.h"
 #include "playback_fixture.h"
+#include "support/fake_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,17 +24,16 @@ QStringList slotTexts(const WindowState &state, int first)
 // A window after start-up on a home-marked log: the left panel is "Home".
 struct Engine {
     WindowState state;
-    ManualSleeper sleeper;
+    FakeClock clock;
     QStringList courtShotCodes;   // ShotCode each time the court view was asked to draw
     QStringList courtHeaders;     // the event header at that moment
-    PlaybackEngine engine{state, sleeper, [this]() -> QCoro::Task<> {
+    PlaybackEngine engine{state, clock, [this]() -> QCoro::Task<> {
                               courtShotCodes << state.shotCode();
                               courtHeaders << state.text(ctl::Label1_0);
                               co_return;
                           }};
 
-    explicit Engine(const QStringList &rows, bool instantSleeper = false)
-        : sleeper(instantSleeper)
+    explicit Engine(const QStringList &rows)
     {
         designPlayerPanels(state);
         cleargame(state);
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(e.state.text(ctl::lblEvent), event);
         QVERIFY(e.state.isVisible(ctl::lblEvent));
         QVERIFY(!e.state.isVisible(ctl::lblPlayer));
-        QVERIFY(e.sleeper.requests.empty());
+        QCOMPARE(e.clock.pendingAlarms(), 0); // no pause
     }
 
     void missedFreeThrowPausesOneSecond()
@@ -449,14 +449,17 @@ private slots:
         QVERIFY(e.engine.busy());
         QCOMPARE(e.courtShotCodes, QStringList{"o0"});
         QCOMPARE(e.courtHeaders, QStringList{"Kim"});
-        QCOMPARE(e.sleeper.requests, (std::vector<std::chrono::milliseconds>{1000ms}));
+        QCOMPARE(e.clock.pendingAlarms(), 1);
+        QCOMPARE(e.clock.nextAlarmIn(), 1000ms);
         // During the second: the event in the header, the player at the foot.
         QCOMPARE(e.state.text(ctl::Label1_0), QString("Missed Free Throw"));
         QVERIFY(e.state.isVisible(ctl::lblPlayer));
         QCOMPARE(e.state.text(ctl::lblPlayer), QString("Kim"));
         QCOMPARE(e.state.playPosition(), QString("1"));
 
-        e.sleeper.resumeAll();
+        e.clock.advance(999ms);
+        QVERIFY(!t.isReady());
+        e.clock.advance(1ms);
         QVERIFY(t.isReady());
         QVERIFY(!e.engine.busy());
         QCOMPARE(e.state.text(ctl::Label1_0), QString("Rebounded by"));
@@ -477,11 +480,11 @@ private slots:
 
         QCoro::Task<> second = e.engine.tick();
         QVERIFY(second.isReady());
-        QCOMPARE(e.sleeper.waiting(), 1);
+        QCOMPARE(e.clock.pendingAlarms(), 1);
         QCOMPARE(e.courtShotCodes.size(), 1);
         QCOMPARE(e.state.playPosition(), QString("1"));
 
-        e.sleeper.resumeAll();
+        e.clock.advance(1000ms);
         QVERIFY(first.isReady());
         QCOMPARE(e.state.playPosition(), QString("2"));
         // Free again: the next tick shows row 2.
@@ -519,7 +522,7 @@ private slots:
         GameTable &log = e.state.eventLog();
         log.pasteLine(log.appendRow(), eventRow("V", "Max", "Turnover", "4", "0:30", "99", "98"));
         log.setCurrentRow(log.rowCount() - 1);
-        e.sleeper.resumeAll();
+        e.clock.advance(1000ms);
         QVERIFY(t.isReady());
 
         // The tick finished row 5 from row 5's cells.
@@ -537,15 +540,15 @@ private slots:
     void engineGoneDuringTheWait()
     {
         WindowState state;
-        ManualSleeper sleeper;
+        FakeClock clock;
         loadLog(state, {eventRow("H", "Kim", "Missed Layup"), eventRow("V", "Lee", "Foul")});
         state.setPlayPosition("1");
-        auto engine = std::make_unique<PlaybackEngine>(state, sleeper);
+        auto engine = std::make_unique<PlaybackEngine>(state, clock);
         QCoro::Task<> t = engine->tick();
         QVERIFY(!t.isReady());
-        engine.reset();
-        sleeper.resumeAll(); // the tick ends without touching the engine
+        engine.reset(); // the pause ends at once; the tick ends without touching the engine
         QVERIFY(t.isReady());
+        QCOMPARE(clock.pendingAlarms(), 0);
         QCOMPARE(state.playPosition(), QString("1"));
     }
 };

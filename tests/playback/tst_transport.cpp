@@ -4,6 +4,7 @@
 #include "playback/player_panels.h"
 #include "playback/transport.h"
 #include "playback_fixture.h"
+#include "support/fake_clock.h"
 
 #include <QTest>
 
@@ -18,8 +19,8 @@ using Expectations = QList<QPair<QString, QString>>;
 // side lists and a score on the board.
 struct Bar {
     WindowState state;
-    ManualSleeper sleeper{true};
-    PlaybackEngine engine{state, sleeper};
+    FakeClock clock; // plain events: a tick never waits
+    PlaybackEngine engine{state, clock};
     Transport transport{state};
 
     Bar()

@@ -65,10 +65,16 @@ QString RecordingFixture::write()
     return root;
 }
 
-std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder)
+Clock &realClock()
+{
+    static SteadyClock clock;
+    return clock;
+}
+
+std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder, Clock &clock)
 {
     auto server = std::make_unique<WebcastServer>(QString::fromLatin1(kDemoTeamCode),
-                                                   QString::fromLatin1(kProgramVersion));
+                                                   QString::fromLatin1(kProgramVersion), clock);
     if (!recordingFolder.isEmpty() && !server->loadRecording(recordingFolder))
         qWarning("Recording not loaded: %s", qPrintable(server->errorString()));
     if (server->start().isEmpty())

@@ -33,8 +33,13 @@ private:
     std::shared_ptr<QTemporaryDir> m_dir;
 };
 
+// The real clock, for servers whose replay time the test pins or ignores.
+Clock &realClock();
+
 // A WebcastServer listening on a free port (QVERIFY(server->isListening())).
-// With a folder it replays that recording instead of the demo game.
-std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder = QString());
+// With a folder it replays that recording instead of the demo game; the
+// replay follows `clock`.
+std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder = QString(),
+                                           Clock &clock = realClock());
 
 } // namespace amb::test

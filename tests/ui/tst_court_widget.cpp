@@ -1,22 +1,18 @@
-#include "base/sleeper.h"
-#include "support/fakes.h"
-#include "model/window_state.h"
 #include "court/court_view.h"
+#include "model/window_state.h"
+#include "support/fake_clock.h"
 #include "ui/court_widget.h"
 
-#include <QPaintEvent>
 #include <QDir>
+#include <QPaintEvent>
 #include <QTest>
-#include <coroutine>
-#include <vector>
 #include <cmath>
 #include <numbers>
 
 using namespace amb;
 
 namespace {
-using test::InstantSleeper;
-using GatedSleeper = test::ManualSleeper; // resumeAll() opens the gate
+using test::FakeClock;
 
 const QColor kBackground(190, 163, 105);
 
@@ -128,8 +124,8 @@ private slots:
         state.setTop(ctl::imgBall, 1500);
         state.setVisible(ctl::imgBall, true);
         state.setShotCode("0");
-        InstantSleeper sleeper;
-        CourtView view(state, sleeper);
+        FakeClock clock;
+        CourtView view(state, clock);
         view.DrawCourt();
 
         CourtWidget widget(state, view);
@@ -151,7 +147,7 @@ private slots:
         state.setLeft(ctl::imgBall, 2715);
         state.setTop(ctl::imgBall, 76);
         QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // anything else the move asked for
         QVERIFY(!rec.painted.isEmpty());
         QVERIFY2((rec.painted - QRegion(oldBox) - QRegion(newBox)).isEmpty(),
                  "painted outside the ball's boxes");
@@ -214,10 +210,8 @@ private slots:
         state.setShotCode(shot);
         state.setText(ctl::lblEvent, event);
         state.setStepDelay("2000");
-        GatedSleeper sleeper;
-        CourtView view(state, sleeper);
-        double now = 0;
-        view.setClock([&] { return now; });
+        FakeClock clock;
+        CourtView view(state, clock);
         CourtWidget widget(state, view);
         widget.setWindowTitle(event);
         widget.resize(widget.sizeHint());
@@ -225,18 +219,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
 
         auto task = view.DrawCourt();
-        for (int i = 0; i <= frames; ++i) { // the hold, then the frames
-            sleeper.resumeAll();
-            now += 16;
-        }
+        for (int i = 0; i <= frames; ++i) // the hold, then the frames
+            clock.advanceToNext();
         QVERIFY(!task.isReady()); // mid-flight
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the ball's queued repaint
         const QImage img = widget.grab().toImage();
         const Control &b = state.get(ctl::imgBall);
         QVERIFY(ballAt(img, QPointF(b.left + b.width / 2, b.top + b.height / 2) / 15.0));
         QVERIFY(img.save(QDir(dir).filePath(file)));
-        for (int i = 0; i < 1000 && !task.isReady(); ++i)
-            sleeper.resumeAll();
+        while (!task.isReady() && clock.advanceToNext()) {
+        }
     }
 };
 

@@ -1,4 +1,4 @@
-#include "base/sleeper.h"
+#include "base/clock.h"
 #include "ui/webcast_window.h"
 #include "court/court_view.h"
 #include "ui/court_widget.h"
@@ -436,8 +436,8 @@ private slots:
     {
         WindowState state;
         test::FakeWindowActions actions(state);
-        RealSleeper sleeper;
-        CourtView view(state, sleeper);
+        SteadyClock clock;
+        CourtView view(state, clock);
         CourtWidget *court = nullptr;
         MainWindow window(state, actions, [&](QWidget *parent) {
             court = new CourtWidget(state, view, parent);

@@ -11,7 +11,15 @@ namespace amb {
 namespace {
 
 // Event columns the listing reads.
-enum Column { Team = 0, Player = 3, Event = 4, Period = 5, Clock = 6, FirstScore = 7, SecondScore = 8 };
+enum Column {
+    Team = 0,
+    Player = 3,
+    Event = 4,
+    Period = 5,
+    Clock = 6,
+    FirstScore = 7,
+    SecondScore = 8
+};
 constexpr int kColumnsRead = 9;
 
 constexpr qsizetype kHomeDescriptionWidth = 46;
@@ -74,11 +82,7 @@ public:
         m_size += s.size();
     }
     // A literal: its length is known here, so a plain loop does.
-    template<size_t N>
-    void put(const char16_t (&text)[N])
-    {
-        putShort(text, N - 1);
-    }
+    template <size_t N> void put(const char16_t (&text)[N]) { putShort(text, N - 1); }
     void putShort(const char16_t *text, qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i)
@@ -132,7 +136,11 @@ qsizetype decimal(char16_t *to, int value)
 class Field
 {
 public:
-    Field(Listing &out, qsizetype width) : m_out(out), m_left(width) {}
+    Field(Listing &out, qsizetype width)
+        : m_out(out)
+        , m_left(width)
+    {
+    }
     Field &operator<<(QStringView s)
     {
         const qsizetype n = std::min(s.size(), m_left);
@@ -140,8 +148,7 @@ public:
         m_left -= n;
         return *this;
     }
-    template<size_t N>
-    Field &operator<<(const char16_t (&text)[N])
+    template <size_t N> Field &operator<<(const char16_t (&text)[N])
     {
         putShort(text, N - 1);
         return *this;
@@ -262,8 +269,8 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
     }
 
     const int rows = eventLog.rowCount();
-    Listing out(kept, kept.size() + 64 + firstTeam.size() + secondTeam.size()
-                          + qsizetype(std::max(rows - 1, 0)) * kEventLineMax);
+    Listing out(kept, kept.size() + 64 + firstTeam.size() + secondTeam.size() +
+                          qsizetype(std::max(rows - 1, 0)) * kEventLineMax);
 
     out.reserveLine(kPlayByPlay.size() + kLineEnd);
     out.put(kPlayByPlay);

@@ -131,6 +131,19 @@ private slots:
                    homeLine("Turnover by Gant", " 1:00       ")
             << 100;
 
+        QTest::newRow("period cells by the number rule; halves round to even")
+            << QStringList{ev("V", "Foul", "A", " 2", "", "", ""),
+                           ev("V", "Foul", "A", "+2", "", "", ""),
+                           ev("V", "Foul", "A", "1.5", "", "", ""),
+                           ev("V", "Foul", "A", "2.5", "", "", ""),
+                           ev("V", "Foul", "A", "2.", "", "", ""),
+                           ev("V", "Foul", "A", "3.5", "", "", "")}
+            << fw << lk << h << QString()
+            << top() + headings(2) + visitorLine("", "Foul by A") + visitorLine("", "Foul by A") +
+                   visitorLine("", "Foul by A") + visitorLine("", "Foul by A") +
+                   visitorLine("", "Foul by A") + headings(4) + visitorLine("", "Foul by A")
+            << 100;
+
         QTest::newRow("only an exact H is a home line")
             << QStringList{ev("h", "Steal", "A", "1", "5:00", "", ""),
                            ev(" H", "Steal", "B", "1", "5:00", "", ""),
@@ -247,6 +260,68 @@ private slots:
             QCOMPARE(r.selection, std::optional(TextSelection{selectionStart, 8}));
         QCOMPARE(r.currentRow, events.isEmpty() ? -1 : int(events.size()));
         QCOMPARE(r.currentColumn, events.isEmpty() ? -1 : 8);
+    }
+
+    // Score cells are read by the one number rule. Plain digits take a
+    // shorter way in the listing; these cells sit on and past its edges.
+    void scoreCells_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("visitor");
+        QTest::addColumn<QString>("timeScore"); // the clock cell is empty
+
+        QTest::newRow("leading blanks") << " 7"
+                                        << "  5"
+                                        << "   7-  5  H 2";
+        QTest::newRow("signs") << "+9"
+                               << "-1"
+                               << "  +9--1  H 10";
+        QTest::newRow("minus zero is no lead") << "-0"
+                                               << "0"
+                                               << "  -0- 0  V 0";
+        QTest::newRow("margin 2.5 rounds down to even") << "2.5"
+                                                        << "0"
+                                                        << "  2.5- 0  H 2";
+        QTest::newRow("margin 3.5 rounds up to even") << "3.5"
+                                                      << "0"
+                                                      << "  3.5- 0  H 4";
+        QTest::newRow("half a point ahead is a tie") << "10.5"
+                                                     << "10"
+                                                     << "  10.5-10  T 1";
+        QTest::newRow("half a point behind is a tie") << "9.5"
+                                                      << "10"
+                                                      << "  9.5-10  T 1";
+        QTest::newRow("point first, empty visitor") << ".5"
+                                                    << ""
+                                                    << "  .5-  T 1";
+        QTest::newRow("trailing point") << "7."
+                                        << "5"
+                                        << "  7.- 5  H 2";
+        QTest::newRow("no exponent") << "1e3"
+                                     << "0"
+                                     << "  1e3- 0  H 1";
+        QTest::newRow("comma ends the number") << "12,5"
+                                               << "12"
+                                               << "  12,5-12  T 1";
+        QTest::newRow("nine digits") << "000000012"
+                                     << "2"
+                                     << "  000000012- 2  H 10";
+        QTest::newRow("ten digits") << "0000000012"
+                                    << ""
+                                    << "  0000000012-  H 12";
+        QTest::newRow("only ASCII digits count")
+            << QStringLiteral("\uFF11\uFF12") << "3" << QStringLiteral("  \uFF11\uFF12- 3  V 3");
+    }
+    void scoreCells()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, visitor);
+        QFETCH(QString, timeScore);
+
+        const GameTable log = makeLog({ev("V", "Made", "A", "1", "", home, visitor)});
+        const PlayByPlayResult r = BuildPlayByPlay(log, u"Fort Wayne", u"Lakeland", u"H", u"");
+        QVERIFY(!r.failed);
+        QCOMPARE(r.text, top() + headings(1) + visitorLine(timeScore, "Made by A"));
     }
 
     void overflowKeepsLinesComposedBefore_data()

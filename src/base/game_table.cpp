@@ -2,41 +2,9 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace amb {
 
 namespace {
-// TABs in a line, eight characters at a time where the processor allows:
-// pasting rows is the bulk of loading a long game log.
-qsizetype countTabs(const char16_t *p, qsizetype n)
-{
-    qsizetype i = 0;
-    qsizetype count = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    while (i + 8 <= n) {
-        // Each matching lane is -1; subtracting adds one per TAB. A block
-        // stops before a 16-bit lane could overflow.
-        __m128i lanes = _mm_setzero_si128();
-        const qsizetype blockEnd = std::min<qsizetype>(n, i + 8 * 32767);
-        for (; i + 8 <= blockEnd; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, tab));
-        }
-        alignas(16) quint16 sums[8];
-        _mm_store_si128(reinterpret_cast<__m128i *>(sums), lanes);
-        for (quint16 s : sums)
-            count += s;
-    }
-#endif
-    for (; i < n; ++i)
-        count += p[i] == u'\t';
-    return count;
-}
-
 // Start and end of cell `column` inside a TAB-joined line; empty when the
 // line has fewer cells.
 QStringView cellOf(QStringView line, int column)
@@ -174,15 +142,13 @@ QStringView GameTable::keptCells(QStringView text, int *cells) const
 {
     // At most m_columns cells of the line; the cut is only searched for when
     // the line has too many cells.
-    const char16_t *data = text.utf16();
-    const qsizetype size = text.size();
-    const qsizetype tabs = countTabs(data, size);
-    qsizetype end = size;
+    const qsizetype tabs = text.count(u'\t');
+    qsizetype end = text.size();
     *cells = int(std::min<qsizetype>(tabs, m_columns - 1)) + 1;
     if (tabs >= m_columns) {
         int seen = 0;
-        for (end = 0; end < size; ++end) {
-            if (data[end] == u'\t' && ++seen == m_columns)
+        for (end = 0; end < text.size(); ++end) {
+            if (text[end] == u'\t' && ++seen == m_columns)
                 break;
         }
     }

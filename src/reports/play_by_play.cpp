@@ -11,7 +11,15 @@ namespace amb {
 namespace {
 
 // Event columns the listing reads.
-enum Column { Team = 0, Player = 3, Event = 4, Period = 5, Clock = 6, FirstScore = 7, SecondScore = 8 };
+enum Column {
+    Team = 0,
+    Player = 3,
+    Event = 4,
+    Period = 5,
+    Clock = 6,
+    FirstScore = 7,
+    SecondScore = 8
+};
 constexpr int kColumnsRead = 9;
 
 constexpr qsizetype kHomeDescriptionWidth = 46;
@@ -74,11 +82,7 @@ public:
         m_size += s.size();
     }
     // A literal: its length is known here, so a plain loop does.
-    template<size_t N>
-    void put(const char16_t (&text)[N])
-    {
-        putShort(text, N - 1);
-    }
+    template <size_t N> void put(const char16_t (&text)[N]) { putShort(text, N - 1); }
     void putShort(const char16_t *text, qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i)
@@ -132,7 +136,11 @@ qsizetype decimal(char16_t *to, int value)
 class Field
 {
 public:
-    Field(Listing &out, qsizetype width) : m_out(out), m_left(width) {}
+    Field(Listing &out, qsizetype width)
+        : m_out(out)
+        , m_left(width)
+    {
+    }
     Field &operator<<(QStringView s)
     {
         const qsizetype n = std::min(s.size(), m_left);
@@ -140,8 +148,7 @@ public:
         m_left -= n;
         return *this;
     }
-    template<size_t N>
-    Field &operator<<(const char16_t (&text)[N])
+    template <size_t N> Field &operator<<(const char16_t (&text)[N])
     {
         putShort(text, N - 1);
         return *this;
@@ -186,40 +193,20 @@ std::array<QStringView, kColumnsRead> splitRow(QStringView line)
     return cells;
 }
 
-// The leading-number rule with a quick path for plain whole numbers, which is
-// what nearly every score and period cell holds; anything else goes the long way.
-double cellNumber(QStringView t)
+// A cell of digits only, what score and period cells nearly always hold, is
+// read here; anything else goes through the number rule, whose text
+// conversion would triple the time of a long listing.
+double cellNumber(QStringView cell)
 {
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    while (i < n && (t[i] == u' ' || t[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < n && (t[i] == u'-' || t[i] == u'+'))
-        negative = t[i++] == u'-';
-    long value = 0;
-    int digits = 0;
-    while (i < n && t[i] >= u'0' && t[i] <= u'9' && digits < 9) {
-        value = value * 10 + (t[i].unicode() - u'0');
-        ++digits;
-        ++i;
+    if (cell.isEmpty() || cell.size() > 9)
+        return leadingNumber(cell);
+    int value = 0;
+    for (const QChar c : cell) {
+        if (c < u'0' || c > u'9')
+            return leadingNumber(cell);
+        value = value * 10 + (c.unicode() - u'0');
     }
-    if (i < n && (t[i] == u'.' || (t[i] >= u'0' && t[i] <= u'9')))
-        return leadingNumber(t);
-    return double(negative ? -value : value);
-}
-
-// toInt16() without the rounding work for the whole numbers cells nearly
-// always hold; false when the value leaves the 16-bit range.
-bool int16Of(double value, int &out)
-{
-    if (value >= -32768.0 && value <= 32767.0 && value == double(int(value))) {
-        out = int(value);
-        return true;
-    }
-    const auto rounded = toInt16(value);
-    out = rounded.value_or(0);
-    return rounded.has_value();
+    return value;
 }
 
 qsizetype firstColon(QStringView text)
@@ -262,8 +249,8 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
     }
 
     const int rows = eventLog.rowCount();
-    Listing out(kept, kept.size() + 64 + firstTeam.size() + secondTeam.size()
-                          + qsizetype(std::max(rows - 1, 0)) * kEventLineMax);
+    Listing out(kept, kept.size() + 64 + firstTeam.size() + secondTeam.size() +
+                          qsizetype(std::max(rows - 1, 0)) * kEventLineMax);
 
     out.reserveLine(kPlayByPlay.size() + kLineEnd);
     out.put(kPlayByPlay);
@@ -295,11 +282,11 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
         result.currentRow = r;
         result.currentColumn = Period;
 
-        int period = 0;
-        if (!int16Of(cellNumber(cells[Period]), period))
+        const auto period = toInt16(cellNumber(cells[Period]));
+        if (!period)
             return fail();
-        if (period != lastPeriod) {
-            lastPeriod = period;
+        if (*period != lastPeriod) {
+            lastPeriod = *period;
             out.reserveLine(7 + 6 + 13 + kLineEnd);
             out.put(u"Period:");
             char16_t digits[8];
@@ -328,9 +315,10 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
         result.currentColumn = SecondScore;
 
         const double hNumber = cellNumber(h);
-        int m = 0;
-        if (!int16Of(hNumber - cellNumber(v), m))
+        const auto margin = toInt16(hNumber - cellNumber(v));
+        if (!margin)
             return fail();
+        const int m = *margin;
 
         const bool substitution = event == kSubIn || event == kSubOut;
         enum class Mark { None, Home, Tie, Visitor } mark = Mark::None;

@@ -1,6 +1,6 @@
-#include "reports/play_by_play.h"
 #include "app/play_by_play_action.h"
 #include "app/play_by_play_command.h"
+#include "reports/play_by_play.h"
 #include "support/test_util.h"
 #include "support/webcast_fixture.h"
 
@@ -15,12 +15,12 @@ using namespace amb;
 
 namespace {
 
-const QString kHeader = QStringLiteral(
-    "Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
+const QString kHeader =
+    QStringLiteral("Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
 
 // One event line of the log: the cells the listing reads, the others empty.
-QString ev(const QString &team, const QString &event, const QString &player,
-           const QString &period, const QString &clock, const QString &h, const QString &v)
+QString ev(const QString &team, const QString &event, const QString &player, const QString &period,
+           const QString &clock, const QString &h, const QString &v)
 {
     return QStringList{team, {}, {}, player, event, period, clock, h, v, {}, {}}.join(u'\t');
 }
@@ -34,34 +34,38 @@ GameTable makeLog(const QStringList &events)
     return log;
 }
 
-QString line(const QString &text) { return text + QStringLiteral("\r\n"); }
+QString line(const QString &text)
+{
+    return text + QStringLiteral("\r\n");
+}
 
 QString top(const QString &first = QStringLiteral("Fort Wayne"),
             const QString &second = QStringLiteral("Lakeland"))
 {
-    return line(QStringLiteral("Play-by-Play")) + line(second + QStringLiteral(" vs ") + first)
-        + line({});
+    return line(QStringLiteral("Play-by-Play")) + line(second + QStringLiteral(" vs ") + first) +
+           line({});
 }
 
 // Period heading, column heading and rule; home name padded to 35.
 QString headings(int period, const QString &home = QStringLiteral("Fort Wayne"),
                  const QString &visitor = QStringLiteral("Lakeland"))
 {
-    return line(QStringLiteral("Period:%1 Play-by-Play").arg(period))
-        + line(QStringLiteral("HOME TEAM: ") + home.leftJustified(35, u' ', true)
-               + QStringLiteral("TIME   SCORE  MAR   VISITORS: ") + visitor)
-        + line(QString(82, u'-'));
+    return line(QStringLiteral("Period:%1 Play-by-Play").arg(period)) +
+           line(QStringLiteral("HOME TEAM: ") + home.leftJustified(35, u' ', true) +
+                QStringLiteral("TIME   SCORE  MAR   VISITORS: ") + visitor) +
+           line(QString(82, u'-'));
 }
 
 QString homeLine(const QString &description, const QString &timeScore)
 {
-    return line(description.leftJustified(46, u' ', true) + timeScore.leftJustified(20, u' ', true));
+    return line(description.leftJustified(46, u' ', true) +
+                timeScore.leftJustified(20, u' ', true));
 }
 
 QString visitorLine(const QString &timeScore, const QString &description)
 {
-    return line(QString(46, u' ') + timeScore.leftJustified(20, u' ', true)
-                + description.leftJustified(36, u' ', true));
+    return line(QString(46, u' ') + timeScore.leftJustified(20, u' ', true) +
+                description.leftJustified(36, u' ', true));
 }
 
 // Records message boxes; each stays open until dismiss().
@@ -112,9 +116,9 @@ private slots:
                            ev("V", "Foul", "Law", "x1", "12:00", "", ""),
                            ev("V", "Foul", "Law", "1", "11:58", "", "")}
             << fw << lk << h << QString()
-            << top() + visitorLine("12:00       ", "Jump Ball by Law")
-                   + visitorLine("12:00", "Foul by Law") + visitorLine("12:00", "Foul by Law")
-                   + headings(1) + visitorLine("11:58", "Foul by Law")
+            << top() + visitorLine("12:00       ", "Jump Ball by Law") +
+                   visitorLine("12:00", "Foul by Law") + visitorLine("12:00", "Foul by Law") +
+                   headings(1) + visitorLine("11:58", "Foul by Law")
             << 100;
 
         QTest::newRow("periods 1, 2, 1 give three headings")
@@ -122,9 +126,22 @@ private slots:
                            ev("H", "Turnover", "Gant", "2", "1:00", "", ""),
                            ev("H", "Turnover", "Gant", "1", "1:00", "", "")}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Turnover by Gant", " 1:00       ") + headings(2)
-                   + homeLine("Turnover by Gant", " 1:00       ") + headings(1)
-                   + homeLine("Turnover by Gant", " 1:00       ")
+            << top() + headings(1) + homeLine("Turnover by Gant", " 1:00       ") + headings(2) +
+                   homeLine("Turnover by Gant", " 1:00       ") + headings(1) +
+                   homeLine("Turnover by Gant", " 1:00       ")
+            << 100;
+
+        QTest::newRow("period cells by the number rule; halves round to even")
+            << QStringList{ev("V", "Foul", "A", " 2", "", "", ""),
+                           ev("V", "Foul", "A", "+2", "", "", ""),
+                           ev("V", "Foul", "A", "1.5", "", "", ""),
+                           ev("V", "Foul", "A", "2.5", "", "", ""),
+                           ev("V", "Foul", "A", "2.", "", "", ""),
+                           ev("V", "Foul", "A", "3.5", "", "", "")}
+            << fw << lk << h << QString()
+            << top() + headings(2) + visitorLine("", "Foul by A") + visitorLine("", "Foul by A") +
+                   visitorLine("", "Foul by A") + visitorLine("", "Foul by A") +
+                   visitorLine("", "Foul by A") + headings(4) + visitorLine("", "Foul by A")
             << 100;
 
         QTest::newRow("only an exact H is a home line")
@@ -134,9 +151,9 @@ private slots:
                            ev("", "Steal", "D", "1", "5:00", "", ""),
                            ev("H", "Steal", "E", "1", "5:00", "", "")}
             << fw << lk << h << QString()
-            << top() + headings(1) + visitorLine(" 5:00", "Steal by A")
-                   + visitorLine(" 5:00", "Steal by B") + visitorLine(" 5:00", "Steal by C")
-                   + visitorLine(" 5:00", "Steal by D") + homeLine("Steal by E", " 5:00")
+            << top() + headings(1) + visitorLine(" 5:00", "Steal by A") +
+                   visitorLine(" 5:00", "Steal by B") + visitorLine(" 5:00", "Steal by C") +
+                   visitorLine(" 5:00", "Steal by D") + homeLine("Steal by E", " 5:00")
             << 100;
 
         QTest::newRow("Start rows: no line, but headings and tie count")
@@ -146,9 +163,9 @@ private slots:
                            ev("H", "Start", "Hicks", "2", "12:00", "2", "2"),
                            ev("V", "Foul", "Law", "2", "11:50", "2", "2")}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Made 2pt Shot by Hicks", "11:40   2- 0  H 2")
-                   + visitorLine(" 0:10   2- 2  T 1", "Made 2pt Shot by Law") + headings(2)
-                   + visitorLine("11:50   2- 2  T 3", "Foul by Law")
+            << top() + headings(1) + homeLine("Made 2pt Shot by Hicks", "11:40   2- 0  H 2") +
+                   visitorLine(" 0:10   2- 2  T 1", "Made 2pt Shot by Law") + headings(2) +
+                   visitorLine("11:50   2- 2  T 3", "Foul by Law")
             << 100;
 
         const QString longEvent = QStringLiteral("Made 2pt Driving Finger Roll Layup Shot");
@@ -159,15 +176,14 @@ private slots:
                            ev("V", longEvent, "Stephan Hicks", "1", "7:07", "", ""),
                            ev("V", "Sub In", "", "1", "7:07", "", "")}
             << longHome << longVisitor << h << QString()
-            << top(longHome, longVisitor)
-                   + line("Period:1 Play-by-Play")
-                   + line("HOME TEAM: The Fort Wayne Mad Ants ProfessionaTIME   SCORE  MAR   "
-                          "VISITORS: The Lakeland Magic Basketball Club of Florida")
-                   + line(QString(82, u'-'))
-                   + line("Made 2pt Driving Finger Roll Layup Shot by Ste 7:07               ")
-                   + line(QString(46, u' ')
-                          + " 7:07               Made 2pt Driving Finger Roll Layup S")
-                   + visitorLine(" 7:07", "Sub In: ")
+            << top(longHome, longVisitor) + line("Period:1 Play-by-Play") +
+                   line("HOME TEAM: The Fort Wayne Mad Ants ProfessionaTIME   SCORE  MAR   "
+                        "VISITORS: The Lakeland Magic Basketball Club of Florida") +
+                   line(QString(82, u'-')) +
+                   line("Made 2pt Driving Finger Roll Layup Shot by Ste 7:07               ") +
+                   line(QString(46, u' ') +
+                        " 7:07               Made 2pt Driving Finger Roll Layup S") +
+                   visitorLine(" 7:07", "Sub In: ")
             << 100;
 
         QTest::newRow("scores 7-12, 0-0, empty; fractions by the number rule")
@@ -177,11 +193,11 @@ private slots:
                            ev("V", "Made", "A", "1", "5:00", "12.5", "12"),
                            ev("V", "Made", "A", "1", "5:00", "9x", "100")}
             << fw << lk << h << QString()
-            << top() + headings(1) + visitorLine(" 5:00   7-12  V 5", "Made by A")
-                   + visitorLine(" 5:00   0- 0  V 0", "Made by A")
-                   + visitorLine(" 5:00       ", "Made by A")
-                   + visitorLine(" 5:00  12.5-12  T 1", "Made by A")
-                   + visitorLine(" 5:00  9x-100  V 91", "Made by A")
+            << top() + headings(1) + visitorLine(" 5:00   7-12  V 5", "Made by A") +
+                   visitorLine(" 5:00   0- 0  V 0", "Made by A") +
+                   visitorLine(" 5:00       ", "Made by A") +
+                   visitorLine(" 5:00  12.5-12  T 1", "Made by A") +
+                   visitorLine(" 5:00  9x-100  V 91", "Made by A")
             << 100;
 
         QTest::newRow("ties count every row, substitutions neither count nor show")
@@ -191,10 +207,10 @@ private slots:
                            ev("V", "Defensive Rebound", "Law", "1", "2:50", "20", "20"),
                            ev("V", "Turnover", "Law", "1", "2:40", "20", "20")}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Free Throw Made by Gant", " 3:00  20-20  T 1")
-                   + homeLine("Sub In: Gant", " 3:00") + homeLine("Sub Out: Hicks", " 3:00")
-                   + visitorLine(" 2:50  20-20  T 2", "Defensive Rebound by Law")
-                   + visitorLine(" 2:40  20-20  T 3", "Turnover by Law")
+            << top() + headings(1) + homeLine("Free Throw Made by Gant", " 3:00  20-20  T 1") +
+                   homeLine("Sub In: Gant", " 3:00") + homeLine("Sub Out: Hicks", " 3:00") +
+                   visitorLine(" 2:50  20-20  T 2", "Defensive Rebound by Law") +
+                   visitorLine(" 2:40  20-20  T 3", "Turnover by Law")
             << 100;
 
         QTest::newRow("clock fields")
@@ -204,21 +220,24 @@ private slots:
                            ev("H", "Foul", "A", "1", "1000", "", ""),
                            ev("H", "Foul", "A", "1", "100:00", "", "")}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Foul by A", "  :45       ")
-                   + homeLine("Foul by A", " 9:05       ") + homeLine("Foul by A", "10:00       ")
-                   + homeLine("Foul by A", "1000       ") + homeLine("Foul by A", "100:00       ")
+            << top() + headings(1) + homeLine("Foul by A", "  :45       ") +
+                   homeLine("Foul by A", " 9:05       ") + homeLine("Foul by A", "10:00       ") +
+                   homeLine("Foul by A", "1000       ") + homeLine("Foul by A", "100:00       ")
             << 100;
 
         const QStringList oneRow{ev("V", "Steal", "Law", "1", "4:00", "3", "5")};
-        const QString oneListing = top() + headings(1) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law");
+        const QString oneListing =
+            top() + headings(1) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law");
         QTest::newRow("later build replaces the listing and selects the first 8")
-            << oneRow << fw << lk << h << QStringLiteral("old Play-by-Play text") << oneListing << 0;
+            << oneRow << fw << lk << h << QStringLiteral("old Play-by-Play text") << oneListing
+            << 0;
         QTest::newRow("user text is kept, the listing follows it")
             << oneRow << fw << lk << h << QStringLiteral("my notes") << "my notes" + oneListing
             << 108;
         QTest::newRow("marker other than H names the second team home")
             << oneRow << fw << lk << QStringLiteral(" H") << QString()
-            << top() + headings(1, lk, fw) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law") << 100;
+            << top() + headings(1, lk, fw) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law")
+            << 100;
     }
 
     void listing()
@@ -243,6 +262,68 @@ private slots:
         QCOMPARE(r.currentColumn, events.isEmpty() ? -1 : 8);
     }
 
+    // Score cells are read by the one number rule. Plain digits take a
+    // shorter way in the listing; these cells sit on and past its edges.
+    void scoreCells_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("visitor");
+        QTest::addColumn<QString>("timeScore"); // the clock cell is empty
+
+        QTest::newRow("leading blanks") << " 7"
+                                        << "  5"
+                                        << "   7-  5  H 2";
+        QTest::newRow("signs") << "+9"
+                               << "-1"
+                               << "  +9--1  H 10";
+        QTest::newRow("minus zero is no lead") << "-0"
+                                               << "0"
+                                               << "  -0- 0  V 0";
+        QTest::newRow("margin 2.5 rounds down to even") << "2.5"
+                                                        << "0"
+                                                        << "  2.5- 0  H 2";
+        QTest::newRow("margin 3.5 rounds up to even") << "3.5"
+                                                      << "0"
+                                                      << "  3.5- 0  H 4";
+        QTest::newRow("half a point ahead is a tie") << "10.5"
+                                                     << "10"
+                                                     << "  10.5-10  T 1";
+        QTest::newRow("half a point behind is a tie") << "9.5"
+                                                      << "10"
+                                                      << "  9.5-10  T 1";
+        QTest::newRow("point first, empty visitor") << ".5"
+                                                    << ""
+                                                    << "  .5-  T 1";
+        QTest::newRow("trailing point") << "7."
+                                        << "5"
+                                        << "  7.- 5  H 2";
+        QTest::newRow("no exponent") << "1e3"
+                                     << "0"
+                                     << "  1e3- 0  H 1";
+        QTest::newRow("comma ends the number") << "12,5"
+                                               << "12"
+                                               << "  12,5-12  T 1";
+        QTest::newRow("nine digits") << "000000012"
+                                     << "2"
+                                     << "  000000012- 2  H 10";
+        QTest::newRow("ten digits") << "0000000012"
+                                    << ""
+                                    << "  0000000012-  H 12";
+        QTest::newRow("only ASCII digits count")
+            << QStringLiteral("\uFF11\uFF12") << "3" << QStringLiteral("  \uFF11\uFF12- 3  V 3");
+    }
+    void scoreCells()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, visitor);
+        QFETCH(QString, timeScore);
+
+        const GameTable log = makeLog({ev("V", "Made", "A", "1", "", home, visitor)});
+        const PlayByPlayResult r = BuildPlayByPlay(log, u"Fort Wayne", u"Lakeland", u"H", u"");
+        QVERIFY(!r.failed);
+        QCOMPARE(r.text, top() + headings(1) + visitorLine(timeScore, "Made by A"));
+    }
+
     void overflowKeepsLinesComposedBefore_data()
     {
         QTest::addColumn<QStringList>("events");
@@ -259,8 +340,8 @@ private slots:
             << (before + QStringList{ev("H", "Sub In", "A", "1", "4:00", "0", "40000")})
             << beforeText << 2;
         QTest::newRow("period 40000")
-            << (before + QStringList{ev("H", "Made", "A", "40000", "4:00", "2", "0")})
-            << beforeText << 2;
+            << (before + QStringList{ev("H", "Made", "A", "40000", "4:00", "2", "0")}) << beforeText
+            << 2;
         QTest::newRow("two overflowing scores with a small margin are fine")
             << (before + QStringList{ev("H", "Made", "A", "1", "", "40001", "40000"),
                                      ev("H", "Made", "A", "1", "", "-32768", "0")})
@@ -339,8 +420,9 @@ private slots:
         log.pasteLine(log.appendRow(), ev("V", "Steal", "Law", "1", "4:00", "3", "5"));
         log.pasteLine(log.appendRow(), ev("H", "Foul", "Gant", "1", "3:50", "3", "5"));
         log.setCurrentRow(0);
-        const QString listing = top() + headings(1) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law")
-            + homeLine("Foul by Gant", " 3:50   3- 5  V 2");
+        const QString listing = top() + headings(1) +
+                                visitorLine(" 4:00   3- 5  V 2", "Steal by Law") +
+                                homeLine("Foul by Gant", " 3:50   3- 5  V 2");
 
         QCoro::Task<> press = pressEventsButton(state, dialogs);
         QVERIFY(press.isReady());
@@ -380,9 +462,9 @@ private slots:
         QBuffer out, err;
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const int status = QCoro::waitFor(runPlayByPlayCommand(
-            test::dataPath("reports/demo_game.dat"), test::dataPath("reports/demo_feed.txt"), out,
-            err));
+        const int status =
+            QCoro::waitFor(runPlayByPlayCommand(test::dataPath("reports/demo_game.dat"),
+                                                test::dataPath("reports/demo_feed.txt"), out, err));
         QCOMPARE(status, 0);
         QVERIFY(err.data().isEmpty());
 
@@ -409,13 +491,14 @@ private slots:
         QTest::addColumn<QByteArray>("errContains");
 
         const QString demo = test::dataPath("reports/demo_game.dat");
-        QTest::newRow("files") << demo << test::dataPath("reports/demo_feed.txt") << 0
-                               << QByteArray("Play-by-Play\r\nLakeland Magic vs Fort Wayne Mad Ants\r\n\r\n"
-                                             "Period:1 Play-by-Play\r\nHOME TEAM: Fort Wayne Mad Ants")
-                               << QByteArray();
-        QTest::newRow("no feed: empty names") << demo << QString() << 0
-                                              << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1")
-                                              << QByteArray();
+        QTest::newRow("files")
+            << demo << test::dataPath("reports/demo_feed.txt") << 0
+            << QByteArray("Play-by-Play\r\nLakeland Magic vs Fort Wayne Mad Ants\r\n\r\n"
+                          "Period:1 Play-by-Play\r\nHOME TEAM: Fort Wayne Mad Ants")
+            << QByteArray();
+        QTest::newRow("no feed: empty names")
+            << demo << QString() << 0 << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1")
+            << QByteArray();
         QTest::newRow("missing log") << test::dataPath("reports/no_such_game.dat") << QString() << 2
                                      << QByteArray() << QByteArray("no_such_game.dat");
         QTest::newRow("missing feed") << demo << test::dataPath("reports/no_such_feed.txt") << 2
@@ -423,10 +506,9 @@ private slots:
         QTest::newRow("HTML page instead of a feed")
             << demo << test::dataPath("reports/html_page.txt") << 2 << QByteArray()
             << QByteArray("an HTML page");
-        QTest::newRow("score out of range") << test::dataPath("reports/overflow_game.dat")
-                                            << QString() << 1
-                                            << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1 ")
-                                            << kPlayByPlayErrorText.toUtf8();
+        QTest::newRow("score out of range")
+            << test::dataPath("reports/overflow_game.dat") << QString() << 1
+            << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1 ") << kPlayByPlayErrorText.toUtf8();
     }
     void commandLine()
     {

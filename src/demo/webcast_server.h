@@ -2,6 +2,7 @@
 // The built-in webcast server: replays a recorded webcast on 127.0.0.1 the
 // way the scorer's web server publishes a game, with fault switches so tests
 // can break single resources.
+#include "base/clock.h"
 #include "demo/recording.h"
 
 #include <QDateTime>
@@ -114,6 +115,7 @@ private:
     const FaultRule *faultFor(const QString &path) const;
     void rebuildStaticResources();
 
+    SteadyClock m_answerClock; // times stalled and dripping answers
     HttpServer *m_http = nullptr;
     Recording m_recording;
     QString m_teamCode;

@@ -152,6 +152,14 @@ private:
     QByteArray m_pending;
 };
 
+// Sanitizers hold freed memory back, so there resident memory does not tell
+// what a server keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTellsGrowth = false;
+#else
+constexpr bool kMemoryTellsGrowth = true;
+#endif
+
 // The peak resident memory so far becomes the current one, so a later peak
 // tells what came after (Linux: writing 5 to clear_refs resets VmHWM).
 bool resetPeakRss()
@@ -418,7 +426,8 @@ void TestHttpServer::manyPipelinedRequests()
     QCOMPARE(m_server->acceptedConnections(), 1);
     QVERIFY(!client.closed());
     const qint64 growth = test::peakRssKiB() - before;
-    QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(growth)));
+    if (kMemoryTellsGrowth)
+        QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(growth)));
 }
 
 void TestHttpServer::clientThatNeverReads()
@@ -446,7 +455,8 @@ void TestHttpServer::clientThatNeverReads()
     QVERIFY2(client.unsent() > 1'000'000, qPrintable(QString::number(client.unsent())));
     QVERIFY2(answered < 50, qPrintable(QString::number(answered)));
     const qint64 growth = test::peakRssKiB() - before;
-    QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(growth)));
+    if (kMemoryTellsGrowth)
+        QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(growth)));
     QCOMPARE(m_server->openConnections(), 1);
 }
 

@@ -62,7 +62,8 @@ public:
         // closed, answer sent or not (whole seconds; 0: never).
         std::chrono::seconds idleTimeout{30};
         // A request head must be complete this long after the connection
-        // starts waiting for it (on accepting, and after each answer); 0: no
+        // starts waiting for it (on accepting, and after each answer), so a
+        // kept-alive connection that sends nothing more ends then too; 0: no
         // deadline.
         Millis headDeadline{10'000};
         // Bytes each connection may hold of what it reads: the request head

@@ -12,7 +12,7 @@ jobs=${AMBREVION_JOBS:-$(nproc)}
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
-  libbenchmark-dev
+  libbenchmark-dev libmicrohttpd-dev
   xvfb xauth x11-apps x11-utils imagemagick
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
 )

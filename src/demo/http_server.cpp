@@ -1,245 +1,490 @@
 #include "demo/http_server.h"
 
-#include <QDateTime>
-#include <QLocale>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QSet>
+#include <QSocketNotifier>
 #include <QUrl>
 
+#include <microhttpd.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
 namespace amb {
-
-namespace {
-
-constexpr qsizetype kMaxHeadBytes = 64 * 1024;
-constexpr qsizetype kMaxRequestBody = 1024 * 1024;
-constexpr std::chrono::seconds kIdleClose{60};
-
-QByteArray httpDate(const QDateTime &when)
-{
-    return QLocale::c()
-        .toString(when.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-        .toLatin1();
-}
-
-} // namespace
 
 QByteArray HttpResponse::reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Unknown";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Unknown";
     }
 }
 
-// One client connection: reads requests one after the other and writes each
-// answer before the next request is looked at.
-class HttpConnection : public QObject
+namespace {
+
+HttpResponse errorPage(int status)
 {
-public:
-    HttpConnection(QTcpSocket *socket, HttpServer *server)
-        : QObject(server)
-        , m_socket(socket)
-        , m_server(server)
-        , m_idle(new QTimer(this))
-        , m_drip(new QTimer(this))
+    HttpResponse response;
+    response.status = status;
+    response.addHeader("Content-Type", "text/html; charset=ISO-8859-1");
+    response.body = "<!DOCTYPE html>\r\n<html><head><title>" + QByteArray::number(status) + ' ' +
+                    HttpResponse::reasonPhrase(status) + "</title></head><body><h1>" +
+                    HttpResponse::reasonPhrase(status) + "</h1></body></html>\r\n";
+    return response;
+}
+
+// A Content-Length is decimal digits and nothing else, and fits in 64 bits.
+bool validContentLength(const char *value)
+{
+    const QByteArray text = QByteArray(value).trimmed();
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+struct HttpServer::Private {
+    struct Connection;
+
+    // One request from its head to its answer: MHD's per-request context.
+    struct Exchange {
+        QByteArray target; // as sent
+        bool headSeen = false;
+        bool presented = false;              // the handler has answered
+        std::optional<HttpResponse> stalled; // answer held back until the alarm
+        std::unique_ptr<Alarm> stallAlarm;
+    };
+
+    // One client connection: MHD's socket context.
+    struct Connection {
+        MHD_Connection *mhd = nullptr;
+        int fd = -1;
+        std::unique_ptr<Exchange> exchange;
+        std::unique_ptr<Alarm> headDeadline;
+    };
+
+    // A dripped or cut-short body: MHD reads it through a callback.
+    struct PacedBody {
+        Private *server = nullptr;
+        MHD_Connection *connection = nullptr;
+        QByteArray body;
+        Millis dripInterval{0};
+        qint64 cutAt = -1; // cut short: bytes sent before the connection closes
+        bool byteDue = false;
+        std::unique_ptr<Alarm> alarm;
+    };
+
+    Private(HttpServer *q, Clock &clock, Handler handler)
+        : q(q)
+        , clock(clock)
+        , handler(std::move(handler))
     {
-        socket->setParent(this);
-        m_idle->setSingleShot(true);
-        m_idle->start(kIdleClose);
-        connect(m_idle, &QTimer::timeout, this, [this] {
-            if (!m_busy)
-                m_socket->disconnectFromHost();
-        });
-        connect(m_drip, &QTimer::timeout, this, &HttpConnection::dripOne);
-        connect(socket, &QTcpSocket::readyRead, this, [this] {
-            m_in += m_socket->readAll();
-            if (m_in.size() > kMaxHeadBytes + kMaxRequestBody) { // requests pile up unanswered
-                m_socket->abort();
-                return;
-            }
-            m_idle->start(kIdleClose);
-            processNext();
-        });
-        connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     }
 
-    void drop() { m_socket->abort(); deleteLater(); }
-    bool isOpen() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
+    bool listen(quint16 port);
+    void close();
+    void run();
+    void armWake();
+    void suspend(MHD_Connection *connection);
+    void resume(MHD_Connection *connection);
+    void awaitHead(Connection *connection);
+    MHD_Result answer(MHD_Connection *connection, const HttpResponse &response, bool closeAfter);
+    MHD_Result present(Connection *connection, Exchange *exchange, const char *method,
+                       const char *version);
 
-private:
-    void processNext()
-    {
-        if (m_busy || m_closing)
-            return;
-        const qsizetype headEnd = m_in.indexOf("\r\n\r\n");
-        if (headEnd < 0) {
-            if (m_in.size() > kMaxHeadBytes)
-                fail(431);
-            return;
-        }
-        HttpRequest request;
-        if (!parseHead(m_in.left(headEnd), request)) {
-            fail(400);
-            return;
-        }
-        const qsizetype bodyLength = request.header("content-length").toLongLong();
-        if (bodyLength < 0 || bodyLength > kMaxRequestBody) {
-            fail(413);
-            return;
-        }
-        if (m_in.size() < headEnd + 4 + bodyLength)
-            return; // the request body is still on its way
-        m_in.remove(0, headEnd + 4 + bodyLength);
+    static Connection *connectionOf(MHD_Connection *connection);
 
-        HttpResponse response;
-        if (request.method != "GET" && request.method != "HEAD") {
-            response = errorResponse(405);
-            response.addHeader("Allow", "GET, HEAD");
-        } else {
-            response = m_server->m_handler(request);
-            response.headOnly = request.method == "HEAD";
-        }
-        m_busy = true;
-        m_keepAlive = request.keepAlive;
-        if (response.stall.count() > 0)
-            QTimer::singleShot(response.stall, this, [this, response] { send(response); });
-        else
-            send(response);
-    }
+    // MHD's callbacks; `cls` is the Private.
+    static MHD_Result onRequest(void *cls, MHD_Connection *connection, const char *url,
+                                const char *method, const char *version, const char *uploadData,
+                                size_t *uploadSize, void **requestContext);
+    static void *onRequestLine(void *cls, const char *uri, MHD_Connection *connection);
+    static void onRequestDone(void *cls, MHD_Connection *connection, void **requestContext,
+                              MHD_RequestTerminationCode why);
+    static void onConnection(void *cls, MHD_Connection *connection, void **socketContext,
+                             MHD_ConnectionNotificationCode what);
+    static ssize_t readPaced(void *cls, uint64_t pos, char *buf, size_t max);
+    static void freePaced(void *cls);
+    static void log(void *cls, const char *format, va_list args);
 
-    static bool parseHead(const QByteArray &head, HttpRequest &request)
-    {
-        const QList<QByteArray> lines = head.split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        if (first.size() != 3 || !first[2].startsWith("HTTP/1."))
-            return false;
-        request.method = first[0];
-        request.target = first[1];
-        request.version = first[2];
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-        }
-        const QUrl url = QUrl::fromEncoded(request.target);
-        if (!url.isValid())
-            return false;
-        request.path = url.path(QUrl::FullyDecoded);
-        while (request.path.startsWith(QLatin1Char('/')))
-            request.path.remove(0, 1);
-        const QByteArray connection = request.header("connection").toLower();
-        request.keepAlive = request.version == "HTTP/1.1" ? !connection.contains("close")
-                                                          : connection.contains("keep-alive");
-        return true;
-    }
-
-    static HttpResponse errorResponse(int status)
-    {
-        HttpResponse response;
-        response.status = status;
-        response.addHeader("Content-Type", "text/html; charset=ISO-8859-1");
-        response.body = "<!DOCTYPE html>\r\n<html><head><title>" + QByteArray::number(status) + ' '
-                        + HttpResponse::reasonPhrase(status) + "</title></head><body><h1>"
-                        + HttpResponse::reasonPhrase(status) + "</h1></body></html>\r\n";
-        return response;
-    }
-
-    void fail(int status)
-    {
-        m_busy = true;
-        m_keepAlive = false;
-        m_in.clear();
-        send(errorResponse(status));
-    }
-
-    void send(const HttpResponse &response)
-    {
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                          + HttpResponse::reasonPhrase(response.status) + "\r\n";
-        head += "Date: " + httpDate(QDateTime::currentDateTimeUtc()) + "\r\n";
-        for (const auto &[name, value] : response.headers)
-            head += name + ": " + value + "\r\n";
-        const bool bodyless = response.status == 304 || response.status / 100 == 1
-                              || response.status == 204;
-        if (!bodyless)
-            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-        head += m_keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-        const QByteArray body = (bodyless || response.headOnly) ? QByteArray() : response.body;
-
-        if (response.cutShort) {
-            m_socket->write(head + body.left(body.size() / 2));
-            m_closing = true;
-            m_socket->disconnectFromHost(); // after the queued bytes are out
-            return;
-        }
-        if (response.dripInterval.count() > 0 && !body.isEmpty()) {
-            m_socket->write(head);
-            m_dripping = body;
-            m_drip->start(response.dripInterval);
-            return;
-        }
-        m_socket->write(head + body);
-        finish();
-    }
-
-    void dripOne()
-    {
-        if (m_dripping.isEmpty()) {
-            m_drip->stop();
-            finish();
-            return;
-        }
-        m_socket->write(m_dripping.left(1));
-        m_dripping.remove(0, 1);
-        m_idle->start(kIdleClose);
-        if (m_dripping.isEmpty()) {
-            m_drip->stop();
-            finish();
-        }
-    }
-
-    void finish()
-    {
-        m_busy = false;
-        if (!m_keepAlive) {
-            m_closing = true;
-            m_socket->disconnectFromHost();
-            return;
-        }
-        m_idle->start(kIdleClose);
-        processNext();
-    }
-
-    QTcpSocket *m_socket;
-    HttpServer *m_server;
-    QTimer *m_idle;
-    QTimer *m_drip;
-    QByteArray m_in;
-    QByteArray m_dripping;
-    bool m_busy = false;
-    bool m_keepAlive = true;
-    bool m_closing = false;
+    HttpServer *q;
+    Clock &clock;
+    SteadyClock realTime; // MHD's own timeouts run in real time
+    Handler handler;
+    Limits limits;
+    MHD_Daemon *daemon = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<Alarm> wake;
+    QSet<Connection *> connections;
+    QSet<MHD_Connection *> suspended;
+    quint16 port = 0;
+    int accepted = 0;
+    bool running = false; // inside MHD_run
+    bool connectionEnded = false;
+    bool closeAfterRun = false;
+    bool closing = false;
+    QString error;
+    QString lastLog;
 };
 
-HttpServer::HttpServer(Handler handler, QObject *parent)
-    : QObject(parent)
-    , m_handler(std::move(handler))
-    , m_server(new QTcpServer(this))
+bool HttpServer::Private::listen(quint16 wanted)
 {
-    connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(wanted);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto callback = [](auto *function) { return reinterpret_cast<intptr_t>(function); };
+    MHD_OptionItem options[] = {
+        {MHD_OPTION_SOCK_ADDR, 0, &address},
+        {MHD_OPTION_CONNECTION_LIMIT, limits.maxConnections, nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleTimeout.count()), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(limits.connectionMemory), nullptr},
+        {MHD_OPTION_URI_LOG_CALLBACK, callback(&Private::onRequestLine), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, callback(&Private::onRequestDone), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, callback(&Private::onConnection), this},
+        {MHD_OPTION_EXTERNAL_LOGGER, callback(&Private::log), this},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    lastLog.clear();
+    // MHD without threads of its own: its epoll descriptor is watched by the
+    // Qt event loop, so every callback runs on this thread.
+    daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, wanted,
+                              nullptr, nullptr, &Private::onRequest, this, MHD_OPTION_ARRAY,
+                              options, MHD_OPTION_END);
+    if (!daemon) {
+        error = lastLog.isEmpty() ? QStringLiteral("The HTTP server did not start") : lastLog;
+        return false;
+    }
+    port = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT)->port;
+    const int epollFd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
+    notifier = std::make_unique<QSocketNotifier>(epollFd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, q, [this] { run(); });
+    error.clear();
+    armWake();
+    return true;
+}
+
+void HttpServer::Private::close()
+{
+    if (!daemon)
+        return;
+    if (running) { // called from the handler: MHD is mid-run
+        closeAfterRun = true;
+        return;
+    }
+    // MHD must not stop with connections suspended: wake them, and let the
+    // run end them (every callback refuses while closing).
+    closing = true;
+    for (MHD_Connection *connection : std::as_const(suspended))
+        MHD_resume_connection(connection);
+    suspended.clear();
+    MHD_run(daemon);
+    notifier.reset();
+    wake.reset();
+    MHD_stop_daemon(daemon);
+    daemon = nullptr;
+    qDeleteAll(connections); // MHD has told of each close; nothing should be left
+    connections.clear();
+    port = 0;
+    closing = false;
+}
+
+void HttpServer::Private::run()
+{
+    if (!daemon)
+        return;
+    wake.reset();
+    running = true;
+    connectionEnded = false;
+    MHD_run(daemon);
+    running = false;
+    if (closeAfterRun) {
+        closeAfterRun = false;
+        close();
+        return;
+    }
+    // At the connection cap MHD stops watching the listening socket, and it
+    // takes it up again only on a run after a connection ended.
+    if (connectionEnded)
+        wake = realTime.schedule(Millis(0), [this] { run(); });
+    else
+        armWake();
+}
+
+// MHD asks to run again by a time (connection timeouts) or at once (data it
+// has read but not yet handled); both come back through the event loop.
+void HttpServer::Private::armWake()
+{
+    MHD_UNSIGNED_LONG_LONG due = 0;
+    if (MHD_get_timeout(daemon, &due) != MHD_YES)
+        return;
+    wake = realTime.schedule(Millis(qMin<MHD_UNSIGNED_LONG_LONG>(due, 24 * 3600 * 1000)),
+                             [this] { run(); });
+}
+
+void HttpServer::Private::suspend(MHD_Connection *connection)
+{
+    MHD_suspend_connection(connection);
+    suspended.insert(connection);
+}
+
+// MHD takes a resumed connection up on its next run, which is due at once.
+void HttpServer::Private::resume(MHD_Connection *connection)
+{
+    if (!suspended.remove(connection))
+        return;
+    MHD_resume_connection(connection);
+    wake = realTime.schedule(Millis(0), [this] { run(); });
+}
+
+void HttpServer::Private::awaitHead(Connection *connection)
+{
+    // Ending the socket makes MHD see the client gone and close it; MHD has
+    // no call to close a connection from outside its callbacks.
+    const int fd = connection->fd;
+    if (fd < 0 || limits.headDeadline.count() <= 0)
+        return;
+    connection->headDeadline =
+        clock.schedule(limits.headDeadline, [fd] { ::shutdown(fd, SHUT_RDWR); });
+}
+
+HttpServer::Private::Connection *HttpServer::Private::connectionOf(MHD_Connection *connection)
+{
+    const MHD_ConnectionInfo *info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<Connection *>(info->socket_context) : nullptr;
+}
+
+MHD_Result HttpServer::Private::answer(MHD_Connection *connection, const HttpResponse &response,
+                                       bool closeAfter)
+{
+    MHD_Response *out = nullptr;
+    if (response.dripInterval.count() > 0 || response.cutShort) {
+        auto *paced = new PacedBody;
+        paced->server = this;
+        paced->connection = connection;
+        paced->body = response.body;
+        if (response.cutShort)
+            paced->cutAt = response.body.size() / 2;
+        else
+            paced->dripInterval = response.dripInterval;
+        out = MHD_create_response_from_callback(uint64_t(response.body.size()), 4096,
+                                                &Private::readPaced, paced, &Private::freePaced);
+    } else {
+        // MHD sends straight from the body's bytes; the copy only shares them.
+        auto *body = new QByteArray(response.body);
+        out = MHD_create_response_from_buffer_with_free_callback_cls(
+            size_t(body->size()), const_cast<char *>(body->constData()),
+            [](void *cls) { delete static_cast<QByteArray *>(cls); }, body);
+    }
+    if (!out)
+        return MHD_NO;
+    for (const auto &[name, value] : response.headers)
+        MHD_add_response_header(out, name.constData(), value.constData());
+    if (closeAfter)
+        MHD_add_response_header(out, "Connection", "close");
+    const MHD_Result queued = MHD_queue_response(connection, unsigned(response.status), out);
+    MHD_destroy_response(out);
+    return queued;
+}
+
+MHD_Result HttpServer::Private::present(Connection *connection, Exchange *exchange,
+                                        const char *method, const char *version)
+{
+    HttpRequest request;
+    request.method = method;
+    request.target = exchange->target;
+    request.version = version;
+    MHD_get_connection_values(
+        connection->mhd, MHD_HEADER_KIND,
+        [](void *cls, MHD_ValueKind, const char *name, const char *value) {
+            static_cast<HttpRequest *>(cls)->headers.insert(QByteArray(name).toLower(), value);
+            return MHD_YES;
+        },
+        &request);
+    const QUrl url = QUrl::fromEncoded(request.target);
+    if (!url.isValid())
+        return answer(connection->mhd, errorPage(400), true);
+    request.path = url.path(QUrl::FullyDecoded);
+    while (request.path.startsWith(QLatin1Char('/')))
+        request.path.remove(0, 1);
+    const QByteArray connectionHeader = request.header("connection").toLower();
+    request.keepAlive = request.version == "HTTP/1.1" ? !connectionHeader.contains("close")
+                                                      : connectionHeader.contains("keep-alive");
+
+    HttpResponse response = handler(request);
+    exchange->presented = true;
+    if (response.stall.count() <= 0)
+        return answer(connection->mhd, response, false);
+    // Held back: nothing goes out until the alarm resumes the connection and
+    // MHD asks for the answer again.
+    MHD_Connection *mhd = connection->mhd;
+    exchange->stallAlarm = clock.schedule(response.stall, [this, mhd] { resume(mhd); });
+    exchange->stalled = std::move(response);
+    suspend(mhd);
+    return MHD_YES;
+}
+
+MHD_Result HttpServer::Private::onRequest(void *cls, MHD_Connection *connection, const char *,
+                                          const char *method, const char *version, const char *,
+                                          size_t *uploadSize, void **)
+{
+    auto *d = static_cast<Private *>(cls);
+    if (d->closing)
+        return MHD_NO;
+    Connection *owner = connectionOf(connection);
+    Exchange *exchange = owner ? owner->exchange.get() : nullptr;
+    if (!exchange)
+        return MHD_NO;
+    if (!exchange->headSeen) {
+        exchange->headSeen = true;
+        owner->headDeadline.reset();
+        const char *length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
+        // Answering before the body is read makes MHD drop the rest and close.
+        if (length && !validContentLength(length))
+            return d->answer(connection, errorPage(400), true);
+        if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 &&
+            std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
+            HttpResponse refused = errorPage(405);
+            refused.addHeader("Allow", "GET, HEAD");
+            return d->answer(connection, refused, false);
+        }
+        return MHD_YES; // MHD calls again once the request is complete
+    }
+    if (*uploadSize != 0) { // a body sent with GET: read and dropped
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    if (!exchange->presented)
+        return d->present(owner, exchange, method, version);
+    if (exchange->stalled) { // the stall is over
+        const HttpResponse response = std::move(*exchange->stalled);
+        exchange->stalled.reset();
+        return d->answer(connection, response, false);
+    }
+    return MHD_NO;
+}
+
+void *HttpServer::Private::onRequestLine(void *, const char *uri, MHD_Connection *connection)
+{
+    Connection *owner = connectionOf(connection);
+    if (!owner)
+        return nullptr;
+    owner->exchange = std::make_unique<Exchange>();
+    owner->exchange->target = uri;
+    return owner->exchange.get();
+}
+
+void HttpServer::Private::onRequestDone(void *cls, MHD_Connection *connection, void **,
+                                        MHD_RequestTerminationCode)
+{
+    auto *d = static_cast<Private *>(cls);
+    Connection *owner = connectionOf(connection);
+    if (!owner)
+        return;
+    d->suspended.remove(connection);
+    owner->exchange.reset();
+    if (!d->closing)
+        d->awaitHead(owner); // the next request on a kept-alive connection
+}
+
+void HttpServer::Private::onConnection(void *cls, MHD_Connection *connection, void **socketContext,
+                                       MHD_ConnectionNotificationCode what)
+{
+    auto *d = static_cast<Private *>(cls);
+    if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+        auto *owner = new Connection;
+        owner->mhd = connection;
+        const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        owner->fd = info ? info->connect_fd : -1;
+        *socketContext = owner;
+        d->connections.insert(owner);
+        ++d->accepted;
+        d->awaitHead(owner);
+        return;
+    }
+    auto *owner = static_cast<Connection *>(*socketContext);
+    *socketContext = nullptr;
+    d->suspended.remove(connection);
+    d->connections.remove(owner);
+    d->connectionEnded = true;
+    delete owner;
+}
+
+// Drip: one byte, then the connection sleeps until the next is due. Cut
+// short: the first half, then an error, on which MHD closes the connection.
+ssize_t HttpServer::Private::readPaced(void *cls, uint64_t pos, char *buf, size_t max)
+{
+    auto *paced = static_cast<PacedBody *>(cls);
+    if (paced->server->closing)
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    if (paced->cutAt >= 0) {
+        if (pos >= uint64_t(paced->cutAt))
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        const size_t count = qMin(max, size_t(paced->cutAt - qint64(pos)));
+        std::memcpy(buf, paced->body.constData() + pos, count);
+        return ssize_t(count);
+    }
+    if (!paced->byteDue) {
+        paced->alarm = paced->server->clock.schedule(paced->dripInterval, [paced] {
+            paced->byteDue = true;
+            paced->server->resume(paced->connection);
+        });
+        paced->server->suspend(paced->connection);
+        return 0;
+    }
+    paced->byteDue = false;
+    buf[0] = paced->body.at(qsizetype(pos));
+    return 1;
+}
+
+void HttpServer::Private::freePaced(void *cls)
+{
+    delete static_cast<PacedBody *>(cls);
+}
+
+void HttpServer::Private::log(void *cls, const char *format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    static_cast<Private *>(cls)->lastLog = QString::fromLocal8Bit(text).trimmed();
+}
+
+HttpServer::HttpServer(Clock &clock, Handler handler, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this, clock, std::move(handler)))
+{
 }
 
 HttpServer::~HttpServer()
@@ -247,55 +492,49 @@ HttpServer::~HttpServer()
     close();
 }
 
+void HttpServer::setLimits(const Limits &limits)
+{
+    d->limits = limits;
+}
+
+const HttpServer::Limits &HttpServer::limits() const
+{
+    return d->limits;
+}
+
 bool HttpServer::listen(quint16 port)
 {
-    if (m_server->isListening())
-        return true;
-    if (!m_server->listen(QHostAddress::LocalHost, port)) {
-        m_error = m_server->errorString();
-        return false;
-    }
-    m_error.clear();
-    return true;
+    return d->daemon || d->listen(port);
 }
 
 void HttpServer::close()
 {
-    m_server->close();
-    for (const QPointer<QObject> &connection : std::as_const(m_connections)) {
-        if (connection)
-            static_cast<HttpConnection *>(connection.data())->drop();
-    }
-    m_connections.clear();
+    d->close();
 }
 
 bool HttpServer::isListening() const
 {
-    return m_server->isListening();
+    return d->daemon != nullptr;
 }
 
 quint16 HttpServer::port() const
 {
-    return m_server->serverPort();
+    return d->port;
+}
+
+QString HttpServer::errorString() const
+{
+    return d->error;
+}
+
+int HttpServer::acceptedConnections() const
+{
+    return d->accepted;
 }
 
 int HttpServer::openConnections() const
 {
-    int open = 0;
-    for (const QPointer<QObject> &connection : m_connections) {
-        if (connection && static_cast<HttpConnection *>(connection.data())->isOpen())
-            ++open;
-    }
-    return open;
-}
-
-void HttpServer::onNewConnection()
-{
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        ++m_accepted;
-        m_connections.removeIf([](const QPointer<QObject> &c) { return c.isNull(); });
-        m_connections.append(new HttpConnection(socket, this));
-    }
+    return int(d->connections.size());
 }
 
 } // namespace amb

@@ -1,26 +1,28 @@
 #pragma once
-// A small HTTP/1.1 server on QTcpServer: GET and HEAD, keep-alive, every
-// answer with a Content-Length. It owns the sockets, so an answer can be held
-// back, dripped or cut short on purpose (the fault switches of the webcast
-// server need that).
+// A small HTTP/1.1 server for loopback demos and tests: GET and HEAD,
+// keep-alive and pipelining, every answer with a Content-Length. It runs
+// libmicrohttpd on the Qt thread, so the handler may read Qt objects. An
+// answer can be held back, dripped or cut short on purpose (the fault
+// switches of the webcast server need that), and every connection is bounded
+// in memory and in time (Limits).
+#include "base/clock.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <chrono>
 #include <functional>
-
-class QTcpServer;
+#include <memory>
 
 namespace amb {
 
 struct HttpRequest {
     QByteArray method;
-    QByteArray target;  // as sent
-    QString path;       // percent-decoded, without the leading "/" and the query
-    QByteArray version; // "HTTP/1.1"
+    QByteArray target;                     // as sent
+    QString path;                          // percent-decoded, without the leading "/" and the query
+    QByteArray version;                    // "HTTP/1.1"
     QHash<QByteArray, QByteArray> headers; // names in lower case
     bool keepAlive = true;
 
@@ -30,15 +32,17 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Length, Date, Connection
-    QByteArray body;
-    bool headOnly = false; // answer to HEAD: headers as for GET, no body
+    QByteArray body; // a HEAD request gets the headers of it, not the body
 
-    void addHeader(const QByteArray &name, const QByteArray &value) { headers.emplaceBack(name, value); }
+    void addHeader(const QByteArray &name, const QByteArray &value)
+    {
+        headers.emplaceBack(name, value);
+    }
 
-    // How the answer goes out (fault switches).
+    // How the answer goes out (fault switches), timed by the server's clock.
     std::chrono::milliseconds stall{0};        // wait this long before the first byte
     std::chrono::milliseconds dripInterval{0}; // > 0: the body one byte per interval
-    bool cutShort = false; // send half the body, then close the connection
+    bool cutShort = false;                     // send half the body, then close the connection
 
     static QByteArray reasonPhrase(int status);
 };
@@ -49,8 +53,35 @@ class HttpServer : public QObject
 public:
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
-    explicit HttpServer(Handler handler, QObject *parent = nullptr);
+    // What one client may take of the server. The defaults suit a demo or a
+    // test on the loopback; a test sets short ones.
+    struct Limits {
+        // Connections beyond this wait in the listen queue until one ends.
+        int maxConnections = 64;
+        // A connection on which no byte moves either way for this long is
+        // closed, answer sent or not (whole seconds; 0: never).
+        std::chrono::seconds idleTimeout{30};
+        // A request head must be complete this long after the connection
+        // starts waiting for it (on accepting, and after each answer), so a
+        // kept-alive connection that sends nothing more ends then too; 0: no
+        // deadline.
+        Millis headDeadline{10'000};
+        // Bytes each connection may hold of what it reads: the request head
+        // and the pipelined requests read ahead of their turn. A head that
+        // does not fit is refused; while it is full, the connection reads
+        // nothing more. Answers go out one at a time and reading waits
+        // while one is going out, so a client that does not read holds up
+        // at most one answer.
+        qsizetype connectionMemory = 32 * 1024;
+    };
+
+    // `clock` times the stalls and drips and the head deadline.
+    HttpServer(Clock &clock, Handler handler, QObject *parent = nullptr);
     ~HttpServer() override;
+
+    // Applies from the next listen().
+    void setLimits(const Limits &limits);
+    const Limits &limits() const;
 
     // Listens on 127.0.0.1; port 0 picks a free port.
     bool listen(quint16 port);
@@ -58,20 +89,14 @@ public:
     void close();
     bool isListening() const;
     quint16 port() const;
-    QString errorString() const { return m_error; }
+    QString errorString() const;
 
-    int acceptedConnections() const { return m_accepted; }
+    int acceptedConnections() const;
     int openConnections() const;
 
 private:
-    friend class HttpConnection;
-    void onNewConnection();
-
-    Handler m_handler;
-    QTcpServer *m_server = nullptr;
-    QList<QPointer<QObject>> m_connections;
-    QString m_error;
-    int m_accepted = 0;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace amb

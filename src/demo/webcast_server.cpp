@@ -85,7 +85,8 @@ QByteArray versionFileFor(const QString &version)
 WebcastServer::WebcastServer(const QString &teamCode, const QString &programVersion,
                              Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_http(new HttpServer([this](const HttpRequest &r) { return handle(r); }, this))
+    , m_http(new HttpServer(
+          m_answerClock, [this](const HttpRequest &r) { return handle(r); }, this))
     , m_teamCode(teamCode)
     , m_clock(clock)
     , m_versionFile(versionFileFor(programVersion))
@@ -99,7 +100,10 @@ WebcastServer::WebcastServer(const QString &teamCode, const QString &programVers
     rebuildStaticResources();
 }
 
-WebcastServer::~WebcastServer() = default;
+WebcastServer::~WebcastServer()
+{
+    delete m_http; // before the clock it uses
+}
 
 bool WebcastServer::loadRecording(const QString &folder)
 {

@@ -116,6 +116,7 @@ private:
     const FaultRule *faultFor(const QString &path) const;
     void rebuildStaticResources();
 
+    SteadyClock m_answerClock; // times stalled and dripping answers
     HttpServer *m_http = nullptr;
     Recording m_recording;
     QString m_teamCode;

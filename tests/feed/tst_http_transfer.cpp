@@ -351,7 +351,8 @@ void TestHttpTransfer::redirects()
 
     // "hop/N" redirects to "hop/N-1"; "hop/0" answers (or sends elsewhere).
     quint16 port = 0;
-    HttpServer redirector([&](const HttpRequest &request) {
+    SteadyClock clock;
+    HttpServer redirector(clock, [&](const HttpRequest &request) {
         HttpResponse response;
         const int left = request.path.section(QLatin1Char('/'), 1).toInt();
         if (left > 0) {

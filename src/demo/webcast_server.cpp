@@ -86,7 +86,7 @@ WebcastServer::WebcastServer(const QString &teamCode, const QString &programVers
                              Clock &clock, QObject *parent)
     : QObject(parent)
     , m_http(new HttpServer(
-          m_answerClock, [this](const HttpRequest &r) { return handle(r); }, this))
+          clock, [this](const HttpRequest &r) { return handle(r); }, this))
     , m_teamCode(teamCode)
     , m_clock(clock)
     , m_versionFile(versionFileFor(programVersion))
@@ -100,10 +100,7 @@ WebcastServer::WebcastServer(const QString &teamCode, const QString &programVers
     rebuildStaticResources();
 }
 
-WebcastServer::~WebcastServer()
-{
-    delete m_http; // before the clock it uses
-}
+WebcastServer::~WebcastServer() = default;
 
 bool WebcastServer::loadRecording(const QString &folder)
 {

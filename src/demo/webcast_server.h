@@ -38,7 +38,8 @@ public:
 
     // Serves the demo game under `teamCode`; the version file names
     // `programVersion` as the newest version. The replay follows `clock`,
-    // which must outlive the server.
+    // which must outlive the server; the clock also times stalled and
+    // dripping answers.
     WebcastServer(const QString &teamCode, const QString &programVersion, Clock &clock,
                   QObject *parent = nullptr);
     ~WebcastServer() override;
@@ -116,7 +117,6 @@ private:
     const FaultRule *faultFor(const QString &path) const;
     void rebuildStaticResources();
 
-    SteadyClock m_answerClock; // times stalled and dripping answers
     HttpServer *m_http = nullptr;
     Recording m_recording;
     QString m_teamCode;

@@ -19,10 +19,10 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Rig {
-    std::unique_ptr<WebcastServer> server = test::startServer();
+    test::FakeClock clock; // the viewer's and the server's
+    std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
-    test::FakeClock clock;
     std::unique_ptr<Viewer> viewer;
     QStringList statuses;
     QStringList failures; // ResponseInfo of every failed transfer

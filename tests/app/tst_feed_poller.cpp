@@ -30,16 +30,16 @@ using Fault = WebcastServer::Fault;
 namespace {
 
 struct Rig {
+    test::FakeClock clock; // the viewer's and the server's
     std::unique_ptr<WebcastServer> server;
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
-    test::FakeClock clock;
     std::unique_ptr<Viewer> viewer;
     QStringList failures; // ResponseInfo of every failed transfer
     QString lastInfo;     // ResponseInfo of the last transfer
 
     explicit Rig(double replaySeconds, const QString &recording = QString())
-        : server(test::startServer(recording))
+        : server(test::startServer(recording, clock))
     {
         server->setReplayTime(replaySeconds);
         Settings s;
@@ -473,7 +473,9 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     // Another action's transfer is still running when the poll falls due.
     rig.server->setFault(QStringLiteral("webcast/users.txt"), Fault::Stall, 1500ms);
     const QUrl users = rig.server->url(QStringLiteral("webcast/users.txt"));
+    const int usersRequests = rig.server->requestCount(QStringLiteral("webcast/users.txt"));
     auto other = transfer.get(users);
+    QTRY_COMPARE(rig.server->requestCount(QStringLiteral("webcast/users.txt")), usersRequests + 1);
     QVERIFY(transfer.stillExecuting());
     auto poll = rig.viewer->tickTimer1();
     QVERIFY(rig.viewer->poller().isBusy());
@@ -487,13 +489,13 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     QCOMPARE(s.updateCountdown(), QStringLiteral("0"));
     QCOMPARE(rig.clock.pendingAlarms(), alarms);
 
-    // One dot a second.
-    rig.clock.advance(1000ms);
+    // One dot a second (the stalled answer leaves the server at 1.5 s).
+    rig.clock.advance(999ms);
+    QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+    rig.clock.advance(1ms);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready."));
-    QCOMPARE(rig.clock.nextAlarmIn(), 1000ms);
     rig.clock.advance(1000ms);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready.."));
-    QCOMPARE(rig.clock.nextAlarmIn(), 1000ms);
     QCOMPARE(rig.feedRequests(), before);
     QTRY_VERIFY(!transfer.stillExecuting());
     QVERIFY(QCoro::waitFor(other).text().contains(rig.server->teamCode()));
@@ -515,6 +517,7 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     QTRY_COMPARE(rig.feedRequests(), before + 2);
     for (int i = 0; i < 12; ++i)
         QVERIFY(rig.viewer->tickTimer1().isReady());
+    rig.clock.advance(1000ms); // the stall ends
     QCoro::waitFor(slowPoll);
     QCOMPARE(rig.feedRequests(), before + 2);
     QCOMPARE(rig.viewer->poller().pollCount(), 2);

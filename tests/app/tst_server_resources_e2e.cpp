@@ -33,10 +33,10 @@ QByteArray fileBytes(const QString &path)
 }
 
 struct Rig {
-    std::unique_ptr<WebcastServer> server = test::startServer();
+    test::FakeClock clock; // the viewer's and the server's
+    std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
-    test::FakeClock clock;
     std::unique_ptr<Viewer> viewer;
     QStringList statuses;
     // One ordered record of requests and the state changes tests look at.

@@ -62,7 +62,7 @@ private:
 
 void TestHttpTransfer::init()
 {
-    m_server = test::startServer();
+    m_server = test::startServer({}, m_clock); // stalls and drips follow the fake clock
     QVERIFY(m_server->isListening());
     m_server->setReplayTime(0);
 }
@@ -170,25 +170,26 @@ void TestHttpTransfer::stallBeyondIdleBoundTimesOut()
 
 void TestHttpTransfer::dripKeepsIdleBoundAliveButNotTotal()
 {
-    // 20 bytes, one every 60 ms, 1.2 s in all: each byte restarts the idle
-    // bound of 500 ms.
-    // The server drips in real time; the transfer's bounds run on the real
-    // clock here too, so every byte really restarts the idle bound.
-    m_server->setFault(kUsers, Fault::Drip, 60ms);
+    // 20 bytes, one every 20 ms, 0.4 s in all: each byte restarts the idle
+    // bound of 200 ms. Streaming is what is tested, so the server and the
+    // transfer both run on real time here.
     SteadyClock clock;
+    const std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
+    server->setReplayTime(0);
+    server->setFault(kUsers, Fault::Drip, 20ms);
     HttpTransfer transfer(clock);
     HttpTransfer::Limits idleOnly = shortLimits();
-    idleOnly.idle = 500ms;
+    idleOnly.idle = 200ms;
     transfer.setLimits(idleOnly);
-    const TransferResult dripped = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
+    const TransferResult dripped = QCoro::waitFor(transfer.get(server->url(kUsers)));
     QCOMPARE(dripped.text(), kCode + QStringLiteral(":1:2\r\n"));
     QVERIFY(dripped.succeeded);
 
     // The bound on the whole transfer still ends it.
     HttpTransfer::Limits limits = shortLimits();
-    limits.total = 150ms;
+    limits.total = 100ms;
     transfer.setLimits(limits);
-    const TransferResult cut = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
+    const TransferResult cut = QCoro::waitFor(transfer.get(server->url(kUsers)));
     QVERIFY(cut.body.isEmpty());
     QCOMPARE(cut.info, QStringLiteral("Timed out"));
     QVERIFY(!cut.succeeded);

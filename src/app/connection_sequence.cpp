@@ -320,7 +320,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             const QString text =
                 QStringLiteral("Enter an active 14 digit [Team Code] to view live stats");
             const QString title = QStringLiteral("WebCast not found on server");
-            co_await m_dialogs.messageBox(text, title, MessageIcon::Warning);
+            co_await m_dialogs.messageBox(text, title, MessageIcon::Warning, token);
             if (const Outcome o = checkpoint(token, StopPoint::No); o != Outcome::Continue)
                 co_return o;
             co_await teamCodePrompt();
@@ -396,10 +396,14 @@ void ConnectionSequence::ready()
 
 QCoro::Task<> ConnectionSequence::teamCodePrompt()
 {
+    // The prompt does not stop a run in progress; stopRuns() closes it.
+    const std::stop_token stop = m_runs.token();
     const QString remembered = m_state.teamCode();
     const QString prompt = QStringLiteral("Enter Customer Serial Number (Team Code)");
     const QString title = QStringLiteral("Find Game");
-    const QString answer = co_await m_dialogs.inputBox(prompt, title, remembered);
+    const QString answer = co_await m_dialogs.inputBox(prompt, title, remembered, stop);
+    if (stop.stop_requested())
+        co_return;
     m_state.setTeamCode(answer);
     // An answer of blanks names no team either: it counts as cleared.
     if (answer.trimmed().isEmpty()) {

@@ -22,13 +22,13 @@ PlayByPlayResult composePlayByPlay(WindowState &state)
     return r;
 }
 
-QCoro::Task<> pressEventsButton(WindowState &state, Dialogs &dialogs)
+QCoro::Task<> pressEventsButton(WindowState &state, Dialogs &dialogs, std::stop_token stop)
 {
     if (!composePlayByPlay(state).failed)
         co_return;
     const QString text = kPlayByPlayErrorText.toString();
     const QString title = kPlayByPlayErrorTitle.toString();
-    co_await dialogs.messageBox(text, title, MessageIcon::Critical);
+    co_await dialogs.messageBox(text, title, MessageIcon::Critical, stop);
 }
 
 } // namespace amb

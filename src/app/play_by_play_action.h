@@ -21,6 +21,6 @@ PlayByPlayResult composePlayByPlay(WindowState &state);
 // The press of cmdPrint(1). The listing is written before this returns; on a
 // failure the returned task then waits for the message box to be dismissed,
 // so the caller may drop it (nothing else waits for the message).
-QCoro::Task<> pressEventsButton(WindowState &state, Dialogs &dialogs);
+QCoro::Task<> pressEventsButton(WindowState &state, Dialogs &dialogs, std::stop_token stop = {});
 
 } // namespace amb

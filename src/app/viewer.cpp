@@ -70,9 +70,15 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
 
 Viewer::~Viewer()
 {
+    stopAllWork();
+}
+
+void Viewer::stopAllWork()
+{
     // Every wait ends while all the parts are still whole: the runs, polls
-    // and ticks waiting for a transfer or the clock, then the flights (which
-    // resume a tick or run waiting for them), then the transfer.
+    // and ticks waiting for a transfer, a dialog or the clock, then the
+    // flights (which resume a tick or run waiting for them), then the
+    // transfer.
     m_scope.stop();
     m_sequence->stopRuns();
     m_poller->stop();
@@ -235,7 +241,7 @@ QCoro::Task<> Viewer::connectAgain()
 void Viewer::clickPrint(int index)
 {
     if (index == 1) {
-        pressEventsButton(m_state, m_dialogs);
+        pressEventsButton(m_state, m_dialogs, m_scope.token());
         return;
     }
     emit printRequested();
@@ -259,6 +265,8 @@ void Viewer::closeWindow()
                       m_state.teamCode());
     m_state.setTimer1Enabled(false);
     m_transfer->execute(QStringLiteral("CLOSE"));
+    // The program ends: nothing it was doing goes on (an open box closes).
+    stopAllWork();
     emit quitRequested();
 }
 

@@ -83,6 +83,7 @@ private:
     // place: the timers follow their enabled flags, the tab panels take the
     // room a new advertisement leaves, the period picks the advertisement.
     void registerReactions();
+    void stopAllWork();
     QCoro::Task<> restart();
     QCoro::Task<> connectAgain();
     void loadLiveFeed(const QString &copy, const QString &responseInfo);

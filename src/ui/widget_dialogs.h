@@ -1,6 +1,7 @@
 #pragma once
 // The program's dialogs as window-modal boxes opened with open(): no nested
-// event loop; the awaiting routine resumes when the user answers.
+// event loop; the awaiting routine resumes when the user answers, or at once
+// when its stop token is requested or the box goes away.
 #include "app/dialogs.h"
 
 #include <QPointer>
@@ -15,8 +16,10 @@ public:
     explicit WidgetDialogs(QWidget *parent = nullptr);
     void setParentWidget(QWidget *parent) { m_parent = parent; }
 
-    QCoro::Task<> messageBox(QString text, QString title, MessageIcon icon) override;
-    QCoro::Task<QString> inputBox(QString prompt, QString title, QString defaultAnswer) override;
+    QCoro::Task<> messageBox(QString text, QString title, MessageIcon icon,
+                             std::stop_token stop = {}) override;
+    QCoro::Task<QString> inputBox(QString prompt, QString title, QString defaultAnswer,
+                                  std::stop_token stop = {}) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -19,8 +19,9 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Rig {
-    test::FakeClock clock; // the viewer's and the server's
-    std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
+    test::FakeClock clock;       // the viewer's
+    test::FakeClock serverClock; // the server's: its stalls never end unless stepped
+    std::unique_ptr<WebcastServer> server = test::startServer({}, serverClock);
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
     std::unique_ptr<Viewer> viewer;

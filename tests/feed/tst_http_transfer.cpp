@@ -295,7 +295,8 @@ void TestHttpTransfer::closeDropsKeptAliveConnection()
 void TestHttpTransfer::destroyedWhileRunning()
 {
     m_server->setFault(kUsers, Fault::Stall, 30s);
-    auto transfer = std::make_unique<HttpTransfer>(m_clock);
+    test::FakeClock transferClock;
+    auto transfer = std::make_unique<HttpTransfer>(transferClock);
     auto task = transfer->get(m_server->url(kUsers));
     QTRY_COMPARE(m_server->requestCount(kUsers), 1);
     transfer.reset();
@@ -306,7 +307,7 @@ void TestHttpTransfer::destroyedWhileRunning()
     QVERIFY(result.stopped);
     QVERIFY(!result.succeeded);
     QCOMPARE(result.info, QStringLiteral("Connection closed"));
-    QCOMPARE(m_clock.pendingAlarms(), 0);
+    QCOMPARE(transferClock.pendingAlarms(), 0); // its bounds went with it
 }
 
 void TestHttpTransfer::stopTokenEndsTheTransfer()

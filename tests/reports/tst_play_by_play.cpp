@@ -75,13 +75,16 @@ class OpenDialogs : public QObject, public Dialogs
 public:
     QStringList texts;
     QStringList titles;
-    QCoro::Task<> messageBox(QString text, QString title, MessageIcon) override
+    QCoro::Task<> messageBox(QString text, QString title, MessageIcon, std::stop_token) override
     {
         texts << text;
         titles << title;
         co_await qCoro(this, &OpenDialogs::dismissed);
     }
-    QCoro::Task<QString> inputBox(QString, QString, QString) override { co_return QString(); }
+    QCoro::Task<QString> inputBox(QString, QString, QString, std::stop_token) override
+    {
+        co_return QString();
+    }
     void dismiss() { emit dismissed(); }
 signals:
     void dismissed();

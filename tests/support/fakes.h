@@ -21,12 +21,14 @@ public:
     QList<Input> inputs;
     QStringList answers; // taken in order; an empty list answers "" (cancel)
 
-    QCoro::Task<> messageBox(QString text, QString title, MessageIcon icon) override
+    QCoro::Task<> messageBox(QString text, QString title, MessageIcon icon,
+                             std::stop_token) override
     {
         messages.append({text, title, icon});
         co_return;
     }
-    QCoro::Task<QString> inputBox(QString prompt, QString title, QString defaultAnswer) override
+    QCoro::Task<QString> inputBox(QString prompt, QString title, QString defaultAnswer,
+                                  std::stop_token) override
     {
         inputs.append({prompt, title, defaultAnswer});
         co_return answers.isEmpty() ? QString() : answers.takeFirst();

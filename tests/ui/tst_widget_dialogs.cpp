@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <memory>
 
 using namespace amb;
 
@@ -15,10 +17,11 @@ QCoro::Task<> showMessage(Dialogs &dialogs, bool *done)
     *done = true;
 }
 
-QCoro::Task<> ask(Dialogs &dialogs, QString *answer, bool *done)
+QCoro::Task<> ask(Dialogs &dialogs, QString *answer, bool *done, std::stop_token stop = {})
 {
     *answer = co_await dialogs.inputBox(QStringLiteral("Enter Customer Serial Number (Team Code)"),
-                                        QStringLiteral("Find Game"), QStringLiteral("20191108100410"));
+                                        QStringLiteral("Find Game"), QStringLiteral("20191108100410"),
+                                        stop);
     *done = true;
 }
 } // namespace
@@ -80,6 +83,39 @@ private slots:
             box->reject();
         QTRY_VERIFY(done);
         QCOMPARE(result, answer);
+    }
+
+    // A routine that ends (the program closes, a run stops) ends its box:
+    // the awaiting routine resumes at once, with no answer.
+    void stopClosesTheBoxAtOnce()
+    {
+        QWidget window;
+        window.show();
+        WidgetDialogs dialogs(&window);
+        std::stop_source source;
+        bool done = false;
+        QString result = QStringLiteral("unset");
+        auto task = ask(dialogs, &result, &done, source.get_token());
+        QPointer<QInputDialog> box = window.findChild<QInputDialog *>();
+        QVERIFY(box);
+        source.request_stop();
+        QVERIFY(done);
+        QCOMPARE(result, QString());
+        QVERIFY(!box);
+    }
+
+    void aBoxDestroyedWithItsWindowEndsTheWait()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        WidgetDialogs dialogs(window.get());
+        bool done = false;
+        QString result = QStringLiteral("unset");
+        auto task = ask(dialogs, &result, &done);
+        QVERIFY(!done);
+        window.reset();
+        QVERIFY(done);
+        QCOMPARE(result, QString());
     }
 };
 

@@ -17,6 +17,7 @@
 #include <ctime>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kEvents = 30000;
@@ -35,10 +36,10 @@ QStringList gameRows(int count)
         const QString event = QString::fromLatin1(events[i % 12]);
         if (event.startsWith(u"Made"))
             (h ? home : visitor) += event.contains(u"Free") ? 1 : 2;
-        rows << QStringList{h ? "H" : "V", QString::number(i % 99), "",
+        rows << QStringList{h ? u"H"_s : u"V"_s, QString::number(i % 99), u""_s,
                             QStringLiteral("Player Number %1").arg(i % 13), event,
                             QString::number(1 + i * 4 / count), QStringLiteral("%1:%2")
-                                .arg(11 - (i / 60) % 12).arg(59 - i % 60, 2, 10, QChar('0')),
+                                .arg(11 - (i / 60) % 12).arg(59 - i % 60, 2, 10, QChar(u'0')),
                             QString::number(home), QString::number(visitor),
                             QStringLiteral("%1,%2").arg(300 + (i * 37) % 5000).arg(200 + (i * 53) % 4000),
                             QString::number(i + 1)}

@@ -22,6 +22,7 @@
 #include <chrono>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QSize kPictureTwips(5775, 3180);
@@ -115,9 +116,9 @@ BENCHMARK(WidgetBallFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 void FlightLateness(benchmark::State &st)
 {
     Bench b;
-    b.state.setStepDelay("1000");
-    b.state.setText(ctl::lblEvent, st.range(0) ? "Made Jump Shot" : "Missed Jump Shot");
-    b.state.setShotCode(st.range(0) ? "x200:1800" : "o200:1800");
+    b.state.setStepDelay(u"1000"_s);
+    b.state.setText(ctl::lblEvent, st.range(0) ? u"Made Jump Shot"_s : u"Missed Jump Shot"_s);
+    b.state.setShotCode(st.range(0) ? u"x200:1800"_s : u"o200:1800"_s);
     double worst = 0, sum = 0;
     qint64 ticks = 0, placements = 0;
     QObject::connect(&b.view, &CourtView::ballPlaced, [&] { ++placements; });

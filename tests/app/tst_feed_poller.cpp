@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Fault = WebcastServer::Fault;
 
@@ -230,7 +231,7 @@ void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
     rig.tick();
     QCOMPARE(s.updateCountdown(), QStringLiteral("1"));
     for (int poll = 0; poll < 4; ++poll)
-        QCOMPARE(captions.mid(2 * poll, 2), QStringList({"Palocrest: Active.", "Palocrest: Active"}));
+        QCOMPARE(captions.mid(2 * poll, 2), QStringList({u"Palocrest: Active."_s, u"Palocrest: Active"_s}));
     QCOMPARE(captions.size(), 8);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
     // Four polls toggled the heartbeat four times.
@@ -257,7 +258,7 @@ void TestFeedPoller::courtRedrawnAtPolls1_11_21()
     }
     QCOMPARE(redrawnAt, QList<int>({1, 11, 21}));
     QCOMPARE(counters.mid(0, 11),
-             QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1"}));
+             QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"0"_s, u"1"_s}));
     QCOMPARE(counters.last(), QStringLiteral("2"));
 }
 

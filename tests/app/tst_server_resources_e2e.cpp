@@ -18,6 +18,7 @@
 #include "support/test_util.h"
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 using amb::test::peakRssKiB;
 using namespace std::chrono_literals;
 using Fault = WebcastServer::Fault;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -254,9 +255,9 @@ private slots:
 
     void freeThrowText()
     {
-        QCOMPARE(effectiveShotText({"o1:2", "Missed Free Throw", "1000", 5775, 345, 360}),
+        QCOMPARE(effectiveShotText({u"o1:2"_s, u"Missed Free Throw"_s, u"1000"_s, 5775, 345, 360}),
                  QStringLiteral("o2715:2017.0386"));
-        QCOMPARE(effectiveShotText({"o1:2", "Missed Layup", "1000", 5775, 345, 360}),
+        QCOMPARE(effectiveShotText({u"o1:2"_s, u"Missed Layup"_s, u"1000"_s, 5775, 345, 360}),
                  QStringLiteral("o1:2"));
     }
 };

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 using test::FakeClock;
 
 namespace {
@@ -132,7 +133,7 @@ private slots:
         WindowState state;
         layOutCourt(state);
         state.setShotCode(shot);
-        state.setStepDelay("1000");
+        state.setStepDelay(u"1000"_s);
         FakeClock clock;
         CourtView view(state, clock);
         QSignalSpy court(&view, &CourtView::courtChanged);
@@ -171,8 +172,8 @@ private slots:
     {
         WindowState state;
         layOutCourt(state);
-        state.setShotCode("o2000:20");
-        state.setStepDelay("1000");
+        state.setShotCode(u"o2000:20"_s);
+        state.setStepDelay(u"1000"_s);
         FakeClock clock;
         CourtView view(state, clock);
         QList<QPoint> placed;
@@ -185,7 +186,7 @@ private slots:
         clock.advanceToNext(); // the first frame
         QCOMPARE(placed.size(), 2);
 
-        state.setShotCode("x100:100");
+        state.setShotCode(u"x100:100"_s);
         auto second = view.DrawCourt();
         QVERIFY(first.isReady());
         QCOMPARE(placed.size(), 3);
@@ -193,7 +194,7 @@ private slots:
         runToEnd(clock, second);
         QVERIFY(second.isReady());
 
-        const QList<QPoint> made = ballPath({"x100:100", "", "1000", 5775, 345, 360}).points();
+        const QList<QPoint> made = ballPath({u"x100:100"_s, u""_s, u"1000"_s, 5775, 345, 360}).points();
         QVERIFY(followsPath(placed.mid(2), made));
         QCOMPARE(placed.last(), made.last());
         QVERIFY(state.isVisible(ctl::lblGood));
@@ -206,8 +207,8 @@ private slots:
     {
         WindowState state;
         layOutCourt(state);
-        state.setShotCode("x100:100");
-        state.setStepDelay("1000");
+        state.setShotCode(u"x100:100"_s);
+        state.setStepDelay(u"1000"_s);
         FakeClock clock;
         QCoro::Task<> task;
         {

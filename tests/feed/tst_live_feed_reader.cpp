@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString kResponse = QStringLiteral("HTTP 404 Not Found");
@@ -168,8 +169,8 @@ private slots:
         rec.log = &state.eventLog();
         state.eventLog().setObserver(&rec);
         LoadLiveFeed(state,
-                     copyOf({"A", "B", "GRIDLOG [START]: 3", eventLine(1), eventLine(2),
-                             eventLine(3), "GRIDLOG [END]"}),
+                     copyOf({u"A"_s, u"B"_s, u"GRIDLOG [START]: 3"_s, eventLine(1), eventLine(2),
+                             eventLine(3), u"GRIDLOG [END]"_s}),
                      kResponse, {});
         state.eventLog().setObserver(nullptr);
         QCOMPARE(rec.currentAtWrite, (QList<int>{2, 3}));
@@ -354,8 +355,8 @@ private slots:
     {
         QTest::addColumn<int>("blockLines");
         QTest::addColumn<QStringList>("titles"); // columns 2, 5, 7, 12
-        QTest::newRow("100 lines") << 100 << QStringList{"GS", "FG%", "3P%", "REB"};
-        QTest::newRow("101 lines") << 101 << QStringList{"S", "Fg%", "3%", "RB"};
+        QTest::newRow("100 lines") << 100 << QStringList{u"GS"_s, u"FG%"_s, u"3P%"_s, u"REB"_s};
+        QTest::newRow("101 lines") << 101 << QStringList{u"S"_s, u"Fg%"_s, u"3%"_s, u"RB"_s};
     }
     void headerRenames()
     {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 test::StateDump readBack(const WindowState &state)
@@ -58,7 +59,7 @@ private slots:
     void everyControlOnceByItsName()
     {
         WindowState state;
-        const QJsonObject controls = dumpState(state).value("controls").toObject();
+        const QJsonObject controls = dumpState(state).value(u"controls"_s).toObject();
         QCOMPARE(controls.size(), kControlCount);
         // Names as the window spells them, a sample over every band and kind.
         for (const char *name : {"Picture3", "lblScoreboard(1)", "Shape1", "lblName(10)",
@@ -71,12 +72,12 @@ private slots:
     void anUnknownNameDoesNotReadBack()
     {
         QJsonObject json = dumpState(WindowState());
-        QJsonObject controls = json.value("controls").toObject();
-        controls.insert("lblTeam(9)", controls.value("lblTeam(0)"));
-        json.insert("controls", controls);
+        QJsonObject controls = json.value(u"controls"_s).toObject();
+        controls.insert(u"lblTeam(9)"_s, controls.value(u"lblTeam(0)"_s));
+        json.insert(u"controls"_s, controls);
         QString error;
         QVERIFY(!test::StateDump::read(json, &error));
-        QVERIFY2(error.contains("lblTeam(9)"), qPrintable(error));
+        QVERIFY2(error.contains(u"lblTeam(9)"_s), qPrintable(error));
     }
 
     void namesAndIdentifiersMatch()
@@ -85,8 +86,8 @@ private slots:
             const ControlId id = ControlId(i);
             QCOMPARE(controlIdFromName(controlName(id)), std::optional<ControlId>(id));
         }
-        QCOMPARE(controlName(ctl::lblName(10)), "lblName(10)");
-        QCOMPARE(controlName(ctl::Label2(20)), "Label2(20)");
+        QCOMPARE(controlName(ctl::lblName(10)), u"lblName(10)"_s);
+        QCOMPARE(controlName(ctl::Label2(20)), u"Label2(20)"_s);
         QCOMPARE(controlIdFromName(u"lblName(0)"), std::nullopt);
         QCOMPARE(controlIdFromName(u"lblname(1)"), std::nullopt);
     }
@@ -94,21 +95,21 @@ private slots:
     void tagsCarryTheStateItems()
     {
         WindowState state;
-        state.setStopFlag("Q");
-        state.setPlayPosition("Live");
-        state.setStepDelay("10000");
-        state.setOutgoingPlayer("Jones");
-        state.setDrawCourtCounter("3");
+        state.setStopFlag(u"Q"_s);
+        state.setPlayPosition(u"Live"_s);
+        state.setStepDelay(u"10000"_s);
+        state.setOutgoingPlayer(u"Jones"_s);
+        state.setDrawCourtCounter(u"3"_s);
         state.setTimer1Enabled(true);
-        state.setCaption("Palocrest: Ready");
+        state.setCaption(u"Palocrest: Ready"_s);
         const test::StateDump dump = readBack(state);
-        QCOMPARE(dump.control(ctl::cmdCancel).tag, "Q");
-        QCOMPARE(dump.control(ctl::cmdPlay_0).tag, "Live");
-        QCOMPARE(dump.control(ctl::lblTimeIndicator).tag, "10000");
-        QCOMPARE(dump.control(ctl::lblPlayer).tag, "Jones");
-        QCOMPARE(dump.control(ctl::Timer1).tag, "3");
+        QCOMPARE(dump.control(ctl::cmdCancel).tag, u"Q"_s);
+        QCOMPARE(dump.control(ctl::cmdPlay_0).tag, u"Live"_s);
+        QCOMPARE(dump.control(ctl::lblTimeIndicator).tag, u"10000"_s);
+        QCOMPARE(dump.control(ctl::lblPlayer).tag, u"Jones"_s);
+        QCOMPARE(dump.control(ctl::Timer1).tag, u"3"_s);
         QCOMPARE(dump.control(ctl::Timer1).enabled, true);
-        QCOMPARE(dump.caption, "Palocrest: Ready");
+        QCOMPARE(dump.caption, u"Palocrest: Ready"_s);
         QCOMPARE(dump.timer(ctl::Timer1), true);
         QCOMPARE(dump.timer(ctl::Timer2), false);
     }
@@ -126,9 +127,9 @@ private slots:
         state.statHome().setFixedRows(1);
         state.statHome().setFixedColumns(1);
 
-        const QJsonObject tables = dumpState(state).value("tables").toObject();
-        QCOMPARE(tables.keys(), QStringList({"GridEvents(0)", "GridEvents(1)", "GridEvents(2)",
-                                             "StatGrid(0)", "StatGrid(1)"}));
+        const QJsonObject tables = dumpState(state).value(u"tables"_s).toObject();
+        QCOMPARE(tables.keys(), QStringList({u"GridEvents(0)"_s, u"GridEvents(1)"_s, u"GridEvents(2)"_s,
+                                             u"StatGrid(0)"_s, u"StatGrid(1)"_s}));
         const test::StateDump dump = readBack(state);
         const test::DumpedTable &events = dump.table(TableId::EventLog);
         QCOMPARE(events.rows, 3);
@@ -136,9 +137,9 @@ private slots:
         QCOMPARE(events.currentRow, 2);
         QCOMPARE(events.cells.size(), 3);
         QCOMPARE(events.cells.at(1).size(), 11);
-        QCOMPARE(events.cells.at(1).at(3), "Smith");
-        QCOMPARE(events.cells.at(1).at(4), "Made 2pt");
-        QCOMPARE(events.cells.at(2).at(0), "");
+        QCOMPARE(events.cells.at(1).at(3), u"Smith"_s);
+        QCOMPARE(events.cells.at(1).at(4), u"Made 2pt"_s);
+        QCOMPARE(events.cells.at(2).at(0), u""_s);
         const test::DumpedTable &stats = dump.table(TableId::StatHome);
         QCOMPARE(stats.rows, 3);
         QCOMPARE(stats.cols, 21);
@@ -150,7 +151,7 @@ private slots:
     void writesTheFileWhole()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath("state.json");
+        const QString path = dir.filePath(u"state.json"_s);
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("stale");
@@ -173,7 +174,7 @@ private slots:
     void unwritablePathIsReported()
     {
         QString error;
-        QVERIFY(!writeStateDump(WindowState(), "/nonexistent-dir/x/state.json", &error));
+        QVERIFY(!writeStateDump(WindowState(), u"/nonexistent-dir/x/state.json"_s, &error));
         QVERIFY(!error.isEmpty());
     }
 };

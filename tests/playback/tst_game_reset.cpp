@@ -13,6 +13,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 using namespace amb::test;
 
 namespace {
@@ -54,9 +55,9 @@ struct Window {
         state.setLeft(ctl::Photo, 2370);
         state.setWidth(ctl::Photo, 11475);
         state.setHeight(ctl::Photo, 1515);
-        state.setText(ctl::Label14_4, "0");
-        writeBmp(dir.filePath("ad1.bmp"), 40, 20, kRed);
-        writeBmp(dir.filePath("ad2.bmp"), 60, 30, kBlue);
+        state.setText(ctl::Label14_4, u"0"_s);
+        writeBmp(dir.filePath(u"ad1.bmp"_s), 40, 20, kRed);
+        writeBmp(dir.filePath(u"ad2.bmp"_s), 60, 30, kBlue);
         period = std::make_unique<PeriodDisplay>(state, dir.path());
         QObject::connect(&state, &WindowState::controlChanged, &state,
                          [this](ControlId id) { period->controlChanged(id); });
@@ -80,24 +81,24 @@ private slots:
         Window w;
         WindowState &s = w.state;
         loadLog(s, plainRows(40));
-        s.setText(ctl::Label14_4, "2");
+        s.setText(ctl::Label14_4, u"2"_s);
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
         for (int i = 0; i < 4; ++i)
-            s.setText(ctl::lblTeam(i), "Team");
+            s.setText(ctl::lblTeam(i), u"Team"_s);
         for (int k = 0; k < 10; ++k) {
-            s.setText(ctl::lblName(k + 1), "Player");
-            s.setText(ctl::lblFoul(k), "3");
-            s.setText(ctl::lblPts(k), "12");
+            s.setText(ctl::lblName(k + 1), u"Player"_s);
+            s.setText(ctl::lblFoul(k), u"3"_s);
+            s.setText(ctl::lblPts(k), u"12"_s);
         }
         for (int i = 0; i <= 28; ++i)
-            s.setText(ctl::txtRunsGiven(i), "7");
+            s.setText(ctl::txtRunsGiven(i), u"7"_s);
         for (ControlId name : {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
                                    ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
                                    ctl::Label14_3, ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
                                    ctl::lblBonusText_1, ctl::lblRunsScored})
-            s.setText(name, "9");
-        s.setText(ctl::lblEventNo, "40-40");
-        s.setText(ctl::lblTime, "1:23");
+            s.setText(name, u"9"_s);
+        s.setText(ctl::lblEventNo, u"40-40"_s);
+        s.setText(ctl::lblTime, u"1:23"_s);
         for (GameTable *stat : {&s.statHome(), &s.statVisitor()}) {
             stat->setRowCount(12);
             stat->pasteLine(0, u"Name\tGS\tFG%");
@@ -109,21 +110,21 @@ private slots:
             s.eventsLeft().appendRow();
             s.eventsRight().appendRow();
         }
-        s.setPlayPosition("41");
+        s.setPlayPosition(u"41"_s);
         // Items the reset leaves alone.
-        s.setStopFlag("Q");
-        s.setPromptMark("1");
-        s.setSettingsReadMark("1.0b");
-        s.setAdMode("2");
-        s.setStepDelay("3000");
-        s.setLiveIndicator("Live");
+        s.setStopFlag(u"Q"_s);
+        s.setPromptMark(u"1"_s);
+        s.setSettingsReadMark(u"1.0b"_s);
+        s.setAdMode(u"2"_s);
+        s.setStepDelay(u"3000"_s);
+        s.setLiveIndicator(u"Live"_s);
         s.setBack(ctl::lblBonus_0, qRgb(255, 0, 0));
 
         cleargame(s);
 
         for (int i = 0; i < 4; ++i)
             QCOMPARE(s.text(ctl::lblTeam(i)), QString());
-        QCOMPARE(s.text(ctl::lblEventNo), QString("-"));
+        QCOMPARE(s.text(ctl::lblEventNo), u"-"_s);
         for (int k = 0; k < 10; ++k) {
             QCOMPARE(s.text(ctl::lblName(k + 1)), QString());
             QCOMPARE(s.text(ctl::lblFoul(k)), QString());
@@ -132,14 +133,14 @@ private slots:
         for (ControlId name : {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
                                    ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
                                    ctl::Label14_3})
-            QCOMPARE(s.text(name), QString("0"));
+            QCOMPARE(s.text(name), u"0"_s);
         for (ControlId name : {ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
                                    ctl::lblBonusText_1, ctl::lblRunsScored})
             QCOMPARE(s.text(name), QString());
-        QCOMPARE(s.text(ctl::lblTime), QString("0:0"));
-        QCOMPARE(s.text(ctl::Label14_4), QString("1"));
+        QCOMPARE(s.text(ctl::lblTime), u"0:0"_s);
+        QCOMPARE(s.text(ctl::Label14_4), u"1"_s);
         for (int i = 0; i <= 28; ++i)
-            QCOMPARE(s.text(ctl::txtRunsGiven(i)), QString("0"));
+            QCOMPARE(s.text(ctl::txtRunsGiven(i)), u"0"_s);
 
         for (TableId id : {TableId::EventsLeft, TableId::EventsRight, TableId::EventLog,
                            TableId::StatHome, TableId::StatVisitor})
@@ -150,19 +151,19 @@ private slots:
         QCOMPARE(s.statVisitor().fixedColumns(), 0);
         // Row 0 keeps its text.
         QCOMPARE(s.eventLog().rowText(0), kLogHeader);
-        QCOMPARE(s.statHome().cell(0, 1), QString("GS"));
-        QCOMPARE(s.eventsLeft().cell(0, 2), QString("R"));
-        QCOMPARE(s.playPosition(), QString("0"));
+        QCOMPARE(s.statHome().cell(0, 1), u"GS"_s);
+        QCOMPARE(s.eventsLeft().cell(0, 2), u"R"_s);
+        QCOMPARE(s.playPosition(), u"0"_s);
 
         // Period 1 brings the first advertisement back.
         QCOMPARE(w.photoColour(), kRed & 0xffffff);
 
-        QCOMPARE(s.stopFlag(), QString("Q"));
-        QCOMPARE(s.promptMark(), QString("1"));
-        QCOMPARE(s.settingsReadMark(), QString("1.0b"));
-        QCOMPARE(s.adMode(), QString("2"));
-        QCOMPARE(s.stepDelay(), QString("3000"));
-        QCOMPARE(s.liveIndicator(), QString("Live"));
+        QCOMPARE(s.stopFlag(), u"Q"_s);
+        QCOMPARE(s.promptMark(), u"1"_s);
+        QCOMPARE(s.settingsReadMark(), u"1.0b"_s);
+        QCOMPARE(s.adMode(), u"2"_s);
+        QCOMPARE(s.stepDelay(), u"3000"_s);
+        QCOMPARE(s.liveIndicator(), u"Live"_s);
         QCOMPARE(s.get(ctl::lblBonus_0).back, qRgb(255, 0, 0));
     }
 
@@ -175,13 +176,13 @@ private slots:
         QTest::addColumn<int>("left");
 
         // Window 15300 twips wide: ad1 600 twips wide, ad2 900.
-        QTest::newRow("2") << QStringList{"2"} << kBlue << 900 << 450 << 7200;
-        QTest::newRow("2 then 3") << QStringList{"2", "3"} << kRed << 600 << 300 << 7350;
-        QTest::newRow("2 then 4") << QStringList{"2", "4"} << kBlue << 900 << 450 << 7200;
-        QTest::newRow("2 then 5") << QStringList{"2", "5"} << kRed << 600 << 300 << 7350;
-        QTest::newRow("2 then OT") << QStringList{"2", "OT"} << kRed << 600 << 300 << 7350;
-        QTest::newRow("2 then empty") << QStringList{"2", ""} << kRed << 600 << 300 << 7350;
-        QTest::newRow("2 then 02") << QStringList{"2", "02"} << kRed << 600 << 300 << 7350;
+        QTest::newRow("2") << QStringList{u"2"_s} << kBlue << 900 << 450 << 7200;
+        QTest::newRow("2 then 3") << QStringList{u"2"_s, u"3"_s} << kRed << 600 << 300 << 7350;
+        QTest::newRow("2 then 4") << QStringList{u"2"_s, u"4"_s} << kBlue << 900 << 450 << 7200;
+        QTest::newRow("2 then 5") << QStringList{u"2"_s, u"5"_s} << kRed << 600 << 300 << 7350;
+        QTest::newRow("2 then OT") << QStringList{u"2"_s, u"OT"_s} << kRed << 600 << 300 << 7350;
+        QTest::newRow("2 then empty") << QStringList{u"2"_s, u""_s} << kRed << 600 << 300 << 7350;
+        QTest::newRow("2 then 02") << QStringList{u"2"_s, u"02"_s} << kRed << 600 << 300 << 7350;
     }
     void periodPictures()
     {
@@ -203,23 +204,23 @@ private slots:
     void samePeriodAgainChangesNothing()
     {
         Window w;
-        w.state.setText(ctl::Label14_4, "2");
-        writeBmp(w.file("ad2.bmp"), 60, 30, kGreen);
-        w.state.setText(ctl::Label14_4, "2");
-        w.state.setTag(ctl::Label14_4, "x");
+        w.state.setText(ctl::Label14_4, u"2"_s);
+        writeBmp(w.file(u"ad2.bmp"_s), 60, 30, kGreen);
+        w.state.setText(ctl::Label14_4, u"2"_s);
+        w.state.setTag(ctl::Label14_4, u"x"_s);
         w.state.setVisible(ctl::Label14_4, false);
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
         // The file is read again at the next change.
-        w.state.setText(ctl::Label14_4, "3");
-        w.state.setText(ctl::Label14_4, "2");
+        w.state.setText(ctl::Label14_4, u"3"_s);
+        w.state.setText(ctl::Label14_4, u"2"_s);
         QCOMPARE(w.photoColour(), kGreen & 0xffffff);
     }
 
     void pictureWiderThanTheRoomBesideTheLogo()
     {
         Window w;
-        writeBmp(w.file("ad1.bmp"), 1000, 20, kRed);
-        w.state.setText(ctl::Label14_4, "1");
+        writeBmp(w.file(u"ad1.bmp"_s), 1000, 20, kRed);
+        w.state.setText(ctl::Label14_4, u"1"_s);
         const Control &photo = w.state.get(ctl::Photo);
         QCOMPARE(photo.width, 15000);
         QCOMPARE(photo.left, 60 + 2205 + 100); // runs past the right edge
@@ -229,7 +230,7 @@ private slots:
     {
         Window w;
         w.state.setWindowSize(20000, 9000);
-        w.state.setText(ctl::Label14_4, "2");
+        w.state.setText(ctl::Label14_4, u"2"_s);
         QCOMPARE(w.state.get(ctl::Photo).left, (20000 - 900) / 2);
     }
 
@@ -245,19 +246,19 @@ private slots:
     {
         QFETCH(QString, kind);
         Window w;
-        w.state.setText(ctl::Label14_4, "2");
-        const QString ad1 = w.file("ad1.bmp");
+        w.state.setText(ctl::Label14_4, u"2"_s);
+        const QString ad1 = w.file(u"ad1.bmp"_s);
         QFile::remove(ad1);
-        if (kind == "text" || kind == "empty") {
+        if (kind == u"text"_s || kind == u"empty"_s) {
             QFile f(ad1);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            if (kind == "text")
+            if (kind == u"text"_s)
                 f.write("<!DOCTYPE html><html>not found</html>");
-        } else if (kind == "huge") {
+        } else if (kind == u"huge"_s) {
             writeHugeBmpHeader(ad1);
         }
         w.state.setWindowSize(16000, 8505);
-        w.state.setText(ctl::Label14_4, "3");
+        w.state.setText(ctl::Label14_4, u"3"_s);
 
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
         QCOMPARE(w.state.get(ctl::Photo).width, 900);
@@ -270,10 +271,10 @@ private slots:
         Window w;
         FakeClock clock;
         PlaybackEngine engine(w.state, clock);
-        loadLog(w.state, {eventRow("H", "P", "Foul", "2")});
-        w.state.setPlayPosition("1");
+        loadLog(w.state, {eventRow(u"H"_s, u"P"_s, u"Foul"_s, u"2"_s)});
+        w.state.setPlayPosition(u"1"_s);
         QVERIFY(engine.tick().isReady());
-        QCOMPARE(w.state.text(ctl::Label14_4), QString("2"));
+        QCOMPARE(w.state.text(ctl::Label14_4), u"2"_s);
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
     }
 };

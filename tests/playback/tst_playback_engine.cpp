@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 using namespace amb::test;
 using namespace std::chrono_literals;
 
@@ -61,28 +62,28 @@ private slots:
     {
         QStringList rows;
         for (int i = 1; i <= 5; ++i)
-            rows << eventRow("V", QStringLiteral("Visitor %1").arg(i), "Start");
+            rows << eventRow(u"V"_s, QStringLiteral("Visitor %1").arg(i), u"Start"_s);
         for (int i = 1; i <= 5; ++i)
-            rows << eventRow("H", QStringLiteral("Home %1").arg(i), "Start");
-        rows << eventRow("H", "Home 1", "Jump Ball Won") << eventRow("V", "Visitor 2", "Foul");
+            rows << eventRow(u"H"_s, QStringLiteral("Home %1").arg(i), u"Start"_s);
+        rows << eventRow(u"H"_s, u"Home 1"_s, u"Jump Ball Won"_s) << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);
         Engine e(rows);
-        e.state.setPlayPosition("1");
+        e.state.setPlayPosition(u"1"_s);
 
         QVERIFY(e.tick());
 
         QCOMPARE(slotTexts(e.state, 1),
-                 (QStringList{"Home 1", "Home 2", "Home 3", "Home 4", "Home 5"}));
+                 (QStringList{u"Home 1"_s, u"Home 2"_s, u"Home 3"_s, u"Home 4"_s, u"Home 5"_s}));
         QCOMPARE(slotTexts(e.state, 6),
-                 (QStringList{"Visitor 1", "Visitor 2", "Visitor 3", "Visitor 4", "Visitor 5"}));
+                 (QStringList{u"Visitor 1"_s, u"Visitor 2"_s, u"Visitor 3"_s, u"Visitor 4"_s, u"Visitor 5"_s}));
         // The burst ends with the first row that is not "Start", shown in the same tick.
-        QCOMPARE(e.state.playPosition(), QString("12"));
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("11-12"));
-        QCOMPARE(e.state.text(ctl::Label1_0), QString("Home 1 Jump Ball Won"));
-        QCOMPARE(e.state.liveIndicator(), QString("Rec"));
+        QCOMPARE(e.state.playPosition(), u"12"_s);
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"11-12"_s);
+        QCOMPARE(e.state.text(ctl::Label1_0), u"Home 1 Jump Ball Won"_s);
+        QCOMPARE(e.state.liveIndicator(), u"Rec"_s);
         QCOMPARE(e.state.eventsLeft().rowCount(), 7);  // five home starters + jump ball
         QCOMPARE(e.state.eventsRight().rowCount(), 6);
         QCOMPARE(e.state.eventsLeft().topRow(), 3);    // row count - 4
-        QCOMPARE(e.state.eventsLeft().cell(6, 4), QString("Jump Ball Won"));
+        QCOMPARE(e.state.eventsLeft().cell(6, 4), u"Jump Ball Won"_s);
         QCOMPARE(e.state.eventsLeft().cell(6, 9), QString()); // seven columns only
         QCOMPARE(e.state.table(TableId::EventLog).currentRow(), 11);
         QVERIFY(e.courtShotCodes.isEmpty());
@@ -90,8 +91,8 @@ private slots:
 
         // The next tick shows one row only.
         QVERIFY(e.tick());
-        QCOMPARE(e.state.playPosition(), QString("13"));
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("12-12"));
+        QCOMPARE(e.state.playPosition(), u"13"_s);
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"12-12"_s);
     }
 
     void onCourtNames_data()
@@ -102,33 +103,33 @@ private slots:
         QTest::addColumn<QStringList>("slotsAfter");
         QTest::addColumn<QString>("outgoing");
 
-        const QStringList five{"A", "B", "C", "D", "E"};
+        const QStringList five{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
         QTest::newRow("sub out then in takes the slot")
             << "Home" << five
-            << QStringList{eventRow("H", "C", "Sub Out"), eventRow("H", "F", "Sub In")}
-            << QStringList{"A", "B", "F", "D", "E"} << QString();
+            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s), eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
+            << QStringList{u"A"_s, u"B"_s, u"F"_s, u"D"_s, u"E"_s} << QString();
         QTest::newRow("earlier empty slot wins")
-            << "Home" << QStringList{"A", "", "C", "D", "E"}
-            << QStringList{eventRow("H", "C", "Sub Out"), eventRow("H", "F", "Sub In")}
-            << QStringList{"A", "F", "C", "D", "E"} << QString();
+            << "Home" << QStringList{u"A"_s, u""_s, u"C"_s, u"D"_s, u"E"_s}
+            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s), eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
+            << QStringList{u"A"_s, u"F"_s, u"C"_s, u"D"_s, u"E"_s} << QString();
         QTest::newRow("earlier Name slot wins")
-            << "Home" << QStringList{"Name", "B", "C", "D", "E"}
-            << QStringList{eventRow("H", "D", "Sub Out"), eventRow("H", "F", "Sub In")}
-            << QStringList{"F", "B", "C", "D", "E"} << QString();
+            << "Home" << QStringList{u"Name"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}
+            << QStringList{eventRow(u"H"_s, u"D"_s, u"Sub Out"_s), eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
+            << QStringList{u"F"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s} << QString();
         QTest::newRow("sub in with five filled slots")
-            << "Home" << five << QStringList{eventRow("H", "F", "Sub In")} << five << QString();
+            << "Home" << five << QStringList{eventRow(u"H"_s, u"F"_s, u"Sub In"_s)} << five << QString();
         QTest::newRow("sub out not directly before")
             << "Home" << five
-            << QStringList{eventRow("H", "C", "Sub Out"), eventRow("V", "Q", "Foul"),
-                           eventRow("H", "F", "Sub In")}
+            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s), eventRow(u"V"_s, u"Q"_s, u"Foul"_s),
+                           eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
             << five << QString();
         QTest::newRow("sub out alone remembers the player")
-            << "Home" << five << QStringList{eventRow("H", "C", "Sub Out")} << five
-            << QString("C");
+            << "Home" << five << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s)} << five
+            << u"C"_s;
         QTest::newRow("visitor header takes V rows left")
             << "Visitor" << five
-            << QStringList{eventRow("V", "B", "Sub Out"), eventRow("V", "G", "Sub In")}
-            << QStringList{"A", "G", "C", "D", "E"} << QString();
+            << QStringList{eventRow(u"V"_s, u"B"_s, u"Sub Out"_s), eventRow(u"V"_s, u"G"_s, u"Sub In"_s)}
+            << QStringList{u"A"_s, u"G"_s, u"C"_s, u"D"_s, u"E"_s} << QString();
     }
     void onCourtNames()
     {
@@ -143,12 +144,12 @@ private slots:
             e.state.setText(ctl::lblName(i + 1), slotsBefore[i]);
             e.state.setText(ctl::lblName(i + 6), QStringLiteral("R%1").arg(i));
         }
-        e.state.setPlayPosition("1");
+        e.state.setPlayPosition(u"1"_s);
         for (int i = 0; i < rows.size(); ++i)
             QVERIFY(e.tick());
 
         QCOMPARE(slotTexts(e.state, 1), slotsAfter);
-        QCOMPARE(slotTexts(e.state, 6), (QStringList{"R0", "R1", "R2", "R3", "R4"}));
+        QCOMPARE(slotTexts(e.state, 6), (QStringList{u"R0"_s, u"R1"_s, u"R2"_s, u"R3"_s, u"R4"_s}));
         QCOMPARE(e.state.outgoingPlayer(), outgoing);
     }
 
@@ -177,11 +178,11 @@ private slots:
         QFETCH(QString, shownFirst);
         QFETCH(QString, shownSecond);
         QFETCH(QString, shownPeriod);
-        Engine e({eventRow("H", "P", "Foul", period, "5:00", first, second)});
-        e.state.setText(ctl::lblScoreboard_0, "10");
-        e.state.setText(ctl::lblScoreboard_1, "11");
-        e.state.setText(ctl::Label14_4, "2");
-        e.state.setPlayPosition("1");
+        Engine e({eventRow(u"H"_s, u"P"_s, u"Foul"_s, period, u"5:00"_s, first, second)});
+        e.state.setText(ctl::lblScoreboard_0, u"10"_s);
+        e.state.setText(ctl::lblScoreboard_1, u"11"_s);
+        e.state.setText(ctl::Label14_4, u"2"_s);
+        e.state.setPlayPosition(u"1"_s);
         QVERIFY(e.tick());
 
         QCOMPARE(e.state.text(ctl::lblScoreboard_0), shownFirst);
@@ -190,7 +191,7 @@ private slots:
         // The "Final" cells of the line score follow the scoreboard.
         QCOMPARE(e.state.text(ctl::lblRunsScored), shownFirst);
         QCOMPARE(e.state.text(ctl::txtRunsGiven_0), shownSecond);
-        QCOMPARE(e.state.text(ctl::lblTime), QString("5:00"));
+        QCOMPARE(e.state.text(ctl::lblTime), u"5:00"_s);
     }
 
     void positionBeforeOrPastTheRows_data()
@@ -223,7 +224,7 @@ private slots:
 
         QCOMPARE(e.state.playPosition(), after);
         // Nothing shown.
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("-"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"-"_s);
         QCOMPARE(e.state.eventsLeft().rowCount() + e.state.eventsRight().rowCount(), 2);
         QCOMPARE(e.state.table(TableId::EventLog).currentRow(), 2);
         QCOMPARE(e.state.isVisible(ctl::lblPts_0), liveLayout);
@@ -232,23 +233,23 @@ private slots:
     void zeroThenFirstRow()
     {
         Engine e(plainRows(3));
-        e.state.setPlayPosition("0");
+        e.state.setPlayPosition(u"0"_s);
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("-"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"-"_s);
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("1-3"));
-        QCOMPARE(e.state.text(ctl::Label1_0), QString("P1 E1"));
-        QCOMPARE(e.state.playPosition(), QString("2"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"1-3"_s);
+        QCOMPARE(e.state.text(ctl::Label1_0), u"P1 E1"_s);
+        QCOMPARE(e.state.playPosition(), u"2"_s);
     }
 
     void liveEndWaitsForTheNextRow()
     {
         Engine e(plainRows(4));
-        e.state.setPlayPosition("4");
+        e.state.setPlayPosition(u"4"_s);
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("4-4"));
-        QCOMPARE(e.state.liveIndicator(), QString("Live"));
-        QCOMPARE(e.state.playPosition(), QString("5"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"4-4"_s);
+        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
+        QCOMPARE(e.state.playPosition(), u"5"_s);
         // Live layout: points and fouls beside narrowed names.
         QVERIFY(e.state.isVisible(ctl::lblPts_9));
         QVERIFY(e.state.isVisible(ctl::lblFoul_0));
@@ -261,18 +262,18 @@ private slots:
 
         QVERIFY(e.tick());
         QVERIFY(e.tick());
-        QCOMPARE(e.state.playPosition(), QString("5"));
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("4-4"));
+        QCOMPARE(e.state.playPosition(), u"5"_s);
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"4-4"_s);
         QCOMPARE(e.state.eventsRight().rowCount(), 2);
 
         // The poller appends row 5; the next tick shows it and stays live.
         GameTable &log = e.state.eventLog();
-        log.pasteLine(log.appendRow(), eventRow("H", "New", "Steal"));
+        log.pasteLine(log.appendRow(), eventRow(u"H"_s, u"New"_s, u"Steal"_s));
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("5-5"));
-        QCOMPARE(e.state.text(ctl::Label1_0), QString("New Steal"));
-        QCOMPARE(e.state.liveIndicator(), QString("Live"));
-        QCOMPARE(e.state.playPosition(), QString("6"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"5-5"_s);
+        QCOMPARE(e.state.text(ctl::Label1_0), u"New Steal"_s);
+        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
+        QCOMPARE(e.state.playPosition(), u"6"_s);
     }
 
     void jumpToLive_data()
@@ -282,14 +283,14 @@ private slots:
         QTest::addColumn<QStringList>("rightPlayers");
 
         // Ten rows, odd ones home. Rows r..8 are copied, then row 10 is shown.
-        QTest::newRow("row count - 3") << 9 << QStringList{} << QStringList{"P10"};
-        QTest::newRow("at the end") << 10 << QStringList{} << QStringList{"P10"};
-        QTest::newRow("from row 8") << 8 << QStringList{} << QStringList{"P8", "P10"};
-        QTest::newRow("from row 5") << 5 << QStringList{"P5", "P7"}
-                                    << QStringList{"P6", "P8", "P10"};
+        QTest::newRow("row count - 3") << 9 << QStringList{} << QStringList{u"P10"_s};
+        QTest::newRow("at the end") << 10 << QStringList{} << QStringList{u"P10"_s};
+        QTest::newRow("from row 8") << 8 << QStringList{} << QStringList{u"P8"_s, u"P10"_s};
+        QTest::newRow("from row 5") << 5 << QStringList{u"P5"_s, u"P7"_s}
+                                    << QStringList{u"P6"_s, u"P8"_s, u"P10"_s};
         QTest::newRow("header row copies from row 1")
-            << 0 << QStringList{"P1", "P3", "P5", "P7"}
-            << QStringList{"P2", "P4", "P6", "P8", "P10"};
+            << 0 << QStringList{u"P1"_s, u"P3"_s, u"P5"_s, u"P7"_s}
+            << QStringList{u"P2"_s, u"P4"_s, u"P6"_s, u"P8"_s, u"P10"_s};
     }
     void jumpToLive()
     {
@@ -304,7 +305,7 @@ private slots:
             if (id == ctl::Timer1)
                 timer1 << e.state.timer1Enabled();
         });
-        e.state.setPlayPosition("Live");
+        e.state.setPlayPosition(u"Live"_s);
         QVERIFY(e.tick());
 
         auto players = [](const GameTable &list) {
@@ -315,9 +316,9 @@ private slots:
         };
         QCOMPARE(players(e.state.eventsLeft()), leftPlayers);
         QCOMPARE(players(e.state.eventsRight()), rightPlayers);
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("10-10"));
-        QCOMPARE(e.state.liveIndicator(), QString("Live"));
-        QCOMPARE(e.state.playPosition(), QString("11"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"10-10"_s);
+        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
+        QCOMPARE(e.state.playPosition(), u"11"_s);
         QVERIFY(e.state.isVisible(ctl::lblPts_0));
         // The poller is off while the rows are copied and runs again afterwards.
         QCOMPARE(timer1, (QList<bool>{true}));
@@ -345,7 +346,7 @@ private slots:
         watch.state = &e.state;
         watch.count = &copiedWhileOff;
         e.state.eventsLeft().setObserver(&watch);
-        e.state.setPlayPosition("Live");
+        e.state.setPlayPosition(u"Live"_s);
         QVERIFY(e.tick());
         e.state.eventsLeft().setObserver(nullptr);
 
@@ -356,17 +357,17 @@ private slots:
     void jumpToLiveOnAnEmptyLog()
     {
         Engine e({});
-        e.state.setPlayPosition("Live");
+        e.state.setPlayPosition(u"Live"_s);
         QVERIFY(e.tick());
-        QCOMPARE(e.state.liveIndicator(), QString("Live"));
-        QCOMPARE(e.state.playPosition(), QString("1"));
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("-"));
+        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
+        QCOMPARE(e.state.playPosition(), u"1"_s);
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"-"_s);
         QCOMPARE(e.state.eventsRight().rowCount(), 1);
 
         GameTable &log = e.state.eventLog();
-        log.pasteLine(log.appendRow(), eventRow("V", "First", "Jump Ball"));
+        log.pasteLine(log.appendRow(), eventRow(u"V"_s, u"First"_s, u"Jump Ball"_s));
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("1-1"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"1-1"_s);
     }
 
     void sideOfARow_data()
@@ -391,14 +392,14 @@ private slots:
         QFETCH(QString, leftHeader);
         QFETCH(QString, team);
         QFETCH(bool, left);
-        Engine e({eventRow(team, "P", "Sub In"), eventRow("H", "Q", "Foul")});
+        Engine e({eventRow(team, u"P"_s, u"Sub In"_s), eventRow(u"H"_s, u"Q"_s, u"Foul"_s)});
         e.state.setText(ctl::Label1_2, leftHeader);
-        e.state.setPlayPosition("1");
+        e.state.setPlayPosition(u"1"_s);
         QVERIFY(e.tick());
 
         QCOMPARE(e.state.eventsLeft().rowCount(), left ? 2 : 1);
         QCOMPARE(e.state.eventsRight().rowCount(), left ? 1 : 2);
-        QCOMPARE(e.state.text(ctl::lblName(left ? 1 : 6)), QString("P"));
+        QCOMPARE(e.state.text(ctl::lblName(left ? 1 : 6)), u"P"_s);
     }
 
     void shotPresentation_data()
@@ -419,16 +420,16 @@ private slots:
         QFETCH(QString, shotCode);
         QFETCH(QString, header);
         QFETCH(int, courtDrawn);
-        Engine e({eventRow("H", "Jo", event, "1", "9:00", "2", "0", "2100,1400"),
-                  eventRow("V", "Al", "Foul")});
-        e.state.setPlayPosition("1");
+        Engine e({eventRow(u"H"_s, u"Jo"_s, event, u"1"_s, u"9:00"_s, u"2"_s, u"0"_s, u"2100,1400"_s),
+                  eventRow(u"V"_s, u"Al"_s, u"Foul"_s)});
+        e.state.setPlayPosition(u"1"_s);
         QVERIFY(e.tick());
 
         QCOMPARE(e.state.shotCode(), shotCode);
         QCOMPARE(e.courtShotCodes.size(), courtDrawn);
         if (courtDrawn) {
             QCOMPARE(e.courtShotCodes.front(), shotCode);
-            QCOMPARE(e.courtHeaders.front(), QString("Jo")); // the player during the flight
+            QCOMPARE(e.courtHeaders.front(), u"Jo"_s); // the player during the flight
         }
         QCOMPARE(e.state.text(ctl::Label1_0), header);
         QCOMPARE(e.state.isVisible(ctl::imgBall), courtDrawn == 1);
@@ -440,41 +441,41 @@ private slots:
 
     void missedFreeThrowPausesOneSecond()
     {
-        Engine e({eventRow("V", "Kim", "Missed Free Throw", "2", "3:10", "0", "0", "0"),
-                  eventRow("H", "Lee", "Def Rebound")});
-        e.state.setPlayPosition("1");
+        Engine e({eventRow(u"V"_s, u"Kim"_s, u"Missed Free Throw"_s, u"2"_s, u"3:10"_s, u"0"_s, u"0"_s, u"0"_s),
+                  eventRow(u"H"_s, u"Lee"_s, u"Def Rebound"_s)});
+        e.state.setPlayPosition(u"1"_s);
         QCoro::Task<> t = e.engine.tick();
 
         QVERIFY(!t.isReady());
         QVERIFY(e.engine.busy());
-        QCOMPARE(e.courtShotCodes, QStringList{"o0"});
-        QCOMPARE(e.courtHeaders, QStringList{"Kim"});
+        QCOMPARE(e.courtShotCodes, QStringList{u"o0"_s});
+        QCOMPARE(e.courtHeaders, QStringList{u"Kim"_s});
         QCOMPARE(e.clock.pendingAlarms(), 1);
         QCOMPARE(e.clock.nextAlarmIn(), 1000ms);
         // During the second: the event in the header, the player at the foot.
-        QCOMPARE(e.state.text(ctl::Label1_0), QString("Missed Free Throw"));
+        QCOMPARE(e.state.text(ctl::Label1_0), u"Missed Free Throw"_s);
         QVERIFY(e.state.isVisible(ctl::lblPlayer));
-        QCOMPARE(e.state.text(ctl::lblPlayer), QString("Kim"));
-        QCOMPARE(e.state.playPosition(), QString("1"));
+        QCOMPARE(e.state.text(ctl::lblPlayer), u"Kim"_s);
+        QCOMPARE(e.state.playPosition(), u"1"_s);
 
         e.clock.advance(999ms);
         QVERIFY(!t.isReady());
         e.clock.advance(1ms);
         QVERIFY(t.isReady());
         QVERIFY(!e.engine.busy());
-        QCOMPARE(e.state.text(ctl::Label1_0), QString("Rebounded by"));
+        QCOMPARE(e.state.text(ctl::Label1_0), u"Rebounded by"_s);
         QVERIFY(!e.state.isVisible(ctl::lblPlayer));
         QVERIFY(e.state.isVisible(ctl::lblEvent));
-        QCOMPARE(e.state.text(ctl::Label14_4), QString("2"));
-        QCOMPARE(e.state.playPosition(), QString("2"));
+        QCOMPARE(e.state.text(ctl::Label14_4), u"2"_s);
+        QCOMPARE(e.state.playPosition(), u"2"_s);
         QCOMPARE(e.state.eventsRight().rowCount(), 2);
     }
 
     void tickWhileWaitingIsDropped()
     {
-        Engine e({eventRow("H", "Kim", "Missed 3pt Jumper", "1", "8:00", "0", "0", "500,900"),
-                  eventRow("V", "Lee", "Def Rebound")});
-        e.state.setPlayPosition("1");
+        Engine e({eventRow(u"H"_s, u"Kim"_s, u"Missed 3pt Jumper"_s, u"1"_s, u"8:00"_s, u"0"_s, u"0"_s, u"500,900"_s),
+                  eventRow(u"V"_s, u"Lee"_s, u"Def Rebound"_s)});
+        e.state.setPlayPosition(u"1"_s);
         QCoro::Task<> first = e.engine.tick();
         QVERIFY(!first.isReady());
 
@@ -482,14 +483,14 @@ private slots:
         QVERIFY(second.isReady());
         QCOMPARE(e.clock.pendingAlarms(), 1);
         QCOMPARE(e.courtShotCodes.size(), 1);
-        QCOMPARE(e.state.playPosition(), QString("1"));
+        QCOMPARE(e.state.playPosition(), u"1"_s);
 
         e.clock.advance(1000ms);
         QVERIFY(first.isReady());
-        QCOMPARE(e.state.playPosition(), QString("2"));
+        QCOMPARE(e.state.playPosition(), u"2"_s);
         // Free again: the next tick shows row 2.
         QVERIFY(e.tick());
-        QCOMPARE(e.state.text(ctl::lblEventNo), QString("2-2"));
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"2-2"_s);
     }
 
     void buttonDuringTheWait_data()
@@ -509,28 +510,28 @@ private slots:
         QFETCH(QString, positionAfter);
         QFETCH(QString, nextShown);
         QStringList rows = plainRows(4);
-        rows << eventRow("H", "Kim", "Missed Layup", "3", "1:00", "40", "38", "100,200")
-             << eventRow("V", "Lee", "Def Rebound");
+        rows << eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s, u"3"_s, u"1:00"_s, u"40"_s, u"38"_s, u"100,200"_s)
+             << eventRow(u"V"_s, u"Lee"_s, u"Def Rebound"_s);
         Engine e(rows);
         Transport transport(e.state);
-        e.state.setPlayPosition("5");
+        e.state.setPlayPosition(u"5"_s);
         QCoro::Task<> t = e.engine.tick();
         QVERIFY(!t.isReady());
 
         transport.click(button);
         // The poller appends a row meanwhile and makes it current.
         GameTable &log = e.state.eventLog();
-        log.pasteLine(log.appendRow(), eventRow("V", "Max", "Turnover", "4", "0:30", "99", "98"));
+        log.pasteLine(log.appendRow(), eventRow(u"V"_s, u"Max"_s, u"Turnover"_s, u"4"_s, u"0:30"_s, u"99"_s, u"98"_s));
         log.setCurrentRow(log.rowCount() - 1);
         e.clock.advance(1000ms);
         QVERIFY(t.isReady());
 
         // The tick finished row 5 from row 5's cells.
-        QCOMPARE(e.state.text(ctl::Label1_0), QString("Rebounded by"));
-        QCOMPARE(e.state.text(ctl::lblScoreboard_0), QString("40"));
-        QCOMPARE(e.state.text(ctl::lblScoreboard_1), QString("38"));
-        QCOMPARE(e.state.text(ctl::Label14_4), QString("3"));
-        QCOMPARE(e.state.eventsLeft().cell(e.state.eventsLeft().rowCount() - 1, 3), QString("Kim"));
+        QCOMPARE(e.state.text(ctl::Label1_0), u"Rebounded by"_s);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"40"_s);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_1), u"38"_s);
+        QCOMPARE(e.state.text(ctl::Label14_4), u"3"_s);
+        QCOMPARE(e.state.eventsLeft().cell(e.state.eventsLeft().rowCount() - 1, 3), u"Kim"_s);
         QCOMPARE(e.state.playPosition(), positionAfter);
 
         QVERIFY(e.tick());
@@ -541,15 +542,15 @@ private slots:
     {
         WindowState state;
         FakeClock clock;
-        loadLog(state, {eventRow("H", "Kim", "Missed Layup"), eventRow("V", "Lee", "Foul")});
-        state.setPlayPosition("1");
+        loadLog(state, {eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s), eventRow(u"V"_s, u"Lee"_s, u"Foul"_s)});
+        state.setPlayPosition(u"1"_s);
         auto engine = std::make_unique<PlaybackEngine>(state, clock);
         QCoro::Task<> t = engine->tick();
         QVERIFY(!t.isReady());
         engine.reset(); // the pause ends at once; the tick ends without touching the engine
         QVERIFY(t.isReady());
         QCOMPARE(clock.pendingAlarms(), 0);
-        QCOMPARE(state.playPosition(), QString("1"));
+        QCOMPARE(state.playPosition(), u"1"_s);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 using namespace amb::test;
 
 namespace {
@@ -27,15 +28,15 @@ struct Bar {
     {
         designPlayerPanels(state);
         cleargame(state);
-        state.setText(ctl::Label1_2, "Home");
-        state.setText(ctl::Label1_3, "Visitor");
+        state.setText(ctl::Label1_2, u"Home"_s);
+        state.setText(ctl::Label1_3, u"Visitor"_s);
         state.setLeft(ctl::Label1_6, 60);
         loadLog(state, plainRows(10));
         state.eventLog().setCurrentRow(7);
-        state.setPlayPosition("7");
-        state.setText(ctl::lblTimeIndicator, "10");
-        state.setStepDelay("10000");
-        state.setText(ctl::cmdPlay_6, "Speed: 1");
+        state.setPlayPosition(u"7"_s);
+        state.setText(ctl::lblTimeIndicator, u"10"_s);
+        state.setStepDelay(u"10000"_s);
+        state.setText(ctl::cmdPlay_6, u"Speed: 1"_s);
         state.setTimer2Enabled(false);
         state.setVisible(ctl::Image1_0, true);
         state.setVisible(ctl::Image1_1, false);
@@ -44,10 +45,10 @@ struct Bar {
             state.eventsLeft().appendRow();
             state.eventsRight().appendRow();
         }
-        state.setText(ctl::lblScoreboard_0, "33");
-        state.setText(ctl::lblScoreboard_1, "35");
-        state.setText(ctl::Label14_4, "3");
-        state.setLiveIndicator("Live");
+        state.setText(ctl::lblScoreboard_0, u"33"_s);
+        state.setText(ctl::lblScoreboard_1, u"35"_s);
+        state.setText(ctl::Label14_4, u"3"_s);
+        state.setLiveIndicator(u"Live"_s);
         applyLivePlayerPanelLayout(state);
         for (int i = 1; i <= 10; ++i)
             state.setText(ctl::lblName(i), QStringLiteral("N%1").arg(i));
@@ -57,24 +58,24 @@ struct Bar {
     // log's current row), "seconds 1" (the caption of lblTimeIndicator)
     void run(const QString &action)
     {
-        const QStringList words = action.split(' ');
+        const QStringList words = action.split(u' ');
         const int arg = words.value(1).toInt();
-        if (words[0] == "click")
+        if (words[0] == u"click"_s)
             transport.click(arg);
-        else if (words[0] == "picture")
+        else if (words[0] == u"picture"_s)
             transport.clickPicture(arg);
-        else if (words[0] == "hscroll")
+        else if (words[0] == u"hscroll"_s)
             transport.changeHScroll(arg);
-        else if (words[0] == "vscroll")
+        else if (words[0] == u"vscroll"_s)
             transport.changeVScroll(arg);
-        else if (words[0] == "tick")
+        else if (words[0] == u"tick"_s)
             QVERIFY(engine.tick().isReady());
-        else if (words[0] == "seconds")
+        else if (words[0] == u"seconds"_s)
             state.setText(ctl::lblTimeIndicator, words.value(1));
-        else if (words[0] == "row")
+        else if (words[0] == u"row"_s)
             state.eventLog().setCurrentRow(arg);
         else
-            QFAIL(qPrintable("unknown action " + action));
+            QFAIL(qPrintable(u"unknown action "_s + action));
     }
 
     // A state item by a short name: a control's text, or "name.visible",
@@ -83,31 +84,31 @@ struct Bar {
     QString item(const QString &key) const
     {
         auto flag = [](bool on) { return on ? QStringLiteral("shown") : QStringLiteral("hidden"); };
-        if (key == "PlayPosition")
+        if (key == u"PlayPosition"_s)
             return state.playPosition();
-        if (key == "StepDelay")
+        if (key == u"StepDelay"_s)
             return state.stepDelay();
-        if (key == "currentRow")
+        if (key == u"currentRow"_s)
             return QString::number(state.table(TableId::EventLog).currentRow());
-        const QStringList parts = key.split('.');
+        const QStringList parts = key.split(u'.');
         const std::optional<ControlId> id = controlIdFromName(parts[0]);
         if (!id)
             qFatal("no control %s in the control table", qPrintable(parts[0]));
         const Control &c = state.get(*id);
         if (parts.size() == 2) {
-            if (parts[1] == "visible")
+            if (parts[1] == u"visible"_s)
                 return flag(c.visible);
-            if (parts[1] == "left")
+            if (parts[1] == u"left"_s)
                 return QString::number(c.left);
-            if (parts[1] == "width")
+            if (parts[1] == u"width"_s)
                 return QString::number(c.width);
-            if (parts[1] == "rows")
+            if (parts[1] == u"rows"_s)
                 return QString::number(*id == ctl::GridEvents_0
                                            ? state.table(TableId::EventsLeft).rowCount()
                                            : state.table(TableId::EventsRight).rowCount());
         }
         if (*id == ctl::Timer2)
-            return state.timer2Enabled() ? "on" : "off";
+            return state.timer2Enabled() ? u"on"_s : u"off"_s;
         return c.text;
     }
 };
@@ -124,126 +125,125 @@ private slots:
 
         QStringList tenSpeeds;
         for (int i = 0; i < 10; ++i)
-            tenSpeeds << "click 6";
+            tenSpeeds << u"click 6"_s;
         QTest::newRow("ten Speed clicks return to speed 1")
             << tenSpeeds
-            << Expectations{{"StepDelay", "10000"}, {"cmdPlay(6)", "Speed: 1"}};
+            << Expectations{{u"StepDelay"_s, u"10000"_s}, {u"cmdPlay(6)"_s, u"Speed: 1"_s}};
         QTest::newRow("nine Speed clicks reach speed 10")
             << tenSpeeds.mid(1)
-            << Expectations{{"StepDelay", "1000"}, {"cmdPlay(6)", "Speed: 10"}};
+            << Expectations{{u"StepDelay"_s, u"1000"_s}, {u"cmdPlay(6)"_s, u"Speed: 10"_s}};
         QTest::newRow("Speed leaves the seconds")
-            << QStringList{"click 6", "click 6"}
-            << Expectations{{"StepDelay", "8000"}, {"cmdPlay(6)", "Speed: 3"},
-                            {"lblTimeIndicator", "10"}};
+            << QStringList{u"click 6"_s, u"click 6"_s}
+            << Expectations{{u"StepDelay"_s, u"8000"_s}, {u"cmdPlay(6)"_s, u"Speed: 3"_s},
+                            {u"lblTimeIndicator"_s, u"10"_s}};
 
         QTest::newRow("spinner left arrow at 1 second")
-            << QStringList{"seconds 1", "hscroll -1"}
-            << Expectations{{"lblTimeIndicator", "1"}, {"StepDelay", "1000"},
-                            {"lblTimeIndicator.visible", "shown"}};
+            << QStringList{u"seconds 1"_s, u"hscroll -1"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"1"_s}, {u"StepDelay"_s, u"1000"_s},
+                            {u"lblTimeIndicator.visible"_s, u"shown"_s}};
         QTest::newRow("spinner right arrow")
-            << QStringList{"hscroll 1"}
-            << Expectations{{"lblTimeIndicator", "11"}, {"StepDelay", "11000"}};
+            << QStringList{u"hscroll 1"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"11"_s}, {u"StepDelay"_s, u"11000"_s}};
         QTest::newRow("spinner value 0 recomputes the delay")
-            << QStringList{"click 6", "click 6", "hscroll 0"}
-            << Expectations{{"lblTimeIndicator", "10"}, {"StepDelay", "10000"},
-                            {"cmdPlay(6)", "Speed: 3"}};
+            << QStringList{u"click 6"_s, u"click 6"_s, u"hscroll 0"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"10"_s}, {u"StepDelay"_s, u"10000"_s},
+                            {u"cmdPlay(6)"_s, u"Speed: 3"_s}};
         QTest::newRow("spinner at 15 then Speed")
-            << QStringList{"hscroll 1", "hscroll 1", "hscroll 1", "hscroll 1", "hscroll 1",
-                           "click 6"}
-            << Expectations{{"lblTimeIndicator", "15"}, {"StepDelay", "14000"},
-                            {"cmdPlay(6)", "Speed:-3"}};
+            << QStringList{u"hscroll 1"_s, u"hscroll 1"_s, u"hscroll 1"_s, u"hscroll 1"_s, u"hscroll 1"_s,
+                           u"click 6"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"15"_s}, {u"StepDelay"_s, u"14000"_s},
+                            {u"cmdPlay(6)"_s, u"Speed:-3"_s}};
         QTest::newRow("spinner left arrow from 2")
-            << QStringList{"seconds 2", "hscroll -1"}
-            << Expectations{{"lblTimeIndicator", "1"}, {"StepDelay", "1000"}};
+            << QStringList{u"seconds 2"_s, u"hscroll -1"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"1"_s}, {u"StepDelay"_s, u"1000"_s}};
         QTest::newRow("VScroll upper arrow adds a second")
-            << QStringList{"vscroll -1"}
-            << Expectations{{"lblTimeIndicator", "11"}, {"StepDelay", "11000"},
-                            {"lblTimeIndicator.visible", "shown"}};
+            << QStringList{u"vscroll -1"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"11"_s}, {u"StepDelay"_s, u"11000"_s},
+                            {u"lblTimeIndicator.visible"_s, u"shown"_s}};
         QTest::newRow("VScroll lower arrow never below 1")
-            << QStringList{"seconds 1", "vscroll 1"}
-            << Expectations{{"lblTimeIndicator", "1"}, {"StepDelay", "1000"}};
+            << QStringList{u"seconds 1"_s, u"vscroll 1"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"1"_s}, {u"StepDelay"_s, u"1000"_s}};
 
         QTest::newRow("Play")
-            << QStringList{"click 0"}
-            << Expectations{{"Timer2", "on"}, {"Image1(0).visible", "hidden"},
-                            {"Image1(1).visible", "shown"},
-                            {"lblStatus",
-                             "Playing recorded events, Press [LIVE] to move to live events"},
-                            {"PlayPosition", "7"}};
+            << QStringList{u"click 0"_s}
+            << Expectations{{u"Timer2"_s, u"on"_s}, {u"Image1(0).visible"_s, u"hidden"_s},
+                            {u"Image1(1).visible"_s, u"shown"_s},
+                            {u"lblStatus"_s, u"Playing recorded events, Press [LIVE] to move to live events"_s},
+                            {u"PlayPosition"_s, u"7"_s}};
         QTest::newRow("Pause")
-            << QStringList{"click 0", "click 1"}
-            << Expectations{{"Timer2", "off"}, {"Image1(0).visible", "shown"},
-                            {"Image1(1).visible", "hidden"}};
+            << QStringList{u"click 0"_s, u"click 1"_s}
+            << Expectations{{u"Timer2"_s, u"off"_s}, {u"Image1(0).visible"_s, u"shown"_s},
+                            {u"Image1(1).visible"_s, u"hidden"_s}};
         QTest::newRow("play picture plays, pause picture pauses")
-            << QStringList{"picture 0"}
-            << Expectations{{"Timer2", "on"}, {"Image1(1).visible", "shown"}};
+            << QStringList{u"picture 0"_s}
+            << Expectations{{u"Timer2"_s, u"on"_s}, {u"Image1(1).visible"_s, u"shown"_s}};
         QTest::newRow("pause picture pauses")
-            << QStringList{"picture 0", "picture 1"}
-            << Expectations{{"Timer2", "off"}, {"Image1(0).visible", "shown"}};
+            << QStringList{u"picture 0"_s, u"picture 1"_s}
+            << Expectations{{u"Timer2"_s, u"off"_s}, {u"Image1(0).visible"_s, u"shown"_s}};
 
-        const Expectations courtTextsRow7{{"lblPlayer", "P7"}, {"lblPlayer.visible", "hidden"},
-                                          {"Label1(0)", "P7"}, {"lblEvent", "E7"},
-                                          {"lblEvent.visible", "shown"}};
-        Expectations top{{"PlayPosition", "1"}, {"lblEventNo", "1-11"},
-                         {"GridEvents(0).rows", "1"}, {"GridEvents(1).rows", "1"},
-                         {"lblLive", "Rec"},
-                         {"lblStatus", "Playing recorded events from the start, Press [LIVE] "
-                                       "to move to live events"},
-                         {"lblScoreboard(0)", "0"}, {"lblScoreboard(1)", "0"},
-                         {"Label14(4)", "1"}, {"Timer2", "off"},
-                         {"Image1(0).visible", "shown"}, {"currentRow", "7"},
+        const Expectations courtTextsRow7{{u"lblPlayer"_s, u"P7"_s}, {u"lblPlayer.visible"_s, u"hidden"_s},
+                                          {u"Label1(0)"_s, u"P7"_s}, {u"lblEvent"_s, u"E7"_s},
+                                          {u"lblEvent.visible"_s, u"shown"_s}};
+        Expectations top{{u"PlayPosition"_s, u"1"_s}, {u"lblEventNo"_s, u"1-11"_s},
+                         {u"GridEvents(0).rows"_s, u"1"_s}, {u"GridEvents(1).rows"_s, u"1"_s},
+                         {u"lblLive"_s, u"Rec"_s},
+                         {u"lblStatus"_s, u"Playing recorded events from the start, Press [LIVE] "
+                                         "to move to live events"_s},
+                         {u"lblScoreboard(0)"_s, u"0"_s}, {u"lblScoreboard(1)"_s, u"0"_s},
+                         {u"Label14(4)"_s, u"1"_s}, {u"Timer2"_s, u"off"_s},
+                         {u"Image1(0).visible"_s, u"shown"_s}, {u"currentRow"_s, u"7"_s},
                          // recorded player-panel layout
-                         {"lblName(1)", "Name"}, {"lblName(1).left", "60"},
-                         {"lblName(1).width", "4680"}, {"lblName(10)", "Name"},
-                         {"lblName(10).width", "4680"}, {"Label1(2).left", "60"},
-                         {"Label1(2).width", "4680"}, {"Label1(3).width", "4680"},
-                         {"Label1(1).visible", "hidden"}, {"Label1(6).visible", "hidden"},
-                         {"lblPts(0).visible", "shown"}};
+                         {u"lblName(1)"_s, u"Name"_s}, {u"lblName(1).left"_s, u"60"_s},
+                         {u"lblName(1).width"_s, u"4680"_s}, {u"lblName(10)"_s, u"Name"_s},
+                         {u"lblName(10).width"_s, u"4680"_s}, {u"Label1(2).left"_s, u"60"_s},
+                         {u"Label1(2).width"_s, u"4680"_s}, {u"Label1(3).width"_s, u"4680"_s},
+                         {u"Label1(1).visible"_s, u"hidden"_s}, {u"Label1(6).visible"_s, u"hidden"_s},
+                         {u"lblPts(0).visible"_s, u"shown"_s}};
         top += courtTextsRow7;
-        QTest::newRow("Go to Top while paused") << QStringList{"click 5"} << top;
+        QTest::newRow("Go to Top while paused") << QStringList{u"click 5"_s} << top;
         QTest::newRow("Go to Top, Play, first tick shows row 1")
-            << QStringList{"click 5", "click 0", "tick"}
-            << Expectations{{"lblEventNo", "1-10"}, {"Label1(0)", "P1 E1"},
-                            {"PlayPosition", "2"}, {"Timer2", "on"}, {"lblLive", "Rec"}};
+            << QStringList{u"click 5"_s, u"click 0"_s, u"tick"_s}
+            << Expectations{{u"lblEventNo"_s, u"1-10"_s}, {u"Label1(0)"_s, u"P1 E1"_s},
+                            {u"PlayPosition"_s, u"2"_s}, {u"Timer2"_s, u"on"_s}, {u"lblLive"_s, u"Rec"_s}};
 
         QTest::newRow("Go to Live")
-            << QStringList{"click 5", "click 2"}
-            << Expectations{{"PlayPosition", "Live"}, {"lblEventNo", "Live-11"},
-                            {"lblStatus", "Now showing live events"}, {"Timer2", "on"},
-                            {"Image1(0).visible", "hidden"}, {"Image1(1).visible", "shown"}};
+            << QStringList{u"click 5"_s, u"click 2"_s}
+            << Expectations{{u"PlayPosition"_s, u"Live"_s}, {u"lblEventNo"_s, u"Live-11"_s},
+                            {u"lblStatus"_s, u"Now showing live events"_s}, {u"Timer2"_s, u"on"_s},
+                            {u"Image1(0).visible"_s, u"hidden"_s}, {u"Image1(1).visible"_s, u"shown"_s}};
         QTest::newRow("Go to Live, next tick")
-            << QStringList{"click 5", "click 2", "tick"}
-            << Expectations{{"lblEventNo", "10-10"}, {"lblLive", "Live"},
-                            {"PlayPosition", "11"}};
+            << QStringList{u"click 5"_s, u"click 2"_s, u"tick"_s}
+            << Expectations{{u"lblEventNo"_s, u"10-10"_s}, {u"lblLive"_s, u"Live"_s},
+                            {u"PlayPosition"_s, u"11"_s}};
 
-        Expectations forward{{"currentRow", "8"}, {"PlayPosition", "8"}, {"lblEventNo", "8-11"},
-                             {"lblPlayer", "P8"}, {"lblPlayer.visible", "hidden"},
-                             {"Label1(0)", "P8"}, {"lblEvent", "E8"},
-                             {"lblEvent.visible", "shown"}, {"Timer2", "off"}};
-        QTest::newRow("> from row 7") << QStringList{"click 4"} << forward;
+        Expectations forward{{u"currentRow"_s, u"8"_s}, {u"PlayPosition"_s, u"8"_s}, {u"lblEventNo"_s, u"8-11"_s},
+                             {u"lblPlayer"_s, u"P8"_s}, {u"lblPlayer.visible"_s, u"hidden"_s},
+                             {u"Label1(0)"_s, u"P8"_s}, {u"lblEvent"_s, u"E8"_s},
+                             {u"lblEvent.visible"_s, u"shown"_s}, {u"Timer2"_s, u"off"_s}};
+        QTest::newRow("> from row 7") << QStringList{u"click 4"_s} << forward;
         QTest::newRow("> from row 7, next tick shows row 8")
-            << QStringList{"click 4", "tick"}
-            << Expectations{{"lblEventNo", "8-10"}, {"Label1(0)", "P8 E8"},
-                            {"PlayPosition", "9"}};
+            << QStringList{u"click 4"_s, u"tick"_s}
+            << Expectations{{u"lblEventNo"_s, u"8-10"_s}, {u"Label1(0)"_s, u"P8 E8"_s},
+                            {u"PlayPosition"_s, u"9"_s}};
         QTest::newRow("< from row 7")
-            << QStringList{"click 3"}
-            << Expectations{{"currentRow", "6"}, {"PlayPosition", "6"}, {"lblEventNo", "6-11"},
-                            {"Label1(0)", "P6"}};
+            << QStringList{u"click 3"_s}
+            << Expectations{{u"currentRow"_s, u"6"_s}, {u"PlayPosition"_s, u"6"_s}, {u"lblEventNo"_s, u"6-11"_s},
+                            {u"Label1(0)"_s, u"P6"_s}};
         QTest::newRow("< at the first event row stays there")
-            << QStringList{"row 1", "click 3"}
-            << Expectations{{"currentRow", "1"}, {"PlayPosition", "1"}, {"lblEventNo", "1-11"},
-                            {"lblEvent", "E1"}};
+            << QStringList{u"row 1"_s, u"click 3"_s}
+            << Expectations{{u"currentRow"_s, u"1"_s}, {u"PlayPosition"_s, u"1"_s}, {u"lblEventNo"_s, u"1-11"_s},
+                            {u"lblEvent"_s, u"E1"_s}};
         QTest::newRow("< on the header row goes to the first event")
-            << QStringList{"row 0", "click 3"}
-            << Expectations{{"currentRow", "1"}, {"PlayPosition", "1"}};
+            << QStringList{u"row 0"_s, u"click 3"_s}
+            << Expectations{{u"currentRow"_s, u"1"_s}, {u"PlayPosition"_s, u"1"_s}};
         QTest::newRow("> at the last row stays there")
-            << QStringList{"row 10", "click 4"}
-            << Expectations{{"currentRow", "10"}, {"PlayPosition", "10"},
-                            {"lblEventNo", "10-11"}, {"lblEvent", "E10"}};
+            << QStringList{u"row 10"_s, u"click 4"_s}
+            << Expectations{{u"currentRow"_s, u"10"_s}, {u"PlayPosition"_s, u"10"_s},
+                            {u"lblEventNo"_s, u"10-11"_s}, {u"lblEvent"_s, u"E10"_s}};
 
         QTest::newRow("court texts after Speed")
-            << QStringList{"row 3", "click 6"}
-            << Expectations{{"lblPlayer", "P3"}, {"lblEvent", "E3"}, {"Label1(0)", "P3"}};
+            << QStringList{u"row 3"_s, u"click 6"_s}
+            << Expectations{{u"lblPlayer"_s, u"P3"_s}, {u"lblEvent"_s, u"E3"_s}, {u"Label1(0)"_s, u"P3"_s}};
     }
     void actions()
     {
@@ -263,10 +263,10 @@ private slots:
         Bar bar;
         loadLog(bar.state, {});
         bar.transport.click(Transport::StepForward);
-        QCOMPARE(bar.item("currentRow"), QString("0"));
-        QCOMPARE(bar.item("PlayPosition"), QString("0"));
+        QCOMPARE(bar.item(u"currentRow"_s), u"0"_s);
+        QCOMPARE(bar.item(u"PlayPosition"_s), u"0"_s);
         bar.transport.click(Transport::StepBack);
-        QCOMPARE(bar.item("currentRow"), QString("0"));
+        QCOMPARE(bar.item(u"currentRow"_s), u"0"_s);
     }
 
     void speedCaption_data()

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -114,132 +115,132 @@ private slots:
             << QStringList{} << fw << lk << h << QString() << top() << -1;
 
         QTest::newRow("rows before the first period have no headings")
-            << QStringList{ev("V", "Jump Ball", "Law", "0", "12:00", "", ""),
-                           ev("V", "Foul", "Law", "", "12:00", "", ""),
-                           ev("V", "Foul", "Law", "x1", "12:00", "", ""),
-                           ev("V", "Foul", "Law", "1", "11:58", "", "")}
+            << QStringList{ev(u"V"_s, u"Jump Ball"_s, u"Law"_s, u"0"_s, u"12:00"_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"Law"_s, u""_s, u"12:00"_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"Law"_s, u"x1"_s, u"12:00"_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"Law"_s, u"1"_s, u"11:58"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + visitorLine("12:00       ", "Jump Ball by Law") +
-                   visitorLine("12:00", "Foul by Law") + visitorLine("12:00", "Foul by Law") +
-                   headings(1) + visitorLine("11:58", "Foul by Law")
+            << top() + visitorLine(u"12:00       "_s, u"Jump Ball by Law"_s) +
+                   visitorLine(u"12:00"_s, u"Foul by Law"_s) + visitorLine(u"12:00"_s, u"Foul by Law"_s) +
+                   headings(1) + visitorLine(u"11:58"_s, u"Foul by Law"_s)
             << 100;
 
         QTest::newRow("periods 1, 2, 1 give three headings")
-            << QStringList{ev("H", "Turnover", "Gant", "1", "1:00", "", ""),
-                           ev("H", "Turnover", "Gant", "2", "1:00", "", ""),
-                           ev("H", "Turnover", "Gant", "1", "1:00", "", "")}
+            << QStringList{ev(u"H"_s, u"Turnover"_s, u"Gant"_s, u"1"_s, u"1:00"_s, u""_s, u""_s),
+                           ev(u"H"_s, u"Turnover"_s, u"Gant"_s, u"2"_s, u"1:00"_s, u""_s, u""_s),
+                           ev(u"H"_s, u"Turnover"_s, u"Gant"_s, u"1"_s, u"1:00"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Turnover by Gant", " 1:00       ") + headings(2) +
-                   homeLine("Turnover by Gant", " 1:00       ") + headings(1) +
-                   homeLine("Turnover by Gant", " 1:00       ")
+            << top() + headings(1) + homeLine(u"Turnover by Gant"_s, u" 1:00       "_s) + headings(2) +
+                   homeLine(u"Turnover by Gant"_s, u" 1:00       "_s) + headings(1) +
+                   homeLine(u"Turnover by Gant"_s, u" 1:00       "_s)
             << 100;
 
         QTest::newRow("period cells by the number rule; halves round to even")
-            << QStringList{ev("V", "Foul", "A", " 2", "", "", ""),
-                           ev("V", "Foul", "A", "+2", "", "", ""),
-                           ev("V", "Foul", "A", "1.5", "", "", ""),
-                           ev("V", "Foul", "A", "2.5", "", "", ""),
-                           ev("V", "Foul", "A", "2.", "", "", ""),
-                           ev("V", "Foul", "A", "3.5", "", "", "")}
+            << QStringList{ev(u"V"_s, u"Foul"_s, u"A"_s, u" 2"_s, u""_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"A"_s, u"+2"_s, u""_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"A"_s, u"1.5"_s, u""_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"A"_s, u"2.5"_s, u""_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"A"_s, u"2."_s, u""_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Foul"_s, u"A"_s, u"3.5"_s, u""_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(2) + visitorLine("", "Foul by A") + visitorLine("", "Foul by A") +
-                   visitorLine("", "Foul by A") + visitorLine("", "Foul by A") +
-                   visitorLine("", "Foul by A") + headings(4) + visitorLine("", "Foul by A")
+            << top() + headings(2) + visitorLine(u""_s, u"Foul by A"_s) + visitorLine(u""_s, u"Foul by A"_s) +
+                   visitorLine(u""_s, u"Foul by A"_s) + visitorLine(u""_s, u"Foul by A"_s) +
+                   visitorLine(u""_s, u"Foul by A"_s) + headings(4) + visitorLine(u""_s, u"Foul by A"_s)
             << 100;
 
         QTest::newRow("only an exact H is a home line")
-            << QStringList{ev("h", "Steal", "A", "1", "5:00", "", ""),
-                           ev(" H", "Steal", "B", "1", "5:00", "", ""),
-                           ev("HV", "Steal", "C", "1", "5:00", "", ""),
-                           ev("", "Steal", "D", "1", "5:00", "", ""),
-                           ev("H", "Steal", "E", "1", "5:00", "", "")}
+            << QStringList{ev(u"h"_s, u"Steal"_s, u"A"_s, u"1"_s, u"5:00"_s, u""_s, u""_s),
+                           ev(u" H"_s, u"Steal"_s, u"B"_s, u"1"_s, u"5:00"_s, u""_s, u""_s),
+                           ev(u"HV"_s, u"Steal"_s, u"C"_s, u"1"_s, u"5:00"_s, u""_s, u""_s),
+                           ev(u""_s, u"Steal"_s, u"D"_s, u"1"_s, u"5:00"_s, u""_s, u""_s),
+                           ev(u"H"_s, u"Steal"_s, u"E"_s, u"1"_s, u"5:00"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + visitorLine(" 5:00", "Steal by A") +
-                   visitorLine(" 5:00", "Steal by B") + visitorLine(" 5:00", "Steal by C") +
-                   visitorLine(" 5:00", "Steal by D") + homeLine("Steal by E", " 5:00")
+            << top() + headings(1) + visitorLine(u" 5:00"_s, u"Steal by A"_s) +
+                   visitorLine(u" 5:00"_s, u"Steal by B"_s) + visitorLine(u" 5:00"_s, u"Steal by C"_s) +
+                   visitorLine(u" 5:00"_s, u"Steal by D"_s) + homeLine(u"Steal by E"_s, u" 5:00"_s)
             << 100;
 
         QTest::newRow("Start rows: no line, but headings and tie count")
-            << QStringList{ev("H", "Start", "Hicks", "1", "12:00", "0", "0"),
-                           ev("H", "Made 2pt Shot", "Hicks", "1", "11:40", "2", "0"),
-                           ev("V", "Made 2pt Shot", "Law", "1", "0:10", "2", "2"),
-                           ev("H", "Start", "Hicks", "2", "12:00", "2", "2"),
-                           ev("V", "Foul", "Law", "2", "11:50", "2", "2")}
+            << QStringList{ev(u"H"_s, u"Start"_s, u"Hicks"_s, u"1"_s, u"12:00"_s, u"0"_s, u"0"_s),
+                           ev(u"H"_s, u"Made 2pt Shot"_s, u"Hicks"_s, u"1"_s, u"11:40"_s, u"2"_s, u"0"_s),
+                           ev(u"V"_s, u"Made 2pt Shot"_s, u"Law"_s, u"1"_s, u"0:10"_s, u"2"_s, u"2"_s),
+                           ev(u"H"_s, u"Start"_s, u"Hicks"_s, u"2"_s, u"12:00"_s, u"2"_s, u"2"_s),
+                           ev(u"V"_s, u"Foul"_s, u"Law"_s, u"2"_s, u"11:50"_s, u"2"_s, u"2"_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Made 2pt Shot by Hicks", "11:40   2- 0  H 2") +
-                   visitorLine(" 0:10   2- 2  T 1", "Made 2pt Shot by Law") + headings(2) +
-                   visitorLine("11:50   2- 2  T 3", "Foul by Law")
+            << top() + headings(1) + homeLine(u"Made 2pt Shot by Hicks"_s, u"11:40   2- 0  H 2"_s) +
+                   visitorLine(u" 0:10   2- 2  T 1"_s, u"Made 2pt Shot by Law"_s) + headings(2) +
+                   visitorLine(u"11:50   2- 2  T 3"_s, u"Foul by Law"_s)
             << 100;
 
         const QString longEvent = QStringLiteral("Made 2pt Driving Finger Roll Layup Shot");
         const QString longHome = QStringLiteral("The Fort Wayne Mad Ants Professional Basketball");
         const QString longVisitor = QStringLiteral("The Lakeland Magic Basketball Club of Florida");
         QTest::newRow("long texts cut at 46 / 36 and at 35, visitor name not cut")
-            << QStringList{ev("H", longEvent, "Stephan Hicks", "1", "7:07", "", ""),
-                           ev("V", longEvent, "Stephan Hicks", "1", "7:07", "", ""),
-                           ev("V", "Sub In", "", "1", "7:07", "", "")}
+            << QStringList{ev(u"H"_s, longEvent, u"Stephan Hicks"_s, u"1"_s, u"7:07"_s, u""_s, u""_s),
+                           ev(u"V"_s, longEvent, u"Stephan Hicks"_s, u"1"_s, u"7:07"_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Sub In"_s, u""_s, u"1"_s, u"7:07"_s, u""_s, u""_s)}
             << longHome << longVisitor << h << QString()
-            << top(longHome, longVisitor) + line("Period:1 Play-by-Play") +
-                   line("HOME TEAM: The Fort Wayne Mad Ants ProfessionaTIME   SCORE  MAR   "
+            << top(longHome, longVisitor) + line(u"Period:1 Play-by-Play"_s) +
+                   line(u"HOME TEAM: The Fort Wayne Mad Ants ProfessionaTIME   SCORE  MAR   "_s
                         "VISITORS: The Lakeland Magic Basketball Club of Florida") +
                    line(QString(82, u'-')) +
-                   line("Made 2pt Driving Finger Roll Layup Shot by Ste 7:07               ") +
+                   line(u"Made 2pt Driving Finger Roll Layup Shot by Ste 7:07               "_s) +
                    line(QString(46, u' ') +
-                        " 7:07               Made 2pt Driving Finger Roll Layup S") +
-                   visitorLine(" 7:07", "Sub In: ")
+                        u" 7:07               Made 2pt Driving Finger Roll Layup S"_s) +
+                   visitorLine(u" 7:07"_s, u"Sub In: "_s)
             << 100;
 
         QTest::newRow("scores 7-12, 0-0, empty; fractions by the number rule")
-            << QStringList{ev("V", "Made", "A", "1", "5:00", "7", "12"),
-                           ev("V", "Made", "A", "1", "5:00", "0", "0"),
-                           ev("V", "Made", "A", "1", "5:00", "", ""),
-                           ev("V", "Made", "A", "1", "5:00", "12.5", "12"),
-                           ev("V", "Made", "A", "1", "5:00", "9x", "100")}
+            << QStringList{ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"7"_s, u"12"_s),
+                           ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"0"_s, u"0"_s),
+                           ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u""_s, u""_s),
+                           ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"12.5"_s, u"12"_s),
+                           ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"9x"_s, u"100"_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + visitorLine(" 5:00   7-12  V 5", "Made by A") +
-                   visitorLine(" 5:00   0- 0  V 0", "Made by A") +
-                   visitorLine(" 5:00       ", "Made by A") +
-                   visitorLine(" 5:00  12.5-12  T 1", "Made by A") +
-                   visitorLine(" 5:00  9x-100  V 91", "Made by A")
+            << top() + headings(1) + visitorLine(u" 5:00   7-12  V 5"_s, u"Made by A"_s) +
+                   visitorLine(u" 5:00   0- 0  V 0"_s, u"Made by A"_s) +
+                   visitorLine(u" 5:00       "_s, u"Made by A"_s) +
+                   visitorLine(u" 5:00  12.5-12  T 1"_s, u"Made by A"_s) +
+                   visitorLine(u" 5:00  9x-100  V 91"_s, u"Made by A"_s)
             << 100;
 
         QTest::newRow("ties count every row, substitutions neither count nor show")
-            << QStringList{ev("H", "Free Throw Made", "Gant", "1", "3:00", "20", "20"),
-                           ev("H", "Sub In", "Gant", "1", "3:00", "20", "20"),
-                           ev("H", "Sub Out", "Hicks", "1", "3:00", "20", "20"),
-                           ev("V", "Defensive Rebound", "Law", "1", "2:50", "20", "20"),
-                           ev("V", "Turnover", "Law", "1", "2:40", "20", "20")}
+            << QStringList{ev(u"H"_s, u"Free Throw Made"_s, u"Gant"_s, u"1"_s, u"3:00"_s, u"20"_s, u"20"_s),
+                           ev(u"H"_s, u"Sub In"_s, u"Gant"_s, u"1"_s, u"3:00"_s, u"20"_s, u"20"_s),
+                           ev(u"H"_s, u"Sub Out"_s, u"Hicks"_s, u"1"_s, u"3:00"_s, u"20"_s, u"20"_s),
+                           ev(u"V"_s, u"Defensive Rebound"_s, u"Law"_s, u"1"_s, u"2:50"_s, u"20"_s, u"20"_s),
+                           ev(u"V"_s, u"Turnover"_s, u"Law"_s, u"1"_s, u"2:40"_s, u"20"_s, u"20"_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Free Throw Made by Gant", " 3:00  20-20  T 1") +
-                   homeLine("Sub In: Gant", " 3:00") + homeLine("Sub Out: Hicks", " 3:00") +
-                   visitorLine(" 2:50  20-20  T 2", "Defensive Rebound by Law") +
-                   visitorLine(" 2:40  20-20  T 3", "Turnover by Law")
+            << top() + headings(1) + homeLine(u"Free Throw Made by Gant"_s, u" 3:00  20-20  T 1"_s) +
+                   homeLine(u"Sub In: Gant"_s, u" 3:00"_s) + homeLine(u"Sub Out: Hicks"_s, u" 3:00"_s) +
+                   visitorLine(u" 2:50  20-20  T 2"_s, u"Defensive Rebound by Law"_s) +
+                   visitorLine(u" 2:40  20-20  T 3"_s, u"Turnover by Law"_s)
             << 100;
 
         QTest::newRow("clock fields")
-            << QStringList{ev("H", "Foul", "A", "1", ":45", "", ""),
-                           ev("H", "Foul", "A", "1", "9:05", "", ""),
-                           ev("H", "Foul", "A", "1", "10:00", "", ""),
-                           ev("H", "Foul", "A", "1", "1000", "", ""),
-                           ev("H", "Foul", "A", "1", "100:00", "", "")}
+            << QStringList{ev(u"H"_s, u"Foul"_s, u"A"_s, u"1"_s, u":45"_s, u""_s, u""_s),
+                           ev(u"H"_s, u"Foul"_s, u"A"_s, u"1"_s, u"9:05"_s, u""_s, u""_s),
+                           ev(u"H"_s, u"Foul"_s, u"A"_s, u"1"_s, u"10:00"_s, u""_s, u""_s),
+                           ev(u"H"_s, u"Foul"_s, u"A"_s, u"1"_s, u"1000"_s, u""_s, u""_s),
+                           ev(u"H"_s, u"Foul"_s, u"A"_s, u"1"_s, u"100:00"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine("Foul by A", "  :45       ") +
-                   homeLine("Foul by A", " 9:05       ") + homeLine("Foul by A", "10:00       ") +
-                   homeLine("Foul by A", "1000       ") + homeLine("Foul by A", "100:00       ")
+            << top() + headings(1) + homeLine(u"Foul by A"_s, u"  :45       "_s) +
+                   homeLine(u"Foul by A"_s, u" 9:05       "_s) + homeLine(u"Foul by A"_s, u"10:00       "_s) +
+                   homeLine(u"Foul by A"_s, u"1000       "_s) + homeLine(u"Foul by A"_s, u"100:00       "_s)
             << 100;
 
-        const QStringList oneRow{ev("V", "Steal", "Law", "1", "4:00", "3", "5")};
+        const QStringList oneRow{ev(u"V"_s, u"Steal"_s, u"Law"_s, u"1"_s, u"4:00"_s, u"3"_s, u"5"_s)};
         const QString oneListing =
-            top() + headings(1) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law");
+            top() + headings(1) + visitorLine(u" 4:00   3- 5  V 2"_s, u"Steal by Law"_s);
         QTest::newRow("later build replaces the listing and selects the first 8")
             << oneRow << fw << lk << h << QStringLiteral("old Play-by-Play text") << oneListing
             << 0;
         QTest::newRow("user text is kept, the listing follows it")
-            << oneRow << fw << lk << h << QStringLiteral("my notes") << "my notes" + oneListing
+            << oneRow << fw << lk << h << QStringLiteral("my notes") << u"my notes"_s + oneListing
             << 108;
         QTest::newRow("marker other than H names the second team home")
             << oneRow << fw << lk << QStringLiteral(" H") << QString()
-            << top() + headings(1, lk, fw) + visitorLine(" 4:00   3- 5  V 2", "Steal by Law")
+            << top() + headings(1, lk, fw) + visitorLine(u" 4:00   3- 5  V 2"_s, u"Steal by Law"_s)
             << 100;
     }
 
@@ -321,10 +322,10 @@ private slots:
         QFETCH(QString, visitor);
         QFETCH(QString, timeScore);
 
-        const GameTable log = makeLog({ev("V", "Made", "A", "1", "", home, visitor)});
+        const GameTable log = makeLog({ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, home, visitor)});
         const PlayByPlayResult r = BuildPlayByPlay(log, u"Fort Wayne", u"Lakeland", u"H", u"");
         QVERIFY(!r.failed);
-        QCOMPARE(r.text, top() + headings(1) + visitorLine(timeScore, "Made by A"));
+        QCOMPARE(r.text, top() + headings(1) + visitorLine(timeScore, u"Made by A"_s));
     }
 
     void overflowKeepsLinesComposedBefore_data()
@@ -333,21 +334,21 @@ private slots:
         QTest::addColumn<QString>("kept"); // expected text after the top lines
         QTest::addColumn<int>("failedRow");
 
-        const QStringList before{ev("H", "Made", "A", "1", "5:00", "2", "0")};
-        const QString beforeText = headings(1) + homeLine("Made by A", " 5:00   2- 0  H 2");
+        const QStringList before{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"2"_s, u"0"_s)};
+        const QString beforeText = headings(1) + homeLine(u"Made by A"_s, u" 5:00   2- 0  H 2"_s);
         QTest::newRow("margin 40000 against 0")
-            << (before + QStringList{ev("H", "Made", "A", "1", "4:00", "40000", "0"),
-                                     ev("H", "Made", "A", "1", "3:00", "2", "0")})
+            << (before + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"4:00"_s, u"40000"_s, u"0"_s),
+                                     ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"3:00"_s, u"2"_s, u"0"_s)})
             << beforeText << 2;
         QTest::newRow("margin of a substitution row")
-            << (before + QStringList{ev("H", "Sub In", "A", "1", "4:00", "0", "40000")})
+            << (before + QStringList{ev(u"H"_s, u"Sub In"_s, u"A"_s, u"1"_s, u"4:00"_s, u"0"_s, u"40000"_s)})
             << beforeText << 2;
         QTest::newRow("period 40000")
-            << (before + QStringList{ev("H", "Made", "A", "40000", "4:00", "2", "0")}) << beforeText
+            << (before + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"40000"_s, u"4:00"_s, u"2"_s, u"0"_s)}) << beforeText
             << 2;
         QTest::newRow("two overflowing scores with a small margin are fine")
-            << (before + QStringList{ev("H", "Made", "A", "1", "", "40001", "40000"),
-                                     ev("H", "Made", "A", "1", "", "-32768", "0")})
+            << (before + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, u"40001"_s, u"40000"_s),
+                                     ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, u"-32768"_s, u"0"_s)})
             << QString() << -1;
     }
     void overflowKeepsLinesComposedBefore()
@@ -377,7 +378,7 @@ private slots:
         big.setRowCount(32768);
         PlayByPlayResult r = BuildPlayByPlay(big, u"F", u"L", u"H", u"");
         QVERIFY(r.failed);
-        QCOMPARE(r.text, top("F", "L"));
+        QCOMPARE(r.text, top(u"F"_s, u"L"_s));
 
         // 32,767 rows are fine.
         big.setRowCount(32767);
@@ -385,7 +386,7 @@ private slots:
         QVERIFY(!r.failed);
         QCOMPARE(r.currentRow, 32766);
 
-        const GameTable log = makeLog({ev("H", "Made", "A", "1", "5:00", "2", "0")});
+        const GameTable log = makeLog({ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"2"_s, u"0"_s)});
         // A kept text of 32,668 characters: the mark leaves the range, nothing changes.
         const QString huge(32668, u'x');
         r = BuildPlayByPlay(log, u"F", u"L", u"H", huge);
@@ -399,7 +400,7 @@ private slots:
         r = BuildPlayByPlay(log, u"F", u"L", u"H", large);
         QVERIFY(r.failed);
         QVERIFY(r.text.startsWith(large));
-        QVERIFY(r.text.endsWith(homeLine("Made by A", " 5:00   2- 0  H 2")));
+        QVERIFY(r.text.endsWith(homeLine(u"Made by A"_s, u" 5:00   2- 0  H 2"_s)));
         QVERIFY(!r.selection);
 
         // 32,657 characters: mark + 10 is 32,767 and the listing is longer.
@@ -420,12 +421,12 @@ private slots:
         state.setText(ctl::lblWhoisHome_2, QStringLiteral("H"));
         GameTable &log = state.eventLog();
         log.pasteLine(0, kHeader);
-        log.pasteLine(log.appendRow(), ev("V", "Steal", "Law", "1", "4:00", "3", "5"));
-        log.pasteLine(log.appendRow(), ev("H", "Foul", "Gant", "1", "3:50", "3", "5"));
+        log.pasteLine(log.appendRow(), ev(u"V"_s, u"Steal"_s, u"Law"_s, u"1"_s, u"4:00"_s, u"3"_s, u"5"_s));
+        log.pasteLine(log.appendRow(), ev(u"H"_s, u"Foul"_s, u"Gant"_s, u"1"_s, u"3:50"_s, u"3"_s, u"5"_s));
         log.setCurrentRow(0);
         const QString listing = top() + headings(1) +
-                                visitorLine(" 4:00   3- 5  V 2", "Steal by Law") +
-                                homeLine("Foul by Gant", " 3:50   3- 5  V 2");
+                                visitorLine(u" 4:00   3- 5  V 2"_s, u"Steal by Law"_s) +
+                                homeLine(u"Foul by Gant"_s, u" 3:50   3- 5  V 2"_s);
 
         QCoro::Task<> press = pressEventsButton(state, dialogs);
         QVERIFY(press.isReady());
@@ -443,7 +444,7 @@ private slots:
 
         // A score out of range: the lines before it stay, the message is open,
         // and the window state is already written while it is.
-        log.pasteLine(log.appendRow(), ev("H", "Made", "Gant", "1", "3:40", "40000", "5"));
+        log.pasteLine(log.appendRow(), ev(u"H"_s, u"Made"_s, u"Gant"_s, u"1"_s, u"3:40"_s, u"40000"_s, u"5"_s));
         state.setSelection(ctl::txtPlaybyPlay, 3, 4);
         press = pressEventsButton(state, dialogs);
         QVERIFY(!press.isReady());
@@ -466,12 +467,12 @@ private slots:
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         const int status =
-            QCoro::waitFor(runPlayByPlayCommand(test::dataPath("reports/demo_game.dat"),
-                                                test::dataPath("reports/demo_feed.txt"), out, err));
+            QCoro::waitFor(runPlayByPlayCommand(test::dataPath(u"reports/demo_game.dat"_s),
+                                                test::dataPath(u"reports/demo_feed.txt"_s), out, err));
         QCOMPARE(status, 0);
         QVERIFY(err.data().isEmpty());
 
-        QFile golden(test::dataPath("reports/demo_play_by_play.txt"));
+        QFile golden(test::dataPath(u"reports/demo_play_by_play.txt"_s));
         const bool haveGolden = golden.open(QIODevice::ReadOnly);
         const QByteArray expected = golden.readAll();
         if (out.data() != expected) {
@@ -493,24 +494,24 @@ private slots:
         QTest::addColumn<QByteArray>("outStart");
         QTest::addColumn<QByteArray>("errContains");
 
-        const QString demo = test::dataPath("reports/demo_game.dat");
+        const QString demo = test::dataPath(u"reports/demo_game.dat"_s);
         QTest::newRow("files")
-            << demo << test::dataPath("reports/demo_feed.txt") << 0
+            << demo << test::dataPath(u"reports/demo_feed.txt"_s) << 0
             << QByteArray("Play-by-Play\r\nLakeland Magic vs Fort Wayne Mad Ants\r\n\r\n"
                           "Period:1 Play-by-Play\r\nHOME TEAM: Fort Wayne Mad Ants")
             << QByteArray();
         QTest::newRow("no feed: empty names")
             << demo << QString() << 0 << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1")
             << QByteArray();
-        QTest::newRow("missing log") << test::dataPath("reports/no_such_game.dat") << QString() << 2
+        QTest::newRow("missing log") << test::dataPath(u"reports/no_such_game.dat"_s) << QString() << 2
                                      << QByteArray() << QByteArray("no_such_game.dat");
-        QTest::newRow("missing feed") << demo << test::dataPath("reports/no_such_feed.txt") << 2
+        QTest::newRow("missing feed") << demo << test::dataPath(u"reports/no_such_feed.txt"_s) << 2
                                       << QByteArray() << QByteArray("no_such_feed.txt");
         QTest::newRow("HTML page instead of a feed")
-            << demo << test::dataPath("reports/html_page.txt") << 2 << QByteArray()
+            << demo << test::dataPath(u"reports/html_page.txt"_s) << 2 << QByteArray()
             << QByteArray("an HTML page");
         QTest::newRow("score out of range")
-            << test::dataPath("reports/overflow_game.dat") << QString() << 1
+            << test::dataPath(u"reports/overflow_game.dat"_s) << QString() << 1
             << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1 ") << kPlayByPlayErrorText.toUtf8();
     }
     void commandLine()
@@ -545,9 +546,9 @@ private slots:
     {
         QTest::addColumn<QString>("log");
         QTest::addColumn<int>("status");
-        QTest::newRow("done") << test::dataPath("reports/demo_game.dat") << 0;
-        QTest::newRow("failed") << test::dataPath("reports/overflow_game.dat") << 1;
-        QTest::newRow("unreadable") << test::dataPath("reports/no_such_game.dat") << 2;
+        QTest::newRow("done") << test::dataPath(u"reports/demo_game.dat"_s) << 0;
+        QTest::newRow("failed") << test::dataPath(u"reports/overflow_game.dat"_s) << 1;
+        QTest::newRow("unreadable") << test::dataPath(u"reports/no_such_game.dat"_s) << 2;
     }
     void startedCommandEndsTheEventLoop()
     {
@@ -579,7 +580,7 @@ private slots:
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         QCOMPARE(QCoro::waitFor(runPlayByPlayCommand(log, feed, out, err)), 0);
-        QFile golden(test::dataPath("reports/demo_play_by_play.txt"));
+        QFile golden(test::dataPath(u"reports/demo_play_by_play.txt"_s));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         QVERIFY(out.data() == golden.readAll());
 

@@ -10,6 +10,7 @@
 #include <numbers>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 using test::FakeClock;
@@ -123,7 +124,7 @@ private slots:
         state.setLeft(ctl::imgBall, 300);
         state.setTop(ctl::imgBall, 1500);
         state.setVisible(ctl::imgBall, true);
-        state.setShotCode("0");
+        state.setShotCode(u"0"_s);
         FakeClock clock;
         CourtView view(state, clock);
         view.DrawCourt();
@@ -209,7 +210,7 @@ private slots:
         state.setVisible(ctl::imgBall, true);
         state.setShotCode(shot);
         state.setText(ctl::lblEvent, event);
-        state.setStepDelay("2000");
+        state.setStepDelay(u"2000"_s);
         FakeClock clock;
         CourtView view(state, clock);
         CourtWidget widget(state, view);

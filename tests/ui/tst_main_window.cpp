@@ -16,6 +16,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 struct Fixture {
@@ -178,7 +179,7 @@ private slots:
         QTest::mouseClick(f.w(ctl::lblCareerStats_4), Qt::LeftButton);
         QCOMPARE(f.actions.eventsPresses, 2);
         QVERIFY(f.w(ctl::pctOptions_4)->isVisible());
-        QCOMPARE(f.actions.calls.count("clickPrint(1)"), 2);
+        QCOMPARE(f.actions.calls.count(u"clickPrint(1)"_s), 2);
 
         QTest::mouseClick(f.w(ctl::lblCareerStats_1), Qt::LeftButton);
         QVERIFY(f.w(ctl::pctOptions_1)->isVisible());
@@ -194,7 +195,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), tab->mapToGlobal(QPointF(10, 5)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(tab, &move);
-        QVERIFY(f.actions.calls.contains("hoverTab(3)"));
+        QVERIFY(f.actions.calls.contains(u"hoverTab(3)"_s));
         QVERIFY(tab->font().underline());
         QVERIFY(!f.w(ctl::lblCareerStats_0)->font().underline());
     }
@@ -226,20 +227,20 @@ private slots:
     {
         Fixture f;
         f.window->show();
-        f.state.setText(ctl::lblTeam_1, "Riverside");
+        f.state.setText(ctl::lblTeam_1, u"Riverside"_s);
         QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_1))->text(), QStringLiteral("Riverside"));
         f.state.setVisible(ctl::lblEvent, true);
         QVERIFY(f.w(ctl::lblEvent)->isVisible());
         f.state.setVisible(ctl::Image1_0, false);
         QVERIFY(!f.w(ctl::Image1_0)->isVisible());
-        f.state.setText(ctl::cmdCancel, "Restart");
+        f.state.setText(ctl::cmdCancel, u"Restart"_s);
         QCOMPARE(qobject_cast<QPushButton *>(f.w(ctl::cmdCancel))->text(), QStringLiteral("Restart"));
-        f.state.setTeamCode("12345678901234");
+        f.state.setTeamCode(u"12345678901234"_s);
         QCOMPARE(qobject_cast<QLineEdit *>(f.w(ctl::txtCode))->text(), QStringLiteral("12345678901234"));
         f.state.setLeft(ctl::lblName_1, 1140);
         f.state.setWidth(ctl::lblName_1, 3600);
         QCOMPARE(f.w(ctl::lblName_1)->geometry(), QRect(76, 122, 240, 20));
-        f.state.setCaption("Palocrest: Ready");
+        f.state.setCaption(u"Palocrest: Ready"_s);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Palocrest: Ready"));
         f.state.setVisible(ctl::cmdUpdates, true);
         QVERIFY(f.w(ctl::cmdUpdates)->isVisible());
@@ -248,17 +249,17 @@ private slots:
     void playByPlayKeepsCrLfInTheState()
     {
         Fixture f;
-        f.state.setText(ctl::txtPlaybyPlay, "Title\r\nline 2\r\n");
+        f.state.setText(ctl::txtPlaybyPlay, u"Title\r\nline 2\r\n"_s);
         f.state.setSelection(ctl::txtPlaybyPlay, 7, 6); // "line 2"
         auto *box = qobject_cast<QPlainTextEdit *>(f.w(ctl::txtPlaybyPlay));
         QCOMPARE(box->toPlainText(), QStringLiteral("Title\nline 2\n"));
         QCOMPARE(box->textCursor().selectedText(), QStringLiteral("line 2"));
-        QVERIFY(!f.actions.calls.contains("editPlayByPlay"));
+        QVERIFY(!f.actions.calls.contains(u"editPlayByPlay"_s));
         box->moveCursor(QTextCursor::End);
-        box->insertPlainText("x");
+        box->insertPlainText(u"x"_s);
         QCOMPARE(f.actions.lastEdit, QStringLiteral("Title\r\nline 2\r\nx"));
         // The edit comes back through the state; the cursor stays where it was.
-        box->insertPlainText("y");
+        box->insertPlainText(u"y"_s);
         QCOMPARE(f.actions.lastEdit, QStringLiteral("Title\r\nline 2\r\nxy"));
         // A new selection in the state is shown.
         f.state.setSelection(ctl::txtPlaybyPlay, 0, 5);
@@ -325,8 +326,8 @@ private slots:
         for (int i : {2, 3, 4, 5})
             QTest::mouseClick(f.w(ctl::cmdPlay(i)), Qt::LeftButton);
         QTest::mouseClick(f.w(ctl::Image1_0), Qt::LeftButton);
-        QCOMPARE(f.actions.calls.filter(QRegularExpression("^click")), QStringList({"clickPlay(2)", "clickPlay(3)", "clickPlay(4)",
-                                               "clickPlay(5)", "clickPlayPicture(0)"}));
+        QCOMPARE(f.actions.calls.filter(QRegularExpression(u"^click"_s)), QStringList({u"clickPlay(2)"_s, u"clickPlay(3)"_s, u"clickPlay(4)"_s,
+                                               u"clickPlay(5)"_s, u"clickPlayPicture(0)"_s}));
         f.actions.calls.clear();
 
         auto *h = qobject_cast<QScrollBar *>(f.w(ctl::HScroll1));
@@ -341,7 +342,7 @@ private slots:
         v->triggerAction(QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(v->value(), 0);
         QCOMPARE(f.actions.calls,
-                 QStringList({"changeHScroll(1)", "changeHScroll(-1)", "changeVScroll(-1)"}));
+                 QStringList({u"changeHScroll(1)"_s, u"changeHScroll(-1)"_s, u"changeVScroll(-1)"_s}));
     }
 
     void otherButtonsAndClose()
@@ -355,13 +356,13 @@ private slots:
         QTest::mouseClick(f.w(ctl::cmdUpdates), Qt::LeftButton);
         QTest::mouseClick(f.w(ctl::cmdPrint_0), Qt::LeftButton);
         QTest::mouseClick(f.w(ctl::Command1), Qt::LeftButton);
-        QCOMPARE(f.actions.calls.filter(QRegularExpression("^(click|close)")),
-                 QStringList({"clickCancel", "clickTeamCode", "clickUpdates", "clickPrint(0)",
-                              "closeWindow"}));
+        QCOMPARE(f.actions.calls.filter(QRegularExpression(u"^(click|close)"_s)),
+                 QStringList({u"clickCancel"_s, u"clickTeamCode"_s, u"clickUpdates"_s, u"clickPrint(0)"_s,
+                              u"closeWindow"_s}));
         // The close box asks the viewer, which runs the closing steps and ends.
         f.actions.calls.clear();
         QVERIFY(!f.window->close());
-        QCOMPARE(f.actions.calls, QStringList({"closeWindow"}));
+        QCOMPARE(f.actions.calls, QStringList({u"closeWindow"_s}));
     }
 
     void keyboardDrivesTheTransportBar_data()

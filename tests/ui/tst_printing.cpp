@@ -12,12 +12,13 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 QString readListing()
 {
-    QFile f(test::dataPath("reports/demo_play_by_play.txt"));
+    QFile f(test::dataPath(u"reports/demo_play_by_play.txt"_s));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll());

@@ -1,8 +1,8 @@
 // LoadGameLog on a 30,000-event log, against counting the lines of the same
 // text with memchr in the same run.
 #include "bench_common.h"
-#include "model/window_state.h"
 #include "feed/game_log_reader.h"
+#include "model/window_state.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -18,10 +18,15 @@ constexpr int kEvents = 30000;
 
 QByteArray gameLog()
 {
-    static const char *const texts[] = {"Made 2pt Jump Shot", "Missed 3pt Jump Shot",
-                                        "Defensive Rebound", "Free Throw Made", "Sub Out",
-                                        "Personal Foul", "Turnover"};
-    QByteArray out = "H\r\nTeam\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo\r\n";
+    static const char *const texts[] = {"Made 2pt Jump Shot",
+                                        "Missed 3pt Jump Shot",
+                                        "Defensive Rebound",
+                                        "Free Throw Made",
+                                        "Sub Out",
+                                        "Personal Foul",
+                                        "Turnover"};
+    QByteArray out =
+        "H\r\nTeam\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo\r\n";
     out.reserve(kEvents * 90);
     for (int i = 1; i <= kEvents; ++i) {
         const bool shot = i % 3 == 0;
@@ -62,7 +67,8 @@ double memchrSeconds()
         for (int run = 0; run < 200; ++run) {
             const auto t0 = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(bench::countLines(logBytes()));
-            b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            b = std::min(
+                b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         return b;
     }();
@@ -73,12 +79,13 @@ void BM_CountLinesMemchr(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(bench::countLines(logBytes()));
-    state.counters["ns_per_event"] = benchmark::Counter(
-        double(state.iterations()) * kEvents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_event"] =
+        benchmark::Counter(double(state.iterations()) * kEvents,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CountLinesMemchr)->Unit(benchmark::kMicrosecond);
 
-template <bool decode>
+template<bool decode>
 void BM_LoadGameLog(benchmark::State &state)
 {
     WindowState window;
@@ -99,17 +106,23 @@ void BM_LoadGameLog(benchmark::State &state)
     }
     if (window.eventLog().rowCount() != kEvents + 1)
         state.SkipWithError("log not loaded");
-    state.counters["ns_per_event"] = benchmark::Counter(
-        double(state.iterations()) * kEvents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_event"] =
+        benchmark::Counter(double(state.iterations()) * kEvents,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_memchr"] = total / double(state.iterations()) / baseline;
 }
 // The first figure faults in fresh heap for the rows on every load, as the
 // start-up does. The second frees a large decoded text each time, after which
 // the allocator stops trimming its heap, so the rows land in memory already
 // mapped: it shows the reading work without the page faults.
-BENCHMARK(BM_LoadGameLog<false>)->Name("BM_LoadGameLog")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadGameLog<true>)->Name("BM_DecodeAndLoadGameLog")->UseManualTime()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_LoadGameLog<false>)
+    ->Name("BM_LoadGameLog")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadGameLog<true>)
+    ->Name("BM_DecodeAndLoadGameLog")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -19,13 +19,19 @@ constexpr int kEvents = 30000;
 // shots, substitutions, starters, and the score running up and tying now and then.
 std::unique_ptr<GameTable> makeLongLog()
 {
-    static const char *const events[] = {"Made 2pt Jump Shot",  "Missed 3pt Jump Shot",
-                                          "Defensive Rebound",   "Sub Out",
-                                          "Sub In",              "Free Throw Made",
-                                          "Turnover",            "Start",
-                                          "Offensive Rebound",   "Made 2pt Driving Finger Roll Layup Shot"};
-    static const char *const players[] = {"Stephan Hicks", "Vic Law", "Walt Lemon Jr.",
-                                          "JD Tisdale Jr.", "Demetrius Denzel-Dyson", ""};
+    static const char *const events[] = {"Made 2pt Jump Shot",
+                                         "Missed 3pt Jump Shot",
+                                         "Defensive Rebound",
+                                         "Sub Out",
+                                         "Sub In",
+                                         "Free Throw Made",
+                                         "Turnover",
+                                         "Start",
+                                         "Offensive Rebound",
+                                         "Made 2pt Driving Finger Roll Layup Shot"};
+    static const char *const players[] = {"Stephan Hicks",          "Vic Law",
+                                          "Walt Lemon Jr.",         "JD Tisdale Jr.",
+                                          "Demetrius Denzel-Dyson", ""};
     auto log = std::make_unique<GameTable>(11);
     log->pasteLine(0, u"Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
     int home = 0, visitor = 0;
@@ -38,12 +44,19 @@ std::unique_ptr<GameTable> makeLongLog()
             (homeTeam ? home : visitor) += 1;
         const int period = 1 + (i / 150) % 4;
         const int seconds = 720 - (i % 150) * 4;
-        const QString clock = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
-        const QString line = QStringList{homeTeam ? QStringLiteral("H") : QStringLiteral("V"), {}, {},
+        const QString clock =
+            QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+        const QString line = QStringList{homeTeam ? QStringLiteral("H") : QStringLiteral("V"),
+                                         {},
+                                         {},
                                          QString::fromLatin1(players[i % 6]),
-                                         QString::fromLatin1(event), QString::number(period), clock,
-                                         QString::number(home % 200), QString::number(visitor % 200),
-                                         QStringLiteral("2696:422"), QString::number(i)}
+                                         QString::fromLatin1(event),
+                                         QString::number(period),
+                                         clock,
+                                         QString::number(home % 200),
+                                         QString::number(visitor % 200),
+                                         QStringLiteral("2696:422"),
+                                         QString::number(i)}
                                  .join(u'\t');
         log->pasteLine(log->appendRow(), line);
     }
@@ -64,7 +77,8 @@ void BM_PlayByPlay30000(benchmark::State &state)
     qsizetype outputBytes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        PlayByPlayResult r = BuildPlayByPlay(log, u"Fort Wayne Mad Ants", u"Lakeland Magic", u"H", u"");
+        PlayByPlayResult r =
+            BuildPlayByPlay(log, u"Fort Wayne Mad Ants", u"Lakeland Magic", u"H", u"");
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(r.text.constData());
         outputBytes = r.text.size() * qsizetype(sizeof(QChar));

@@ -2,10 +2,10 @@
 // against pasting the same rows into a table; and single ticks at the end of
 // the log, which must stay far below one frame (16.7 ms).
 #include "bench_common.h"
-#include "support/fake_clock.h"
 #include "model/window_state.h"
 #include "playback/game_reset.h"
 #include "playback/playback_engine.h"
+#include "support/fake_clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +26,9 @@ constexpr int kEvents = 30000;
 QStringList gameRows(int count)
 {
     static const char *const events[] = {
-        "Made 2pt Jumper", "Def Rebound", "Missed 3pt Jumper", "Off Rebound", "Made Layup",
-        "Foul", "Missed Free Throw", "Made Free Throw", "Sub Out", "Sub In", "Turnover", "Steal"};
+        "Made 2pt Jumper", "Def Rebound", "Missed 3pt Jumper", "Off Rebound",
+        "Made Layup",      "Foul",        "Missed Free Throw", "Made Free Throw",
+        "Sub Out",         "Sub In",      "Turnover",          "Steal"};
     QStringList rows;
     rows.reserve(count);
     int home = 0, visitor = 0;
@@ -36,12 +37,20 @@ QStringList gameRows(int count)
         const QString event = QString::fromLatin1(events[i % 12]);
         if (event.startsWith(u"Made"))
             (h ? home : visitor) += event.contains(u"Free") ? 1 : 2;
-        rows << QStringList{h ? u"H"_s : u"V"_s, QString::number(i % 99), u""_s,
-                            QStringLiteral("Player Number %1").arg(i % 13), event,
-                            QString::number(1 + i * 4 / count), QStringLiteral("%1:%2")
-                                .arg(11 - (i / 60) % 12).arg(59 - i % 60, 2, 10, QChar(u'0')),
-                            QString::number(home), QString::number(visitor),
-                            QStringLiteral("%1,%2").arg(300 + (i * 37) % 5000).arg(200 + (i * 53) % 4000),
+        rows << QStringList{h ? u"H"_s : u"V"_s,
+                            QString::number(i % 99),
+                            u""_s,
+                            QStringLiteral("Player Number %1").arg(i % 13),
+                            event,
+                            QString::number(1 + i * 4 / count),
+                            QStringLiteral("%1:%2")
+                                .arg(11 - (i / 60) % 12)
+                                .arg(59 - i % 60, 2, 10, QChar(u'0')),
+                            QString::number(home),
+                            QString::number(visitor),
+                            QStringLiteral("%1,%2")
+                                .arg(300 + (i * 37) % 5000)
+                                .arg(200 + (i * 53) % 4000),
                             QString::number(i + 1)}
                     .join(u'\t');
     }
@@ -54,8 +63,8 @@ const QStringList &rows()
     return r;
 }
 
-const QString kHeader = QStringLiteral(
-    "Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
+const QString kHeader =
+    QStringLiteral("Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
 
 void pasteAll(GameTable &table)
 {
@@ -80,7 +89,7 @@ double secondsOf(auto &&work)
 
 struct Viewer {
     WindowState state;
-    test::FakeClock clock; // stepped past the pause after a missed shot
+    test::FakeClock clock;               // stepped past the pause after a missed shot
     PlaybackEngine engine{state, clock}; // no court view: the animation is skipped
 
     Viewer()
@@ -100,9 +109,8 @@ void BM_PasteRows(benchmark::State &st)
         pasteAll(table);
         benchmark::DoNotOptimize(table.rowCount());
     }
-    st.counters["per_event"] =
-        benchmark::Counter(kEvents, benchmark::Counter::kIsIterationInvariantRate
-                                        | benchmark::Counter::kInvert);
+    st.counters["per_event"] = benchmark::Counter(
+        kEvents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Every event of the log shown by its own tick, from row 1 to the live end.
@@ -130,9 +138,8 @@ void BM_ReplayLog(benchmark::State &st)
     }
     if (v.state.text(ctl::lblEventNo) != QStringLiteral("30000-30000"))
         st.SkipWithError("the replay did not reach the last row");
-    st.counters["per_event"] =
-        benchmark::Counter(kEvents, benchmark::Counter::kIsIterationInvariantRate
-                                        | benchmark::Counter::kInvert);
+    st.counters["per_event"] = benchmark::Counter(
+        kEvents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     st.counters["ratio_to_paste"] = replay / paste;
 }
 

@@ -8,9 +8,9 @@
 // the real clock and the widget painting on the offscreen platform; it must
 // stay under one frame (16.7 ms). QT_SCALE_FACTOR=2 runs the widget at scale 2.
 #include "base/clock.h"
-#include "model/window_state.h"
 #include "court/ball_picture.h"
 #include "court/court_view.h"
+#include "model/window_state.h"
 #include "ui/court_widget.h"
 
 #include <QApplication>
@@ -106,8 +106,7 @@ void WidgetBallFrame(benchmark::State &st)
     const QRect newBox = twipsToPixels(QRect(1230, 880, 345, 360));
     const QRegion dirty = QRegion(oldBox) + QRegion(newBox);
     for (auto _ : st) {
-        b.widget.render(&target, dirty.boundingRect().topLeft(), dirty,
-                        QWidget::RenderFlags());
+        b.widget.render(&target, dirty.boundingRect().topLeft(), dirty, QWidget::RenderFlags());
         benchmark::DoNotOptimize(target.constBits());
     }
 }
@@ -146,7 +145,8 @@ void FlightLateness(benchmark::State &st)
     }
     st.counters["worst_late_ms"] = worst;
     st.counters["mean_late_ms"] = ticks ? sum / double(ticks) : 0;
-    st.counters["placements"] = benchmark::Counter(double(placements), benchmark::Counter::kAvgIterations);
+    st.counters["placements"] =
+        benchmark::Counter(double(placements), benchmark::Counter::kAvgIterations);
     if (worst >= 16.7)
         st.SkipWithError("the event loop was late by a frame or more");
 }

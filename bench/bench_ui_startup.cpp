@@ -4,18 +4,18 @@
 //  BM_ProcessStartupToFirstPaint: a fresh process each time (this program run
 //    as a child), from spawn to the end of the window's first paint; the
 //    counters give the times and the ratio to the empty window (and to the
-//    empty window showing one label, which starts the font system too). AMBREVION_BENCH_TRACE=1 makes
-//    a child print its phases (application, window built, painted) in µs.
+//    empty window showing one label, which starts the font system too). AMBREVION_BENCH_TRACE=1
+//    makes a child print its phases (application, window built, painted) in µs.
 //  BM_WindowBuildAndPaint: inside one process, building the window and
 //    painting it once (grab), against the same for an empty QWidget.
-#include "ui/webcast_window.h"
 #include "app/window_layout.h"
+#include "ui/webcast_window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 
 #include <chrono>
@@ -122,7 +122,10 @@ void BM_ProcessStartupToFirstPaint(benchmark::State &state)
     state.counters["ratio"] = full / empty;
     state.counters["ratio_to_label"] = full / label;
 }
-BENCHMARK(BM_ProcessStartupToFirstPaint)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartupToFirstPaint)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WindowBuildAndPaint(benchmark::State &state)
 {

@@ -2,9 +2,9 @@
 // the demo game's live feed and full log, HttpTransfer fetches them on a
 // kept-alive connection. Client and server share the one thread here, so the
 // figure is the sum of both sides.
-#include "model/settings.h"
 #include "demo/webcast_server.h"
 #include "feed/http_transfer.h"
+#include "model/settings.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -3,9 +3,9 @@
 // reading the local copy from its file, LoadLiveFeed with both column fits,
 // reported in µs and as a ratio to counting the lines of the same copy with
 // memchr in the same run.
-#include "model/window_state.h"
 #include "feed/column_fit.h"
 #include "feed/live_feed_reader.h"
+#include "model/window_state.h"
 
 #include "bench_common.h"
 #include <QFile>
@@ -55,7 +55,8 @@ inline void prepareWindow(WindowState &window)
     for (GameTable *list : {&window.eventsLeft(), &window.eventsRight()}) {
         list->pasteLine(0, u"Team\tNo\tR\tPlayer\tEvent\tPeriod\tClock");
         for (int r = 1; r <= 100; ++r)
-            list->pasteLine(list->appendRow(), u"H\t\t\tNaz Mitrou-Long\tMissed 3pt Jump Shot\t2\t4:14");
+            list->pasteLine(list->appendRow(),
+                            u"H\t\t\tNaz Mitrou-Long\tMissed 3pt Jump Shot\t2\t4:14");
     }
 }
 

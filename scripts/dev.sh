@@ -3,14 +3,18 @@
 #   scripts/dev.sh demo   install what is needed, build, open the viewer on the demo game
 #   scripts/dev.sh test   install what is needed, build, run every test (CTest)
 #   scripts/dev.sh build  install and build only
+#   scripts/dev.sh split  build the layers below the widgets, and their tests, without QtWidgets
+#   scripts/dev.sh format-check   fail when a C++ file is not formatted by .clang-format
+#   scripts/dev.sh format         format every C++ file in place
 # Idempotent: packages already present and an up-to-date build cost seconds.
+# With CI=true every build treats warnings as errors.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${AMBREVION_BUILD_DIR:-$here/build}
 jobs=${AMBREVION_JOBS:-$(nproc)}
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
   libbenchmark-dev libmicrohttpd-dev
   xvfb xauth x11-apps x11-utils imagemagick
@@ -30,31 +34,47 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+
 configure_and_build() {
-  local werror=OFF
-  [ "${CI:-}" = "true" ] && werror=ON
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMBREVION_WERROR=$werror
-  fi
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMBREVION_WERROR=$werror \
+    > /dev/null
   cmake --build "$build" -j "$jobs"
+}
+
+cpp_files() {
+  git -C "$here" ls-files -z '*.cpp' '*.h' | sed -z "s|^|$here/|"
 }
 
 cmd=${1:-demo}
 shift || true
 install_packages
-configure_and_build
 case "$cmd" in
-  build) ;;
+  format-check)
+    # clang-format 14 of Debian 12; .clang-format holds the house style.
+    cpp_files | xargs -0 clang-format --dry-run -Werror
+    echo "Every C++ file is formatted."
+    ;;
+  format)
+    cpp_files | xargs -0 clang-format -i
+    ;;
+  build) configure_and_build ;;
   split)
-    # The core, the server and their tests build without QtWidgets.
+    # The layers below the widgets, the server and their tests build
+    # without QtWidgets.
     cmake -S "$here" -B "$build-core" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DAMBREVION_UI=OFF -DAMBREVION_BENCH=OFF
+      -DAMBREVION_UI=OFF -DAMBREVION_BENCH=OFF -DAMBREVION_WERROR=$werror > /dev/null
     cmake --build "$build-core" -j "$jobs"
     ;;
-  demo) exec "$build/ambrevion" --demo "$@" ;;
+  demo)
+    configure_and_build
+    exec "$build/ambrevion" --demo "$@"
+    ;;
   test)
+    configure_and_build
     cd "$build"
     exec ctest --output-on-failure -j "$jobs" "$@"
     ;;
-  *) echo "usage: scripts/dev.sh demo|test|build|split" >&2; exit 2 ;;
+  *) echo "usage: scripts/dev.sh demo|test|build|split|format-check|format" >&2; exit 2 ;;
 esac

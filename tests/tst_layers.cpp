@@ -8,10 +8,10 @@
 namespace {
 
 // Bottom to top. demo stands on base alone; ui, the top, may use every layer.
-const QStringList kOrder = {QStringLiteral("base"),     QStringLiteral("model"),
-                            QStringLiteral("feed"),     QStringLiteral("playback"),
-                            QStringLiteral("court"),    QStringLiteral("reports"),
-                            QStringLiteral("app"),      QStringLiteral("ui")};
+const QStringList kOrder = {QStringLiteral("base"),  QStringLiteral("model"),
+                            QStringLiteral("feed"),  QStringLiteral("playback"),
+                            QStringLiteral("court"), QStringLiteral("reports"),
+                            QStringLiteral("app"),   QStringLiteral("ui")};
 
 bool mayInclude(const QString &layer, const QString &target)
 {
@@ -35,8 +35,9 @@ bool isLayer(const QString &name)
 // or sideways, for a file of `layer` with the given text.
 QStringList wrongIncludes(const QString &file, const QString &layer, const QString &text)
 {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s+"([a-z_]+)/([^"]+)\")"),
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression include(
+        QStringLiteral(R"(^\s*#\s*include\s+"([a-z_]+)/([^"]+)\")"),
+        QRegularExpression::MultilineOption);
     QStringList wrong;
     for (const QRegularExpressionMatch &m : include.globalMatch(text)) {
         const QString target = m.captured(1);
@@ -57,15 +58,24 @@ private slots:
         QTest::addColumn<QString>("layer");
         QTest::addColumn<QString>("include");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("own layer") << "feed" << "feed/transfer.h" << true;
-        QTest::newRow("down") << "playback" << "model/window_state.h" << true;
-        QTest::newRow("up") << "feed" << "app/viewer.h" << false;
-        QTest::newRow("model up to feed") << "model" << "feed/transfer.h" << false;
-        QTest::newRow("demo on base") << "demo" << "base/version.h" << true;
-        QTest::newRow("demo on model") << "demo" << "model/settings.h" << false;
-        QTest::newRow("app on demo") << "app" << "demo/webcast_server.h" << false;
-        QTest::newRow("ui on demo") << "ui" << "demo/webcast_server.h" << true;
-        QTest::newRow("system header") << "base" << "QString" << true;
+        QTest::newRow("own layer") << "feed"
+                                   << "feed/transfer.h" << true;
+        QTest::newRow("down") << "playback"
+                              << "model/window_state.h" << true;
+        QTest::newRow("up") << "feed"
+                            << "app/viewer.h" << false;
+        QTest::newRow("model up to feed") << "model"
+                                          << "feed/transfer.h" << false;
+        QTest::newRow("demo on base") << "demo"
+                                      << "base/version.h" << true;
+        QTest::newRow("demo on model") << "demo"
+                                       << "model/settings.h" << false;
+        QTest::newRow("app on demo") << "app"
+                                     << "demo/webcast_server.h" << false;
+        QTest::newRow("ui on demo") << "ui"
+                                    << "demo/webcast_server.h" << true;
+        QTest::newRow("system header") << "base"
+                                       << "QString" << true;
     }
     void rule()
     {
@@ -81,7 +91,8 @@ private slots:
         const QString src = QStringLiteral(AMBREVION_SOURCE_DIR "/src");
         QStringList wrong;
         int files = 0;
-        QDirIterator it(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.in")},
+        QDirIterator it(src,
+                        {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.in")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();

@@ -8,10 +8,9 @@ constexpr ControlId kListingBox = ctl::txtPlaybyPlay;
 
 PlayByPlayResult composePlayByPlay(WindowState &state)
 {
-    PlayByPlayResult r = BuildPlayByPlay(state.eventLog(), state.text(ctl::lblTeam_0),
-                                         state.text(ctl::lblTeam_1),
-                                         state.text(ctl::lblWhoisHome_2),
-                                         state.text(kListingBox));
+    PlayByPlayResult r =
+        BuildPlayByPlay(state.eventLog(), state.text(ctl::lblTeam_0), state.text(ctl::lblTeam_1),
+                        state.text(ctl::lblWhoisHome_2), state.text(kListingBox));
     state.setText(kListingBox, r.text);
     if (r.selection)
         state.setSelection(kListingBox, r.selection->start, r.selection->length);

@@ -1,9 +1,9 @@
 #include "app/play_by_play_command.h"
 
 #include "app/play_by_play_action.h"
-#include "model/window_state.h"
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
+#include "model/window_state.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,7 +22,7 @@ struct Input {
 bool isWebAddress(const QString &pathOrUrl)
 {
     return pathOrUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || pathOrUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+           || pathOrUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 Input readFile(const QString &path)

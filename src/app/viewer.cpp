@@ -61,7 +61,9 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
                                                       m_settings, hooks);
 
     PollerHooks pollerHooks;
-    pollerHooks.loadLiveFeed = [this](const QString &copy, const QString &info) { loadLiveFeed(copy, info); };
+    pollerHooks.loadLiveFeed = [this](const QString &copy, const QString &info) {
+        loadLiveFeed(copy, info);
+    };
     pollerHooks.drawCourt = drawCourt;
     m_poller = std::make_unique<FeedPoller>(m_state, *m_transfer, m_clock, m_settings.serverBaseUrl,
                                             m_settings.workDir, pollerHooks);

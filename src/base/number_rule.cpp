@@ -5,7 +5,10 @@
 namespace amb {
 
 namespace {
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 // Length of the longest numeric prefix starting at `from`, 0 when none.
 qsizetype numericPrefix(QStringView t, qsizetype from)

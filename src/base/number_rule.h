@@ -14,7 +14,10 @@ double leadingNumber(QStringView text);
 std::optional<qint16> toInt16(double value);
 
 // leadingNumber() then toInt16(); nullopt on overflow.
-inline std::optional<qint16> numberInt16(QStringView text) { return toInt16(leadingNumber(text)); }
+inline std::optional<qint16> numberInt16(QStringView text)
+{
+    return toInt16(leadingNumber(text));
+}
 
 // True when the whole text (blanks around it allowed) is one decimal number.
 bool isWellFormedNumber(QStringView text);

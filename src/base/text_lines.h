@@ -13,7 +13,10 @@ namespace amb {
 class FetchedLines
 {
 public:
-    explicit FetchedLines(QStringView text) : m_text(text) {}
+    explicit FetchedLines(QStringView text)
+        : m_text(text)
+    {
+    }
 
     // The next complete line; false when no CR is left.
     bool next(QStringView &line)
@@ -39,7 +42,10 @@ private:
 class CopyLines
 {
 public:
-    explicit CopyLines(QStringView text) : m_text(text) {}
+    explicit CopyLines(QStringView text)
+        : m_text(text)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
 

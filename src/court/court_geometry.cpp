@@ -47,7 +47,10 @@ int roundTwips(double v)
     return int(r);
 }
 
-bool isBlank(QChar c) { return c == u' '; }
+bool isBlank(QChar c)
+{
+    return c == u' ';
+}
 
 QString trimBlanks(const QString &text)
 {

@@ -28,12 +28,12 @@ CourtMetrics courtMetrics(double widthTwips);
 struct CourtCommand {
     enum class Kind { Line, Circle, Arc };
     Kind kind = Kind::Line;
-    int element = 0;      // 1..11: which court element the command belongs to
-    QPointF from, to;     // Line: end points
-    QPointF centre;       // Circle, Arc
+    int element = 0;  // 1..11: which court element the command belongs to
+    QPointF from, to; // Line: end points
+    QPointF centre;   // Circle, Arc
     double radius = 0;
     double startAngle = 0, endAngle = 0; // Arc
-    int penWidth = 1;     // pixels
+    int penWidth = 1;                    // pixels
     QRgb colour = kCourtForeground;
     bool dashed = false;
 
@@ -54,9 +54,9 @@ enum class ShotKind {
 
 // Everything DrawCourt reads besides the court itself.
 struct ShotInput {
-    QString shotCode;    // ShotCode
-    QString eventText;   // the event text shown
-    QString stepDelay;   // StepDelay as stored (decimal text, milliseconds)
+    QString shotCode;        // ShotCode
+    QString eventText;       // the event text shown
+    QString stepDelay;       // StepDelay as stored (decimal text, milliseconds)
     double pictureWidth = 0; // W
     double ballWidth = 0;    // Wb
     double ballHeight = 0;   // Hb
@@ -81,13 +81,13 @@ public:
     double pictureWidth = 0, ballWidth = 0, ballHeight = 0;
 
     bool animates() const { return kind == ShotKind::Made || kind == ShotKind::Missed; }
-    int reboundCount() const;       // placements of the rebound (0 for a made shot)
-    int count() const;              // placements in all, the start included
-    QPoint at(int index) const;     // 0 <= index < count()
+    int reboundCount() const;   // placements of the rebound (0 for a made shot)
+    int count() const;          // placements in all, the start included
+    QPoint at(int index) const; // 0 <= index < count()
     // Indexes that must be placed whatever the pacing: the start, the end of the
     // flight, the first and the last placement of the rebound.
     QList<int> endPoints() const;
-    QList<QPoint> points() const;   // every placement in order
+    QList<QPoint> points() const; // every placement in order
 };
 
 BallPath ballPath(const ShotInput &in);

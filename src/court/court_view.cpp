@@ -1,7 +1,7 @@
 #include "court/court_view.h"
 
-#include "model/window_state.h"
 #include "court/ball_picture.h"
+#include "model/window_state.h"
 
 #include <algorithm>
 #include <cmath>

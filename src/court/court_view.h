@@ -44,7 +44,7 @@ public:
     void stopFlight() { m_flights.stop(); }
 
 signals:
-    void courtChanged();                 // the drawing was cleared and redrawn
+    void courtChanged();                    // the drawing was cleared and redrawn
     void ballPlaced(const QPoint &topLeft); // imgBall's left/top written (twips)
 
 private:

@@ -55,9 +55,9 @@ HttpResponse errorPage(int status)
     HttpResponse response;
     response.status = status;
     response.addHeader("Content-Type", "text/html; charset=ISO-8859-1");
-    response.body = "<!DOCTYPE html>\r\n<html><head><title>" + QByteArray::number(status) + ' ' +
-                    HttpResponse::reasonPhrase(status) + "</title></head><body><h1>" +
-                    HttpResponse::reasonPhrase(status) + "</h1></body></html>\r\n";
+    response.body = "<!DOCTYPE html>\r\n<html><head><title>" + QByteArray::number(status) + ' '
+                    + HttpResponse::reasonPhrase(status) + "</title></head><body><h1>"
+                    + HttpResponse::reasonPhrase(status) + "</h1></body></html>\r\n";
     return response;
 }
 
@@ -373,8 +373,8 @@ MHD_Result HttpServer::Private::onRequest(void *cls, MHD_Connection *connection,
         // Answering before the body is read makes MHD drop the rest and close.
         if (length && !validContentLength(length))
             return d->answer(connection, errorPage(400), true);
-        if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 &&
-            std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
+        if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0
+            && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
             HttpResponse refused = errorPage(405);
             refused.addHeader("Allow", "GET, HEAD");
             return d->answer(connection, refused, false);

@@ -1,8 +1,8 @@
 // ambrevion-webcast-server: the built-in webcast server as a program of its own.
 #include "base/clock.h"
 #include "base/demo_game.h"
-#include "base/version.h"
 #include "base/termination_signals.h"
+#include "base/version.h"
 #include "demo/webcast_server.h"
 
 #include <QCommandLineParser>
@@ -32,13 +32,12 @@ int main(int argc, char **argv)
         QStringLiteral("game"),
         QStringLiteral("Recording folder (game.dat, index.tsv, feeds/); default the demo game."),
         QStringLiteral("DIR"));
-    const QCommandLineOption codeOption(QStringLiteral("code"),
-                                        QStringLiteral("Team code to publish the game under."),
-                                        QStringLiteral("CODE"),
-                                        QString::fromLatin1(amb::kDemoTeamCode));
-    const QCommandLineOption paceOption(
-        QStringLiteral("pace"), QStringLiteral("Replay speed factor (default 1)."),
-        QStringLiteral("FACTOR"), QStringLiteral("1"));
+    const QCommandLineOption codeOption(
+        QStringLiteral("code"), QStringLiteral("Team code to publish the game under."),
+        QStringLiteral("CODE"), QString::fromLatin1(amb::kDemoTeamCode));
+    const QCommandLineOption paceOption(QStringLiteral("pace"),
+                                        QStringLiteral("Replay speed factor (default 1)."),
+                                        QStringLiteral("FACTOR"), QStringLiteral("1"));
     parser.addOptions({portOption, gameOption, codeOption, paceOption});
     parser.process(app);
 
@@ -75,9 +74,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const amb::Recording &recording = server.recording();
-    std::printf("Serving %s vs %s (%d publications) at pace %g\n",
-                qPrintable(recording.homeTeam()), qPrintable(recording.visitorTeam()),
-                int(recording.publications().size()), pace);
+    std::printf("Serving %s vs %s (%d publications) at pace %g\n", qPrintable(recording.homeTeam()),
+                qPrintable(recording.visitorTeam()), int(recording.publications().size()), pace);
     std::printf("URL:       %s\nTeam code: %s\n", qPrintable(base), qPrintable(code));
     std::printf("Viewer:    ambrevion --server %s --team %s\n", qPrintable(base), qPrintable(code));
     std::fflush(stdout);

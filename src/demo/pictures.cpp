@@ -69,7 +69,7 @@ QImage teamPhoto(const QString &team, const QColor &colour)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
-    p.drawEllipse(QRect(20, 12, 31, 35));           // head
+    p.drawEllipse(QRect(20, 12, 31, 35));             // head
     p.drawRoundedRect(QRect(10, 50, 51, 45), 12, 12); // shoulders in the team jersey
     drawCentredText(p, QRect(10, 58, 51, 24), initials(team), 16, textOn(colour));
     return image;
@@ -87,8 +87,8 @@ QImage teamBanner(const QString &team, const QColor &colour, int design)
     p.drawRect(QRect(4, 4, kBannerSize.width() - 9, kBannerSize.height() - 9));
     const QString text = design == 0 ? QString(team + QStringLiteral(" - Live Webcast"))
                                      : QString(QStringLiteral("Go ") + team + QStringLiteral("!"));
-    drawCentredText(p, QRect(20, 10, kBannerSize.width() - 40, kBannerSize.height() - 20), text,
-                    44, ink);
+    drawCentredText(p, QRect(20, 10, kBannerSize.width() - 40, kBannerSize.height() - 20), text, 44,
+                    ink);
     return image;
 }
 
@@ -158,9 +158,9 @@ QByteArray bmpHeaderOnly(int width, int height)
     char *d = header.data();
     d[0] = 'B';
     d[1] = 'M';
-    qToLittleEndian<quint32>(54, d + 2); // file size: what is really there
-    qToLittleEndian<quint32>(54, d + 10);                             // pixel data offset
-    qToLittleEndian<quint32>(40, d + 14);                             // info header size
+    qToLittleEndian<quint32>(54, d + 2);  // file size: what is really there
+    qToLittleEndian<quint32>(54, d + 10); // pixel data offset
+    qToLittleEndian<quint32>(40, d + 14); // info header size
     qToLittleEndian<qint32>(width, d + 18);
     qToLittleEndian<qint32>(height, d + 22);
     qToLittleEndian<quint16>(1, d + 26);  // planes

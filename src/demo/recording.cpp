@@ -85,11 +85,14 @@ bool Recording::load(const QString &folder, QString *error)
             p.events = cells[2].trimmed().toInt(&okEvents);
         }
         if (!okSeconds || !okEvents || p.feedFile.isEmpty() || p.seconds < 0)
-            return fail(error, QStringLiteral("index.tsv line %1 is not \"seconds TAB feed TAB n\"")
-                                   .arg(lineNo));
+            return fail(
+                error,
+                QStringLiteral("index.tsv line %1 is not \"seconds TAB feed TAB n\"").arg(lineNo));
         if (p.events < 0 || p.events > ends.size() - 1)
             return fail(error, QStringLiteral("index.tsv line %1 names %2 events; game.dat has %3")
-                                   .arg(lineNo).arg(p.events).arg(ends.size() - 1));
+                                   .arg(lineNo)
+                                   .arg(p.events)
+                                   .arg(ends.size() - 1));
         if (p.feedFile.contains(QStringLiteral("..")))
             return fail(error, QStringLiteral("index.tsv line %1 leaves the folder").arg(lineNo));
         if (!publications.isEmpty() && p.seconds < publications.last().seconds)
@@ -112,9 +115,9 @@ bool Recording::load(const QString &folder, QString *error)
 
 int Recording::publicationAt(double seconds) const
 {
-    const auto after = std::upper_bound(
-        m_publications.cbegin(), m_publications.cend(), seconds,
-        [](double t, const Publication &p) { return t < p.seconds; });
+    const auto after =
+        std::upper_bound(m_publications.cbegin(), m_publications.cend(), seconds,
+                         [](double t, const Publication &p) { return t < p.seconds; });
     return int(after - m_publications.cbegin()) - 1;
 }
 

@@ -43,7 +43,7 @@ public:
     QString visitorTeam() const { return m_visitorTeam; }
 
 private:
-    QByteArray m_game; // marker, header and event lines, CR LF each
+    QByteArray m_game;            // marker, header and event lines, CR LF each
     QList<qsizetype> m_eventEnds; // [0] end of the header; [k] end of event k
     QList<Publication> m_publications;
     QString m_homeTeam;

@@ -61,10 +61,12 @@ HttpResponse htmlPage(int status, const QString &path)
     response.addHeader("Content-Type", kHtmlType);
     const QByteArray title = QByteArray::number(status) + ' ' + HttpResponse::reasonPhrase(status);
     const QByteArray detail = status == 404
-        ? "The requested URL /" + path.toHtmlEscaped().toLatin1() + " was not found on this server."
-        : QByteArrayLiteral("The server could not answer the request.");
-    response.body = "<!DOCTYPE html>\r\n<html><head><title>" + title + "</title></head>\r\n<body><h1>"
-                    + title + "</h1>\r\n<p>" + detail + "</p>\r\n</body></html>\r\n";
+                                  ? "The requested URL /" + path.toHtmlEscaped().toLatin1()
+                                        + " was not found on this server."
+                                  : QByteArrayLiteral("The server could not answer the request.");
+    response.body = "<!DOCTYPE html>\r\n<html><head><title>" + title
+                    + "</title></head>\r\n<body><h1>" + title + "</h1>\r\n<p>" + detail
+                    + "</p>\r\n</body></html>\r\n";
     return response;
 }
 
@@ -76,14 +78,15 @@ const QByteArray kSupportPage = QByteArrayLiteral(
 
 QByteArray versionFileFor(const QString &version)
 {
-    return version.toLatin1() + "\r\nA newer version of Ambrevion is available.  Press [Updates]\r\n"
+    return version.toLatin1()
+           + "\r\nA newer version of Ambrevion is available.  Press [Updates]\r\n"
            + "A new edition of Ambrevion is available.  Press [Updates]\r\n";
 }
 
 } // namespace
 
-WebcastServer::WebcastServer(const QString &teamCode, const QString &programVersion,
-                             Clock &clock, QObject *parent)
+WebcastServer::WebcastServer(const QString &teamCode, const QString &programVersion, Clock &clock,
+                             QObject *parent)
     : QObject(parent)
     , m_http(new HttpServer(
           clock, [this](const HttpRequest &r) { return handle(r); }, this))
@@ -214,10 +217,10 @@ void WebcastServer::setFault(const QString &pathPattern, Fault fault,
     if (fault == Fault::None)
         return;
     // "*" stands for any run of characters within one path segment.
-    m_faults.append(FaultRule{
-        pathPattern,
-        QRegularExpression(QRegularExpression::wildcardToRegularExpression(pathPattern)), fault,
-        duration});
+    m_faults.append(
+        FaultRule{pathPattern,
+                  QRegularExpression(QRegularExpression::wildcardToRegularExpression(pathPattern)),
+                  fault, duration});
 }
 
 void WebcastServer::clearFaults()
@@ -274,8 +277,7 @@ std::optional<WebcastServer::Resource> WebcastServer::resourceFor(const QString 
     if (at < 0)
         return std::nullopt; // nothing published yet
     const Publication &publication = m_recording.publications().at(at);
-    const QDateTime published =
-        m_startedAt.addMSecs(qint64(publication.seconds / m_pace * 1000.0));
+    const QDateTime published = m_startedAt.addMSecs(qint64(publication.seconds / m_pace * 1000.0));
     return Resource{feed ? publication.liveFeed : m_recording.fullLog(at), kTextType, published};
 }
 
@@ -337,8 +339,8 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
         const QByteArray noneMatch = request.header("if-none-match");
         const QDateTime since = parseHttpDate(request.header("if-modified-since"));
         const bool unchanged = !noneMatch.isEmpty()
-            ? tagListMatches(noneMatch, tag)
-            : since.isValid() && resource->lastModified <= since;
+                                   ? tagListMatches(noneMatch, tag)
+                                   : since.isValid() && resource->lastModified <= since;
         if (unchanged) {
             response.status = 304;
             response.body.clear();

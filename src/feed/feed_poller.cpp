@@ -9,8 +9,8 @@
 
 namespace amb {
 
-FeedPoller::FeedPoller(WindowState &state, Transfer &transfer, Clock &clock,
-                       QString serverBaseUrl, QString workDir, PollerHooks hooks, QObject *parent)
+FeedPoller::FeedPoller(WindowState &state, Transfer &transfer, Clock &clock, QString serverBaseUrl,
+                       QString workDir, PollerHooks hooks, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_transfer(transfer)
@@ -72,8 +72,8 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
         co_return; // stopped by the user, a newer transfer or the poller's end
     const QString text = result.text();
     const QString &info = result.info;
-    const bool good = result.succeeded && !text.isEmpty()
-        && !text.startsWith(QLatin1String("<!DOC"));
+    const bool good =
+        result.succeeded && !text.isEmpty() && !text.startsWith(QLatin1String("<!DOC"));
     QString copy;
     bool written = false;
     if (good) {
@@ -82,7 +82,8 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
         if (!written)
             m_state.setStatus(QStringLiteral("Error reading file"));
     } else {
-        m_state.setStatus(info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info);
+        m_state.setStatus(info.isEmpty() ? QStringLiteral("Unable to connect to the Internet")
+                                         : info);
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
 

@@ -1,7 +1,7 @@
 #include "feed/game_log_reader.h"
 
-#include "model/window_state.h"
 #include "base/text_lines.h"
+#include "model/window_state.h"
 
 namespace amb {
 

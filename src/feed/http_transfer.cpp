@@ -188,8 +188,9 @@ TransferResult HttpTransfer::resultOf(const Run &run)
         break;
     case QNetworkReply::RemoteHostClosedError:
         r.info = run.status > 0
-            ? QStringLiteral("Connection closed before the whole body arrived (HTTP %1)").arg(run.status)
-            : QStringLiteral("Connection closed by the server");
+                     ? QStringLiteral("Connection closed before the whole body arrived (HTTP %1)")
+                           .arg(run.status)
+                     : QStringLiteral("Connection closed by the server");
         break;
     case QNetworkReply::HostNotFoundError:
         r.info = QStringLiteral("Host not found");
@@ -247,7 +248,11 @@ QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
     // abort; the waiting caller is resumed from the event loop.
     struct InSignal {
         int &depth;
-        explicit InSignal(int &d) : depth(d) { ++depth; }
+        explicit InSignal(int &d)
+            : depth(d)
+        {
+            ++depth;
+        }
         ~InSignal() { --depth; }
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] {
@@ -284,7 +289,8 @@ QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
         run->finished = true;
         run->idle.reset();
         run->total.reset();
-        QMetaObject::invokeMethod(this, [this, run] { wake(run); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, run] { wake(run); }, Qt::QueuedConnection);
     });
 
     armIdle(run);

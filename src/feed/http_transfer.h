@@ -62,7 +62,7 @@ private:
 
     Clock &m_clock;
     QNetworkAccessManager *m_manager = nullptr;
-    std::shared_ptr<Run> m_run;               // the transfer in progress
+    std::shared_ptr<Run> m_run;                  // the transfer in progress
     std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet
     Limits m_limits;
     int m_inReplySignal = 0; // > 0 while Qt calls us from inside a reply's signal

@@ -1,9 +1,9 @@
 #include "feed/live_feed_reader.h"
 
-#include "model/window_state.h"
-#include "feed/game_log_reader.h"
 #include "base/number_rule.h"
 #include "base/text_lines.h"
+#include "feed/game_log_reader.h"
+#include "model/window_state.h"
 
 #include <array>
 #include <cmath>

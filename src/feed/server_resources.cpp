@@ -17,7 +17,7 @@ QUrl serverUrl(const QString &baseUrl, const QString &path)
 QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const QString &suffix)
 {
     const QByteArray encoded = baseUrl.toUtf8() + "webcast/" + QUrl::toPercentEncoding(teamCode)
-        + QUrl::toPercentEncoding(suffix, "._");
+                               + QUrl::toPercentEncoding(suffix, "._");
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 

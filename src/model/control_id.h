@@ -249,13 +249,17 @@ std::optional<ControlId> controlIdFromName(QStringView name);
 
 namespace ctl {
 #define AMB_SINGLE(name) inline constexpr ControlId name = ControlId::name;
-#define AMB_MEMBER(family, index) inline constexpr ControlId family##_##index = ControlId::family##_##index;
+#define AMB_MEMBER(family, index)                                                                  \
+    inline constexpr ControlId family##_##index = ControlId::family##_##index;
 AMB_CONTROLS(AMB_SINGLE, AMB_MEMBER)
 #undef AMB_SINGLE
 #undef AMB_MEMBER
 
-#define AMB_FAMILY(family) \
-    inline ControlId family(int index) { return familyMember(Family::family, index); }
+#define AMB_FAMILY(family)                                                                         \
+    inline ControlId family(int index)                                                             \
+    {                                                                                              \
+        return familyMember(Family::family, index);                                                \
+    }
 AMB_FAMILIES(AMB_FAMILY)
 #undef AMB_FAMILY
 } // namespace ctl

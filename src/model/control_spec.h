@@ -11,8 +11,20 @@
 namespace amb {
 
 enum class ControlKind {
-    Window, Container, Label, Button, TextBox, MultiLineTextBox, Picture, Image,
-    Shape, Line, Grid, HScrollBar, VScrollBar, Timer
+    Window,
+    Container,
+    Label,
+    Button,
+    TextBox,
+    MultiLineTextBox,
+    Picture,
+    Image,
+    Shape,
+    Line,
+    Grid,
+    HScrollBar,
+    VScrollBar,
+    Timer
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -28,19 +40,19 @@ inline constexpr QRgb kNoColor = 0x00000000; // alpha 0: the container's/system'
 
 struct ControlSpec {
     ControlId id;
-    std::optional<ControlId> parent; // the container; none for the window itself
+    std::optional<ControlId> parent = std::nullopt; // the container; none for the window itself
     ControlKind kind;
     int left = 0, top = 0, width = 0, height = 0; // twips
-    const char *text = "";     // design text or caption
+    const char *text = "";                        // design text or caption
     bool visible = true;
     bool enabled = true;
-    QRgb back = kNoColor;      // background, kNoColor = transparent/inherit
-    QRgb fore = kNoColor;      // text or border colour
+    QRgb back = kNoColor; // background, kNoColor = transparent/inherit
+    QRgb fore = kNoColor; // text or border colour
     FontSpec font = {};
     TextAlign align = TextAlign::Left;
     bool border = false;
     const char *tip = "";
-    bool stretch = false;      // pictures: stretched to the box
+    bool stretch = false; // pictures: stretched to the box
 };
 
 // Every control of the main window, front to back within each container;

@@ -65,6 +65,8 @@ constexpr int kUpper = 315, kLower = 645, kCellH = 330;
 constexpr const char kStatTip[] = "Press Update first, then double tap to sort";
 constexpr const char kPeriodTip[] = "Click to change periods";
 
+// One row per control, as the window lists them.
+// clang-format off
 constexpr ControlSpec kControls[] = {
     // ---- Scoreboard ----
     {.id = C::Picture3, .kind = K::Container, .left = 60, .top = 0, .width = 15225, .height = 1455, .back = kBoardBack},
@@ -258,6 +260,7 @@ constexpr ControlSpec kControls[] = {
     {.id = C::Timer1, .kind = K::Timer, .enabled = false},
     {.id = C::Timer2, .kind = K::Timer, .enabled = false},
 };
+// clang-format on
 
 // Row i describes the control with identifier i: every control has exactly
 // one row, and the rows keep the stacking order of the identifiers.

@@ -32,11 +32,11 @@ QJsonObject dumpState(const WindowState &state)
     QJsonObject controls;
     for (const Control &c : state.controls()) {
         controls.insert(controlName(c.id), QJsonObject{
-                                  {QStringLiteral("text"), c.text},
-                                  {QStringLiteral("tag"), c.tag},
-                                  {QStringLiteral("visible"), c.visible},
-                                  {QStringLiteral("enabled"), c.enabled},
-                              });
+                                               {QStringLiteral("text"), c.text},
+                                               {QStringLiteral("tag"), c.tag},
+                                               {QStringLiteral("visible"), c.visible},
+                                               {QStringLiteral("enabled"), c.enabled},
+                                           });
     }
 
     QJsonObject tables;

@@ -103,11 +103,16 @@ void WindowState::setWindowSize(int widthTwips, int heightTwips)
 ControlId WindowState::tableControl(TableId id)
 {
     switch (id) {
-    case TableId::EventsLeft: return ctl::GridEvents_0;
-    case TableId::EventsRight: return ctl::GridEvents_1;
-    case TableId::EventLog: return ctl::GridEvents_2;
-    case TableId::StatHome: return ctl::StatGrid_0;
-    case TableId::StatVisitor: return ctl::StatGrid_1;
+    case TableId::EventsLeft:
+        return ctl::GridEvents_0;
+    case TableId::EventsRight:
+        return ctl::GridEvents_1;
+    case TableId::EventLog:
+        return ctl::GridEvents_2;
+    case TableId::StatHome:
+        return ctl::StatGrid_0;
+    case TableId::StatVisitor:
+        return ctl::StatGrid_1;
     }
     return ctl::GridEvents_2;
 }

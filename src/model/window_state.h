@@ -3,8 +3,8 @@
 // the routines read and write (text, tag, visibility, enabled, geometry,
 // colours, font flags, picture), the five game tables, the window caption and
 // the two timers. The window renders it; routines never touch widgets.
-#include "model/control_spec.h"
 #include "base/game_table.h"
+#include "model/control_spec.h"
 
 #include <QImage>
 #include <QObject>
@@ -29,10 +29,10 @@ struct Control {
     bool bold = false;
     bool underline = false;
     double fontSize = 8.25;
-    QImage picture;        // pictures and images
+    QImage picture;         // pictures and images
     int selectionStart = 0; // text boxes
     int selectionLength = 0;
-    int order = 0;         // position in the control table (stacking)
+    int order = 0; // position in the control table (stacking)
 };
 
 enum class TableId { EventsLeft = 0, EventsRight = 1, EventLog = 2, StatHome = 3, StatVisitor = 4 };

@@ -1,7 +1,7 @@
 #include "playback/playback_engine.h"
 
-#include "model/window_state.h"
 #include "base/number_rule.h"
+#include "model/window_state.h"
 #include "playback/player_panels.h"
 
 #include <algorithm>
@@ -16,8 +16,15 @@ namespace {
 constexpr ControlId kHeader = ctl::Label1_0;
 
 // Columns of an event row.
-enum class Column { Player = 3, Event = 4, Period = 5, Clock = 6, FirstTeamScore = 7,
-                    SecondTeamScore = 8, Shot = 9 };
+enum class Column {
+    Player = 3,
+    Event = 4,
+    Period = 5,
+    Clock = 6,
+    FirstTeamScore = 7,
+    SecondTeamScore = 8,
+    Shot = 9
+};
 } // namespace
 
 // One event row, copied when the tick takes it: whatever happens to the log
@@ -113,8 +120,7 @@ QCoro::Task<> PlaybackEngine::tick()
         log.setCurrentRow(p);
         const EventRow row(log.rowText(p));
 
-        m_state.setText(ctl::lblEventNo,
-                        QString::number(p) + u'-' + QString::number(lastRow));
+        m_state.setText(ctl::lblEventNo, QString::number(p) + u'-' + QString::number(lastRow));
         m_state.setLiveIndicator(p >= lastRow ? QStringLiteral("Live") : QStringLiteral("Rec"));
 
         m_state.setVisible(ctl::imgBall, false);
@@ -143,11 +149,12 @@ QCoro::Task<> PlaybackEngine::tick()
 
         const QString leftHeader = m_state.text(ctl::Label1_2);
         const bool left = belongsLeft(row.line, leftHeader);
-        if (row.event.contains(QLatin1String("Start")) || row.event.contains(QLatin1String("Sub In")))
+        if (row.event.contains(QLatin1String("Start"))
+            || row.event.contains(QLatin1String("Sub In")))
             writeOnCourtName(row, left);
 
         m_state.setOutgoingPlayer(row.event.contains(QLatin1String("Sub Out")) ? row.player
-                                                                              : QString());
+                                                                               : QString());
         m_state.setVisible(ctl::lblPlayer, false);
         m_state.setVisible(ctl::lblEvent, true);
 
@@ -185,7 +192,7 @@ bool PlaybackEngine::belongsLeft(QStringView line, const QString &leftHeader)
         return false;
     const QChar team = line.front();
     return (leftHeader == QLatin1String("Home") && team == u'H')
-        || (leftHeader == QLatin1String("Visitor") && team == u'V');
+           || (leftHeader == QLatin1String("Visitor") && team == u'V');
 }
 
 void PlaybackEngine::appendToSideList(QStringView line, const QString &leftHeader, bool scroll)

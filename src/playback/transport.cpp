@@ -1,7 +1,7 @@
 #include "playback/transport.h"
 
-#include "model/window_state.h"
 #include "base/number_rule.h"
+#include "model/window_state.h"
 #include "playback/player_panels.h"
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 namespace amb {
 
 namespace {
-constexpr int kFullDelay = 10000;  // ms, speed 1
-constexpr int kSpeedStep = 1000;   // ms per Speed click
+constexpr int kFullDelay = 10000;   // ms, speed 1
+constexpr int kSpeedStep = 1000;    // ms per Speed click
 constexpr int kShortestDelay = 100; // below this Speed starts over at kFullDelay
 
 QString wholeNumberText(double value)
@@ -32,7 +32,7 @@ QString Transport::speedCaption(double stepDelayMs)
     const double speed = 11.0 - stepDelayMs / 1000.0;
     // A non-negative number keeps a blank where the sign would be.
     return QStringLiteral("Speed:") + (speed >= 0 ? QStringLiteral(" ") : QString())
-        + QString::number(speed);
+           + QString::number(speed);
 }
 
 void Transport::click(int index)

@@ -10,8 +10,15 @@ class WindowState;
 class Transport
 {
 public:
-    enum Button { Play = 0, Pause = 1, GoToLive = 2, StepBack = 3, StepForward = 4, GoToTop = 5,
-                  Speed = 6 };
+    enum Button {
+        Play = 0,
+        Pause = 1,
+        GoToLive = 2,
+        StepBack = 3,
+        StepForward = 4,
+        GoToTop = 5,
+        Speed = 6
+    };
 
     explicit Transport(WindowState &state);
 

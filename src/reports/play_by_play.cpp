@@ -82,7 +82,11 @@ public:
         m_size += s.size();
     }
     // A literal: its length is known here, so a plain loop does.
-    template <size_t N> void put(const char16_t (&text)[N]) { putShort(text, N - 1); }
+    template<size_t N>
+    void put(const char16_t (&text)[N])
+    {
+        putShort(text, N - 1);
+    }
     void putShort(const char16_t *text, qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i)
@@ -148,7 +152,8 @@ public:
         m_left -= n;
         return *this;
     }
-    template <size_t N> Field &operator<<(const char16_t (&text)[N])
+    template<size_t N>
+    Field &operator<<(const char16_t (&text)[N])
     {
         putShort(text, N - 1);
         return *this;
@@ -249,8 +254,8 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
     }
 
     const int rows = eventLog.rowCount();
-    Listing out(kept, kept.size() + 64 + firstTeam.size() + secondTeam.size() +
-                          qsizetype(std::max(rows - 1, 0)) * kEventLineMax);
+    Listing out(kept, kept.size() + 64 + firstTeam.size() + secondTeam.size()
+                          + qsizetype(std::max(rows - 1, 0)) * kEventLineMax);
 
     out.reserveLine(kPlayByPlay.size() + kLineEnd);
     out.put(kPlayByPlay);

@@ -1,7 +1,7 @@
 #include "ui/court_widget.h"
 
-#include "model/window_state.h"
 #include "court/court_view.h"
+#include "model/window_state.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,11 +13,17 @@ namespace {
 constexpr ControlId kPicture = ctl::Picture2;
 constexpr ControlId kBall = ctl::imgBall;
 
-QPointF px(QPointF twips) { return twips / kTwipsPerPixel; }
+QPointF px(QPointF twips)
+{
+    return twips / kTwipsPerPixel;
+}
 
 // Qt counts arc angles in sixteenths of a degree, counter-clockwise from
 // 3 o'clock as seen on the screen: the court's own convention.
-int sixteenths(double radians) { return int(std::lround(radians * 180.0 / M_PI * 16.0)); }
+int sixteenths(double radians)
+{
+    return int(std::lround(radians * 180.0 / M_PI * 16.0));
+}
 } // namespace
 
 void paintCourt(QPainter &painter, const QList<CourtCommand> &commands)
@@ -81,7 +87,9 @@ QImage renderCourtImage(const QList<CourtCommand> &commands, QSize sizeTwips, qr
 }
 
 CourtWidget::CourtWidget(WindowState &state, const CourtView &view, QWidget *parent)
-    : QWidget(parent), m_state(state), m_view(view)
+    : QWidget(parent)
+    , m_state(state)
+    , m_view(view)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&view, &CourtView::courtChanged, this, [this] {
@@ -160,8 +168,9 @@ void CourtWidget::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect dirty = event->rect();
     const qreal dpr = m_courtCache.devicePixelRatio();
-    p.drawImage(dirty, m_courtCache,
-                QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
+    p.drawImage(
+        dirty, m_courtCache,
+        QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
 
     const QRect ball = ballRect();
     const Control &b = m_state.get(kBall);

@@ -1,7 +1,7 @@
 #include "ui/grid_view.h"
 
-#include "ui/fonts.h"
 #include "base/twips.h"
+#include "ui/fonts.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -61,8 +61,8 @@ QVariant GameTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return m_table.cell(row, column);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(alignmentOf(fixed ? m_table.headerAlignment(column)
-                                                     : m_table.columnAlignment(column)));
+        return QVariant::fromValue(
+            alignmentOf(fixed ? m_table.headerAlignment(column) : m_table.columnAlignment(column)));
     case Qt::BackgroundRole:
         return fixed ? QVariant(kHeadingBack) : QVariant();
     default:
@@ -257,8 +257,8 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
     option.initFrom(corner);
     option.rect = corner->rect();
     option.position = QStyleOptionHeader::OnlyOneSection;
-    option.text = m_model->headingRows() > 0 && m_model->headingColumns() > 0 ? t.cell(0, 0)
-                                                                             : QString();
+    option.text =
+        m_model->headingRows() > 0 && m_model->headingColumns() > 0 ? t.cell(0, 0) : QString();
     option.textAlignment = alignmentOf(t.headerAlignment(0));
     QPainter p(corner);
     p.setFont(font());

@@ -2,8 +2,8 @@
 // A game table on screen: a model over one GameTable (told of every change
 // through GameTable::Observer, applied once per event-loop turn) and a
 // QTableView that shows the first fixed row and column as its headings.
-#include "model/control_spec.h"
 #include "base/game_table.h"
+#include "model/control_spec.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

@@ -1,19 +1,19 @@
 // Program entry: the viewer window, the built-in demo server, and the
 // play-by-play export on the command line.
 #include "app/play_by_play_command.h"
-#include "model/settings.h"
+#include "app/viewer.h"
 #include "base/clock.h"
-#include "model/state_dump.h"
 #include "base/termination_signals.h"
+#include "court/court_view.h"
+#include "demo/webcast_server.h"
+#include "model/settings.h"
+#include "model/state_dump.h"
+#include "ui/court_widget.h"
 #include "ui/fonts.h"
 #include "ui/printing.h"
 #include "ui/text_measure.h"
 #include "ui/webcast_window.h"
 #include "ui/widget_dialogs.h"
-#include "app/viewer.h"
-#include "court/court_view.h"
-#include "ui/court_widget.h"
-#include "demo/webcast_server.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,20 +44,29 @@ void addOptions(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        {QStringLiteral("server"), QStringLiteral("Base URL of the webcast server."), QStringLiteral("URL")},
-        {QStringLiteral("team"), QStringLiteral("Team code of the game to follow."), QStringLiteral("CODE")},
-        {QStringLiteral("workdir"), QStringLiteral("Folder of the local files (default: current folder)."),
+        {QStringLiteral("server"), QStringLiteral("Base URL of the webcast server."),
+         QStringLiteral("URL")},
+        {QStringLiteral("team"), QStringLiteral("Team code of the game to follow."),
+         QStringLiteral("CODE")},
+        {QStringLiteral("workdir"),
+         QStringLiteral("Folder of the local files (default: current folder)."),
          QStringLiteral("DIR")},
-        {QStringLiteral("browser"), QStringLiteral("Web browser for the support page."), QStringLiteral("PATH")},
-        {QStringLiteral("demo"), QStringLiteral("Follow the built-in demo game, served by the program itself.")},
+        {QStringLiteral("browser"), QStringLiteral("Web browser for the support page."),
+         QStringLiteral("PATH")},
+        {QStringLiteral("demo"),
+         QStringLiteral("Follow the built-in demo game, served by the program itself.")},
         {QStringLiteral("demo-pace"), QStringLiteral("Speed of the demo replay (1 = as recorded)."),
          QStringLiteral("FACTOR"), QStringLiteral("1")},
-        {QStringLiteral("dump-state"), QStringLiteral("Write the window state as JSON to FILE when the program ends."),
+        {QStringLiteral("dump-state"),
+         QStringLiteral("Write the window state as JSON to FILE when the program ends."),
          QStringLiteral("FILE")},
-        {QStringLiteral("exit-after"), QStringLiteral("Close the window after SECONDS."), QStringLiteral("SECONDS")},
-        {QStringLiteral("play-by-play"), QStringLiteral("Write the play-by-play listing of LOG (file or URL) to standard output."),
+        {QStringLiteral("exit-after"), QStringLiteral("Close the window after SECONDS."),
+         QStringLiteral("SECONDS")},
+        {QStringLiteral("play-by-play"),
+         QStringLiteral("Write the play-by-play listing of LOG (file or URL) to standard output."),
          QStringLiteral("LOG")},
-        {QStringLiteral("feed"), QStringLiteral("With --play-by-play: the live feed naming the teams."),
+        {QStringLiteral("feed"),
+         QStringLiteral("With --play-by-play: the live feed naming the teams."),
          QStringLiteral("FEED")},
     });
 }
@@ -68,7 +77,8 @@ int runPlayByPlay(const QCommandLineParser &parser)
     QFile err;
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly);
-    amb::startPlayByPlayCommand(*QCoreApplication::instance(), parser.value(QStringLiteral("play-by-play")),
+    amb::startPlayByPlayCommand(*QCoreApplication::instance(),
+                                parser.value(QStringLiteral("play-by-play")),
                                 parser.value(QStringLiteral("feed")), out, err);
     return QCoreApplication::exec();
 }
@@ -98,8 +108,9 @@ int main(int argc, char **argv)
     amb::Settings settings;
     std::unique_ptr<amb::WebcastServer> demoServer;
     if (parser.isSet(QStringLiteral("demo"))) {
-        demoServer = std::make_unique<amb::WebcastServer>(
-            QString::fromLatin1(amb::kDemoTeamCode), QString::fromLatin1(amb::kProgramVersion), clock);
+        demoServer =
+            std::make_unique<amb::WebcastServer>(QString::fromLatin1(amb::kDemoTeamCode),
+                                                 QString::fromLatin1(amb::kProgramVersion), clock);
         demoServer->setPace(std::max(0.01, parser.value(QStringLiteral("demo-pace")).toDouble()));
         const QString base = demoServer->start();
         if (base.isEmpty()) {
@@ -112,7 +123,7 @@ int main(int argc, char **argv)
         settings.teamCodeFromCommandLine = true;
         // The demo keeps its local files apart from a real game's.
         settings.workDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-            + QStringLiteral("/ambrevion-demo");
+                           + QStringLiteral("/ambrevion-demo");
     }
     if (parser.isSet(QStringLiteral("server")))
         settings.serverBaseUrl = parser.value(QStringLiteral("server"));

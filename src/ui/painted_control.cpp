@@ -14,9 +14,12 @@ QColor colour(QRgb rgb)
 Qt::Alignment horizontal(TextAlign align)
 {
     switch (align) {
-    case TextAlign::Left: return Qt::AlignLeft;
-    case TextAlign::Center: return Qt::AlignHCenter;
-    case TextAlign::Right: return Qt::AlignRight;
+    case TextAlign::Left:
+        return Qt::AlignLeft;
+    case TextAlign::Center:
+        return Qt::AlignHCenter;
+    case TextAlign::Right:
+        return Qt::AlignRight;
     }
     return Qt::AlignLeft;
 }

@@ -1,7 +1,7 @@
 #include "ui/printing.h"
 
-#include "ui/fonts.h"
 #include "reports/box_score.h"
+#include "ui/fonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -53,7 +53,7 @@ QString printableText(const WindowState &state)
     if (state.isVisible(ctl::pctOptions_0))
         return BoxScoreText(state.table(TableId::StatHome), homeTab);
     return BoxScoreText(state.table(TableId::StatHome), homeTab) % QStringLiteral("\r\n")
-        % BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
+           % BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
 }
 
 int printText(QPrinter &printer, const QString &text)
@@ -70,7 +70,8 @@ int printText(QPrinter &printer, const QString &text)
     qsizetype widest = 0;
     for (const QString &line : lines)
         widest = std::max(widest, line.size());
-    const double wanted = QFontMetricsF(painter.font(), &printer).horizontalAdvance(QString(widest, u'M'));
+    const double wanted =
+        QFontMetricsF(painter.font(), &printer).horizontalAdvance(QString(widest, u'M'));
     if (wanted > area.width()) {
         font.setPointSizeF(std::max(kSmallestPointSize, kPointSize * area.width() / wanted));
         painter.setFont(font);

@@ -19,9 +19,9 @@ std::function<double(QStringView)> measuringTextWidth(const WindowState &state)
         QHash<QString, double> cache;
     };
     const Control &grid = state.get(ctl::GridEvents_0);
-    const QFont font = controlFont(controlSpec(ctl::GridEvents_0).font,
-                                   state.table(TableId::EventsLeft).fontPointSize(),
-                                   grid.bold, grid.underline);
+    const QFont font =
+        controlFont(controlSpec(ctl::GridEvents_0).font,
+                    state.table(TableId::EventsLeft).fontPointSize(), grid.bold, grid.underline);
     auto measure = std::make_shared<Measure>(Measure{QFontMetricsF(font), {}});
     return [measure](QStringView text) -> double {
         const QString key = text.toString();

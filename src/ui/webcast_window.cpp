@@ -1,10 +1,10 @@
 #include "ui/webcast_window.h"
 
+#include "base/twips.h"
 #include "ui/fonts.h"
 #include "ui/grid_view.h"
 #include "ui/painted_control.h"
 #include "ui/pictures.h"
-#include "base/twips.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -27,9 +27,12 @@ int indexIn(ControlId id, Family family)
 Qt::Alignment horizontal(TextAlign align)
 {
     switch (align) {
-    case TextAlign::Left: return Qt::AlignLeft;
-    case TextAlign::Center: return Qt::AlignHCenter;
-    case TextAlign::Right: return Qt::AlignRight;
+    case TextAlign::Left:
+        return Qt::AlignLeft;
+    case TextAlign::Center:
+        return Qt::AlignHCenter;
+    case TextAlign::Right:
+        return Qt::AlignRight;
     }
     return Qt::AlignLeft;
 }
@@ -71,16 +74,11 @@ struct KeyHint {
     const char *keys;
 };
 constexpr KeyHint kKeyHints[] = {
-    {ctl::Image1_0, "Play", "Space"},
-    {ctl::Image1_1, "Pause", "Space"},
-    {ctl::cmdPlay_0, "Play", "Space"},
-    {ctl::cmdPlay_1, "Pause", "Space"},
-    {ctl::cmdPlay_2, "Go to Live", "End"},
-    {ctl::cmdPlay_3, "Previous event", "Left"},
-    {ctl::cmdPlay_4, "Next event", "Right"},
-    {ctl::cmdPlay_5, "Go to Top", "Home"},
-    {ctl::HScroll1, "Playback delay", "+ / -"},
-    {ctl::lblTimeIndicator, "Playback delay", "+ / -"},
+    {ctl::Image1_0, "Play", "Space"},           {ctl::Image1_1, "Pause", "Space"},
+    {ctl::cmdPlay_0, "Play", "Space"},          {ctl::cmdPlay_1, "Pause", "Space"},
+    {ctl::cmdPlay_2, "Go to Live", "End"},      {ctl::cmdPlay_3, "Previous event", "Left"},
+    {ctl::cmdPlay_4, "Next event", "Right"},    {ctl::cmdPlay_5, "Go to Top", "Home"},
+    {ctl::HScroll1, "Playback delay", "+ / -"}, {ctl::lblTimeIndicator, "Playback delay", "+ / -"},
 };
 } // namespace
 
@@ -168,8 +166,8 @@ QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
     case ControlKind::HScrollBar:
     case ControlKind::VScrollBar: {
         // A spinner: minimum -1, maximum 1, set back to 0 after every change.
-        auto *bar = new QScrollBar(spec.kind == ControlKind::HScrollBar ? Qt::Horizontal : Qt::Vertical,
-                                   parent);
+        auto *bar = new QScrollBar(
+            spec.kind == ControlKind::HScrollBar ? Qt::Horizontal : Qt::Vertical, parent);
         bar->setRange(-1, 1);
         bar->setSingleStep(1);
         bar->setPageStep(1);
@@ -234,9 +232,8 @@ void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
         }
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
         if (id == ctl::txtPlaybyPlay) {
-            connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
-                m_actions.editPlayByPlay(fromDisplay(text->toPlainText()));
-            });
+            connect(text, &QPlainTextEdit::textChanged, this,
+                    [this, text] { m_actions.editPlayByPlay(fromDisplay(text->toPlainText())); });
         } else {
             text->setReadOnly(true);
         }
@@ -252,9 +249,8 @@ void MainWindow::installShortcuts()
         shortcut->setAutoRepeat(true);
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    add(QKeySequence(Qt::Key_Space), [this] {
-        m_actions.clickPlayPicture(m_state.isVisible(ctl::Image1_0) ? 0 : 1);
-    });
+    add(QKeySequence(Qt::Key_Space),
+        [this] { m_actions.clickPlayPicture(m_state.isVisible(ctl::Image1_0) ? 0 : 1); });
     add(QKeySequence(Qt::Key_Left), [this] { m_actions.clickPlay(3); });
     add(QKeySequence(Qt::Key_Right), [this] { m_actions.clickPlay(4); });
     add(QKeySequence(Qt::Key_Home), [this] { m_actions.clickPlay(5); });
@@ -371,8 +367,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && watched == controlWidget(ctl::txtCode)) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == controlWidget(ctl::txtCode)) {
         m_actions.clickTeamCode();
         return true;
     }

@@ -5,9 +5,9 @@
 #include "app/window_actions.h"
 #include "model/window_state.h"
 
-#include <array>
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 namespace amb {

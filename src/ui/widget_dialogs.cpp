@@ -12,10 +12,14 @@ namespace {
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::None: return QMessageBox::NoIcon;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -38,9 +42,8 @@ public:
         if (s.stop.stop_requested())
             return false;
         s.handle = handle;
-        s.answered = QObject::connect(s.box, &QDialog::finished, [state = &s](int result) {
-            state->finish(result);
-        });
+        s.answered = QObject::connect(s.box, &QDialog::finished,
+                                      [state = &s](int result) { state->finish(result); });
         s.destroyed = QObject::connect(s.box, &QObject::destroyed, [state = &s] {
             state->gone = true;
             state->finish(std::nullopt);

@@ -58,7 +58,8 @@ struct Rig {
     Millis nextPause()
     {
         const bool resting = QTest::qWaitFor(
-            [&] { return !viewer->transfer().stillExecuting() && clock.pendingAlarms() == 1; }, 5000);
+            [&] { return !viewer->transfer().stillExecuting() && clock.pendingAlarms() == 1; },
+            5000);
         return resting ? clock.nextAlarmIn() : Millis(-1);
     }
 };
@@ -112,8 +113,10 @@ private slots:
         Viewer &v = rig.make(base);
         QCoro::waitFor(v.start());
         WindowState &s = rig.state();
-        QCOMPARE(s.status(),
-                 QStringLiteral("Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
+        QCOMPARE(
+            s.status(),
+            QStringLiteral(
+                "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
         QCOMPARE(s.text(ctl::cmdUpdates), QStringLiteral("Connect"));
         QVERIFY(s.isVisible(ctl::cmdUpdates));
         QVERIFY(!s.timer1Enabled());
@@ -123,7 +126,8 @@ private slots:
     void liveFeedMissing()
     {
         Rig rig;
-        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()), WebcastServer::Fault::Missing);
+        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()),
+                             WebcastServer::Fault::Missing);
         Viewer &v = rig.make();
         QCoro::waitFor(v.start());
         WindowState &s = rig.state();
@@ -138,7 +142,8 @@ private slots:
         QCOMPARE(s.eventLog().rowCount(), 1);
         // The prompt followed; cancelling it keeps the code.
         QCOMPARE(rig.dialogs.inputs.size(), 1);
-        QCOMPARE(rig.dialogs.inputs[0].prompt, QStringLiteral("Enter Customer Serial Number (Team Code)"));
+        QCOMPARE(rig.dialogs.inputs[0].prompt,
+                 QStringLiteral("Enter Customer Serial Number (Team Code)"));
         QCOMPARE(rig.dialogs.inputs[0].title, QStringLiteral("Find Game"));
         QCOMPARE(rig.dialogs.inputs[0].defaultAnswer, rig.code());
         QCOMPARE(s.teamCode(), rig.code());
@@ -153,7 +158,8 @@ private slots:
         QCoro::waitFor(v.start());
         WindowState &s = rig.state();
         QVERIFY(rig.statuses.contains(QStringLiteral("Game not started yet")));
-        QCOMPARE(rig.statuses.last(), QStringLiteral("Enter [Team Code] to watch a different game"));
+        QCOMPARE(rig.statuses.last(),
+                 QStringLiteral("Enter [Team Code] to watch a different game"));
         QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
         QCOMPARE(s.eventLog().rowCount(), 1);
         QVERIFY(s.timer1Enabled());
@@ -187,7 +193,8 @@ private slots:
         QVERIFY(!v.transfer().stillExecuting());
         const QStringList paths = rig.server->requestedPaths();
         for (const QString &p : paths)
-            QVERIFY2(!p.endsWith(QLatin1String(".bmp")) && !p.endsWith(QLatin1String(".dat")), qPrintable(p));
+            QVERIFY2(!p.endsWith(QLatin1String(".bmp")) && !p.endsWith(QLatin1String(".dat")),
+                     qPrintable(p));
     }
 
     void stalledServerFailsWithinItsBound()
@@ -223,7 +230,8 @@ private slots:
     void retryPausesGrowToTheLimit()
     {
         Rig rig;
-        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()), WebcastServer::Fault::EmptyBody);
+        rig.server->setFault(WebcastServer::liveFeedPath(rig.code()),
+                             WebcastServer::Fault::EmptyBody);
         Viewer &v = rig.make();
         auto task = v.start();
         QList<Millis> pauses;
@@ -231,14 +239,16 @@ private slots:
             pauses << rig.nextPause();
             rig.clock.advance(pauses.last());
         }
-        QCOMPARE(pauses, (QList<Millis>{1000ms, 2000ms, 4000ms, 8000ms, 16000ms, 30000ms, 30000ms}));
+        QCOMPARE(pauses,
+                 (QList<Millis>{1000ms, 2000ms, 4000ms, 8000ms, 16000ms, 30000ms, 30000ms}));
         // Stop during a pause ends the repetition when the pause is over.
         const Millis pause = rig.nextPause();
         v.clickCancel();
         QVERIFY(v.sequence().isRunning());
         rig.clock.advance(pause);
         QTRY_VERIFY(!v.sequence().isRunning());
-        QCOMPARE(rig.state().status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+        QCOMPARE(rig.state().status(),
+                 QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
         QCOMPARE(rig.server->requestCount(WebcastServer::gameLogPath(rig.code())), 0);
     }
 
@@ -256,7 +266,8 @@ private slots:
         v.clickCancel();
         QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")),
                                   QStringLiteral("11111111111111")));
-        const int homeFetches = rig.server->requestCount(QStringLiteral("webcast/%1_home.bmp").arg(rig.code()));
+        const int homeFetches =
+            rig.server->requestCount(QStringLiteral("webcast/%1_home.bmp").arg(rig.code()));
         v.clickCancel();
         QTRY_VERIFY(!v.sequence().isRunning());
         QCOMPARE(v.state().teamCode(), rig.code());

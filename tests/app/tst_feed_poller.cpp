@@ -231,7 +231,8 @@ void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
     rig.tick();
     QCOMPARE(s.updateCountdown(), QStringLiteral("1"));
     for (int poll = 0; poll < 4; ++poll)
-        QCOMPARE(captions.mid(2 * poll, 2), QStringList({u"Palocrest: Active."_s, u"Palocrest: Active"_s}));
+        QCOMPARE(captions.mid(2 * poll, 2),
+                 QStringList({u"Palocrest: Active."_s, u"Palocrest: Active"_s}));
     QCOMPARE(captions.size(), 8);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
     // Four polls toggled the heartbeat four times.
@@ -257,8 +258,8 @@ void TestFeedPoller::courtRedrawnAtPolls1_11_21()
         counters << s.drawCourtCounter();
     }
     QCOMPARE(redrawnAt, QList<int>({1, 11, 21}));
-    QCOMPARE(counters.mid(0, 11),
-             QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"0"_s, u"1"_s}));
+    QCOMPARE(counters.mid(0, 11), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s,
+                                               u"7"_s, u"8"_s, u"9"_s, u"0"_s, u"1"_s}));
     QCOMPARE(counters.last(), QStringLiteral("2"));
 }
 
@@ -297,10 +298,11 @@ void TestFeedPoller::stopStopsBothTimersAndRestartRunsWholeSequence()
     QCOMPARE(s.eventLog().rowCount(), 25); // the full log reloaded at its new moment
     const QString code = rig.server->teamCode();
     QStringList sequencePaths = rig.server->requestedPaths().mid(requestsWhenStopped);
-    for (const QString &p : {QStringLiteral("webcast/users.txt"), QStringLiteral("versions/zuzevodure.txt"),
-                             QStringLiteral("webcast/%1_home.bmp").arg(code),
-                             QStringLiteral("webcast/%1_visitor.bmp").arg(code),
-                             rig.feedPath(), WebcastServer::gameLogPath(code)})
+    for (const QString &p :
+         {QStringLiteral("webcast/users.txt"), QStringLiteral("versions/zuzevodure.txt"),
+          QStringLiteral("webcast/%1_home.bmp").arg(code),
+          QStringLiteral("webcast/%1_visitor.bmp").arg(code), rig.feedPath(),
+          WebcastServer::gameLogPath(code)})
         QVERIFY2(sequencePaths.contains(p), qPrintable(p));
     rig.tick();
     QCOMPARE(rig.viewer->poller().pollCount(), 2);
@@ -384,12 +386,18 @@ void TestFeedPoller::failedPollKeepsLastGoodState_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("responseInfo");
-    QTest::newRow("server stopped") << "stopped" << "Connection refused";
-    QTest::newRow("HTTP 500") << "500" << "HTTP 500 Internal Server Error";
-    QTest::newRow("empty body") << "empty" << "HTTP 200 OK (empty body)";
-    QTest::newRow("HTML page") << "html" << "HTTP 200 OK";
-    QTest::newRow("stall beyond the idle bound") << "stall" << "Timed out";
-    QTest::newRow("body cut short") << "cut" << "";
+    QTest::newRow("server stopped") << "stopped"
+                                    << "Connection refused";
+    QTest::newRow("HTTP 500") << "500"
+                              << "HTTP 500 Internal Server Error";
+    QTest::newRow("empty body") << "empty"
+                                << "HTTP 200 OK (empty body)";
+    QTest::newRow("HTML page") << "html"
+                               << "HTTP 200 OK";
+    QTest::newRow("stall beyond the idle bound") << "stall"
+                                                 << "Timed out";
+    QTest::newRow("body cut short") << "cut"
+                                    << "";
 }
 
 void TestFeedPoller::failedPollKeepsLastGoodState()
@@ -458,7 +466,8 @@ void TestFeedPoller::failedPollKeepsLastGoodState()
     QCOMPARE(rig.copy(), fixture.feedText(5) + "\r\n");
     QCOMPARE(s.eventLog().rowCount(), 6);
     for (int row = 1; row <= 5; ++row)
-        QCOMPARE(s.eventLog().rowAsLine(row), QString::fromLatin1(test::RecordingFixture::eventLine(row)));
+        QCOMPARE(s.eventLog().rowAsLine(row),
+                 QString::fromLatin1(test::RecordingFixture::eventLine(row)));
     QCOMPARE(s.text(ctl::lblScoreboard_0), QStringLiteral("6"));
     QCOMPARE(s.text(ctl::lblTeam_1), fixture.visitor);
 }
@@ -543,8 +552,9 @@ void TestFeedPoller::localCopyIsReplacedWhole()
     QVERIFY(second != first);
     QCOMPARE(rig.copy(), second);
     QCOMPARE(old.readAll(), first);
-    QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("ambrevion*")}, QDir::Files | QDir::Hidden),
-             QStringList({QStringLiteral("ambrevion.dat")}));
+    QCOMPARE(
+        QDir(rig.dir.path()).entryList({QStringLiteral("ambrevion*")}, QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral("ambrevion.dat")}));
 }
 
 void TestFeedPoller::copyThatCannotBeWrittenStillFollowsTheGame()
@@ -586,7 +596,8 @@ void TestFeedPoller::eventLogFollowsTheDemoGame()
     Rig rig(25); // the full log at start holds 20 events
     rig.start(QStringLiteral("Rec"));
     const WebcastServer &server = *rig.server;
-    const QStringList game = recordedEvents(server, int(server.recording().publications().size()) - 1);
+    const QStringList game =
+        recordedEvents(server, int(server.recording().publications().size()) - 1);
     QCOMPARE(game.size(), server.recording().eventCount());
 
     // Moments one publication apart, then a jump of twelve (48 events, still

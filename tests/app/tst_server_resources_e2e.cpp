@@ -46,8 +46,9 @@ struct Rig {
     Rig()
     {
         server->setReplayTime(25); // the third publication: 20 events
-        QObject::connect(server.get(), &WebcastServer::requestServed,
-                         [this](const QString &path, int) { log.append(QStringLiteral("GET ") + path); });
+        QObject::connect(
+            server.get(), &WebcastServer::requestServed,
+            [this](const QString &path, int) { log.append(QStringLiteral("GET ") + path); });
     }
     Viewer &make(QString base = {}, QString browser = {})
     {
@@ -72,7 +73,8 @@ struct Rig {
         } else if (id == ctl::cmdPlay_0) {
             log.append(QStringLiteral("PlayPosition=") + s.playPosition());
         } else if (id == ctl::Timer1 || id == ctl::Timer2) {
-            const QString entry = name + (s.isEnabled(id) ? QStringLiteral("=on") : QStringLiteral("=off"));
+            const QString entry =
+                name + (s.isEnabled(id) ? QStringLiteral("=on") : QStringLiteral("=off"));
             // Timer1's tag changes too; keep the switching only.
             if (lastOf(name + u'=') != entry)
                 log.append(entry);
@@ -91,10 +93,7 @@ struct Rig {
         QCoro::waitFor(viewer->start());
         QVERIFY(!viewer->sequence().isRunning());
     }
-    void waitForRunEnd()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!viewer->sequence().isRunning(), 10000);
-    }
+    void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!viewer->sequence().isRunning(), 10000); }
     WindowState &state() { return viewer->state(); }
     QString code() const { return server->teamCode(); }
     QString local(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -126,9 +125,14 @@ QString writeBrowserScript(const QTemporaryDir &dir, const QString &outFile)
     if (!f.open(QIODevice::WriteOnly))
         return {};
     f.write("#!/bin/sh\n"
-            "printf '%s' \"$#\" >> '" + outFile.toUtf8() + "'\n"
-            "for a in \"$@\"; do printf ' [%s]' \"$a\" >> '" + outFile.toUtf8() + "'; done\n"
-            "printf '\\n' >> '" + outFile.toUtf8() + "'\n");
+            "printf '%s' \"$#\" >> '"
+            + outFile.toUtf8()
+            + "'\n"
+              "for a in \"$@\"; do printf ' [%s]' \"$a\" >> '"
+            + outFile.toUtf8()
+            + "'; done\n"
+              "printf '\\n' >> '"
+            + outFile.toUtf8() + "'\n");
     f.close();
     f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
     return path;
@@ -215,7 +219,8 @@ private slots:
         // Either way the sequence went on to the feed and ended ready.
         const int commonLogoAt = rig.log.indexOf(QStringLiteral("GET webcast/logo.bmp"));
         QVERIFY(commonLogoAt >= 0);
-        QVERIFY(rig.log.indexOf(QStringLiteral("GET ") + WebcastServer::liveFeedPath(rig.code())) > commonLogoAt);
+        QVERIFY(rig.log.indexOf(QStringLiteral("GET ") + WebcastServer::liveFeedPath(rig.code()))
+                > commonLogoAt);
         QCOMPARE(s.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
         QCOMPARE(s.eventLog().rowCount(), 21);
         QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
@@ -302,12 +307,15 @@ private slots:
         const QString out = browserDir.filePath(QStringLiteral("args.txt"));
         const QString browser = writeBrowserScript(browserDir, out);
         Rig rig;
-        rig.server->setVersionFile("1.0c\r\nA newer viewer is out.  Press [Updates]\r\nVersion 2 is out\r\n");
+        rig.server->setVersionFile(
+            "1.0c\r\nA newer viewer is out.  Press [Updates]\r\nVersion 2 is out\r\n");
         Viewer &v = rig.make({}, browser);
         rig.run();
         WindowState &s = rig.state();
-        const QString notice = QStringLiteral("A newer viewer is out.  Press [Updates] to download [1.0c]");
-        QVERIFY2(rig.log.contains(QStringLiteral("lblEvent=") + notice), qPrintable(rig.log.join(u'\n')));
+        const QString notice =
+            QStringLiteral("A newer viewer is out.  Press [Updates] to download [1.0c]");
+        QVERIFY2(rig.log.contains(QStringLiteral("lblEvent=") + notice),
+                 qPrintable(rig.log.join(u'\n')));
         // The notice came right after the version file, before the users file.
         const int at = rig.log.indexOf(QStringLiteral("lblEvent=") + notice);
         QCOMPARE(rig.log.value(at - 1), QStringLiteral("GET versions/zuzevodure.txt"));
@@ -376,7 +384,8 @@ private slots:
         QVERIFY(odd.isValid());
         QVERIFY(openInBrowser(browser, odd));
         QTRY_COMPARE(lines(out).size(), 1);
-        QCOMPARE(lines(out), QStringList{QStringLiteral("1 [%1]").arg(odd.toString(QUrl::FullyEncoded))});
+        QCOMPARE(lines(out),
+                 QStringList{QStringLiteral("1 [%1]").arg(odd.toString(QUrl::FullyEncoded))});
         QVERIFY(!QFile::exists(marker));
     }
 
@@ -415,7 +424,8 @@ private slots:
         v.clickTeamCode();
         QVERIFY(!v.sequence().isRunning());
         QCOMPARE(rig.dialogs.inputs.size(), 1);
-        QCOMPARE(rig.dialogs.inputs[0].prompt, QStringLiteral("Enter Customer Serial Number (Team Code)"));
+        QCOMPARE(rig.dialogs.inputs[0].prompt,
+                 QStringLiteral("Enter Customer Serial Number (Team Code)"));
         QCOMPARE(rig.dialogs.inputs[0].title, QStringLiteral("Find Game"));
         QCOMPARE(rig.dialogs.inputs[0].defaultAnswer, rig.code());
         QCOMPARE(s.teamCode(), rig.code());
@@ -432,8 +442,10 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("feedFound");
-        QTest::newRow("blanks around") << " " << "  " << true;
-        QTest::newRow("URL characters") << " " << "#?x " << false;
+        QTest::newRow("blanks around") << " "
+                                       << "  " << true;
+        QTest::newRow("URL characters") << " "
+                                        << "#?x " << false;
     }
     void promptAnswerAsTyped()
     {
@@ -453,7 +465,8 @@ private slots:
         QCOMPARE(s.teamCode(), typed);
         const QStringList paths = rig.server->requestedPaths().mid(first);
         // Feed names use the trimmed code.
-        QVERIFY2(paths.contains(WebcastServer::liveFeedPath(trimmed)), qPrintable(paths.join(u'\n')));
+        QVERIFY2(paths.contains(WebcastServer::liveFeedPath(trimmed)),
+                 qPrintable(paths.join(u'\n')));
         QCOMPARE(paths.contains(WebcastServer::gameLogPath(trimmed)), feedFound);
         // Picture names use the code as typed (sent percent-encoded).
         for (const char *suffix : {"_home.bmp", "_visitor.bmp", "_logo.bmp"}) {
@@ -496,7 +509,8 @@ private slots:
         QVERIFY(timer1Off < top && timer2Off < top && top < version);
         // The run was for the new code, and it switched the poll timer on again.
         QVERIFY(rig.log.contains(QStringLiteral("GET ") + WebcastServer::liveFeedPath(newCode)));
-        QVERIFY(rig.log.contains(QStringLiteral("GET webcast/") + newCode + QStringLiteral("_home.bmp")));
+        QVERIFY(rig.log.contains(QStringLiteral("GET webcast/") + newCode
+                                 + QStringLiteral("_home.bmp")));
         QVERIFY(rig.log.indexOf(QStringLiteral("Timer1=on"), from) > version);
         QVERIFY(s.timer1Enabled());
         QVERIFY(s.timer2Enabled());
@@ -526,8 +540,10 @@ private slots:
         WindowState &s = rig.state();
         QCOMPARE(rig.dialogs.inputs.size(), 1);
         QCOMPARE(s.teamCode(), placeholder);
-        QCOMPARE(s.status(),
-                 QStringLiteral("Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
+        QCOMPARE(
+            s.status(),
+            QStringLiteral(
+                "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
         QCOMPARE(s.text(ctl::cmdUpdates), QStringLiteral("Connect"));
         QVERIFY(s.isVisible(ctl::cmdUpdates));
 

@@ -85,13 +85,19 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("after");
         QTest::newRow("11 cells into 7 columns keeps 0..6")
-            << 7 << QString() << "a\tb\tc\td\te\tf\tg\th\ti\tj\tk" << "a\tb\tc\td\te\tf\tg";
-        QTest::newRow("3 cells into new row") << 5 << QString() << "a\tb\tc" << "a\tb\tc\t\t";
-        QTest::newRow("exact width round-trips") << 4 << QString() << "w\tx\ty\tz" << "w\tx\ty\tz";
-        QTest::newRow("short line over old row keeps the rest")
-            << 4 << "1\t2\t3\t4" << "a\tb" << "a\tb\t3\t4";
-        QTest::newRow("empty cells kept in place") << 4 << QString() << "\t\tc" << "\t\tc\t";
-        QTest::newRow("empty line") << 3 << QString() << "" << "\t\t";
+            << 7 << QString() << "a\tb\tc\td\te\tf\tg\th\ti\tj\tk"
+            << "a\tb\tc\td\te\tf\tg";
+        QTest::newRow("3 cells into new row") << 5 << QString() << "a\tb\tc"
+                                              << "a\tb\tc\t\t";
+        QTest::newRow("exact width round-trips") << 4 << QString() << "w\tx\ty\tz"
+                                                 << "w\tx\ty\tz";
+        QTest::newRow("short line over old row keeps the rest") << 4 << "1\t2\t3\t4"
+                                                                << "a\tb"
+                                                                << "a\tb\t3\t4";
+        QTest::newRow("empty cells kept in place") << 4 << QString() << "\t\tc"
+                                                   << "\t\tc\t";
+        QTest::newRow("empty line") << 3 << QString() << ""
+                                    << "\t\t";
     }
     void paste()
     {

@@ -46,8 +46,8 @@ private slots:
             << 2017.0 << 2165.6 << 3609.4 << 446.7 << 2310.0 << 577.5 << 5197.5;
         // W = 6445 makes L = 5235 exactly.
         QTest::newRow("6445") << 6445.0 << 2792.83 << 3652.17 << 104.7 << 130.875
-                              << QPointF(3222.5, 285.95) << 128.9 << 2251.05 << 2416.875
-                              << 4028.125 << 498.57 << 2578.0 << 644.5 << 5800.5;
+                              << QPointF(3222.5, 285.95) << 128.9 << 2251.05 << 2416.875 << 4028.125
+                              << 498.57 << 2578.0 << 644.5 << 5800.5;
     }
     void figures()
     {
@@ -174,36 +174,54 @@ private slots:
         QTest::addColumn<QPoint>("last");
 
         const QPoint none;
-        QTest::newRow("0: court only") << "0" << "Made Jump Shot" << "10000" << ShotKind::CourtOnly
-                                       << none << 0 << none << 0 << none;
-        QTest::newRow("empty: court only") << "" << "" << "10000" << ShotKind::CourtOnly << none
-                                           << 0 << none << 0 << none;
-        QTest::newRow("other mark: redraw only") << "j1500:300" << "Rebound" << "10000"
-                                                 << ShotKind::NoShot << QPoint(1500, 300) << 0
-                                                 << none << 0 << none;
-        QTest::newRow("x alone") << "x" << "Made Layup" << "10000" << ShotKind::Made
-                                 << QPoint(0, 50) << 20000 << QPoint(2715, 76) << 0
-                                 << QPoint(2715, 76);
+        QTest::newRow("0: court only")
+            << "0"
+            << "Made Jump Shot"
+            << "10000" << ShotKind::CourtOnly << none << 0 << none << 0 << none;
+        QTest::newRow("empty: court only")
+            << ""
+            << ""
+            << "10000" << ShotKind::CourtOnly << none << 0 << none << 0 << none;
+        QTest::newRow("other mark: redraw only")
+            << "j1500:300"
+            << "Rebound"
+            << "10000" << ShotKind::NoShot << QPoint(1500, 300) << 0 << none << 0 << none;
+        QTest::newRow("x alone") << "x"
+                                 << "Made Layup"
+                                 << "10000" << ShotKind::Made << QPoint(0, 50) << 20000
+                                 << QPoint(2715, 76) << 0 << QPoint(2715, 76);
         QTest::newRow("blanks around, spaced X")
-            << "  x 1200:700  " << "Made Jump Shot" << "1000" << ShotKind::Made
-            << QPoint(1200, 700) << 2000 << QPoint(2715, 76) << 0 << QPoint(2715, 76);
+            << "  x 1200:700  "
+            << "Made Jump Shot"
+            << "1000" << ShotKind::Made << QPoint(1200, 700) << 2000 << QPoint(2715, 76) << 0
+            << QPoint(2715, 76);
         QTest::newRow("free throw starts at the spot")
-            << "x100:900" << "Made Free Throw" << "1000" << ShotKind::Made << QPoint(2715, 2017)
-            << 2000 << QPoint(2715, 76) << 0 << QPoint(2715, 76);
+            << "x100:900"
+            << "Made Free Throw"
+            << "1000" << ShotKind::Made << QPoint(2715, 2017) << 2000 << QPoint(2715, 76) << 0
+            << QPoint(2715, 76);
         // n = 20000 is no multiple of 3: the rebound runs to i = 1.
         QTest::newRow("missed 2000:20, delay 10000")
-            << "o2000:20:3pt" << "Missed Jump Shot" << "10000" << ShotKind::Missed
-            << QPoint(2000, 50) << 20000 << QPoint(2772, 136) << 20000 << QPoint(2900, 550);
+            << "o2000:20:3pt"
+            << "Missed Jump Shot"
+            << "10000" << ShotKind::Missed << QPoint(2000, 50) << 20000 << QPoint(2772, 136)
+            << 20000 << QPoint(2900, 550);
         // n = 6000: the rebound stops after i = 4000 = n / 1.5.
-        QTest::newRow("missed, delay 3000") << "o2000:20" << "Missed Jump Shot" << "3000"
-                                            << ShotKind::Missed << QPoint(2000, 50) << 6000
-                                            << QPoint(2772, 136) << 2001 << QPoint(2748, 274);
+        QTest::newRow("missed, delay 3000")
+            << "o2000:20"
+            << "Missed Jump Shot"
+            << "3000" << ShotKind::Missed << QPoint(2000, 50) << 6000 << QPoint(2772, 136) << 2001
+            << QPoint(2748, 274);
         QTest::newRow("delay above 16383 clamps n")
-            << "x" << "Made Dunk" << "20000" << ShotKind::Made << QPoint(0, 50) << 32767
-            << QPoint(2715, 76) << 0 << QPoint(2715, 76);
+            << "x"
+            << "Made Dunk"
+            << "20000" << ShotKind::Made << QPoint(0, 50) << 32767 << QPoint(2715, 76) << 0
+            << QPoint(2715, 76);
         QTest::newRow("X beyond 16 bits stays 0")
-            << "x40000:600" << "Made Jump Shot" << "1000" << ShotKind::Made << QPoint(0, 600)
-            << 2000 << QPoint(2715, 76) << 0 << QPoint(2715, 76);
+            << "x40000:600"
+            << "Made Jump Shot"
+            << "1000" << ShotKind::Made << QPoint(0, 600) << 2000 << QPoint(2715, 76) << 0
+            << QPoint(2715, 76);
     }
     void ballPaths()
     {

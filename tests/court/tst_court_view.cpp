@@ -58,11 +58,21 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("delay");
         QTest::addColumn<bool>("good");
-        QTest::newRow("made, fastest") << "x1000:1500" << "Made Jump Shot" << "1000" << true;
-        QTest::newRow("made, slowest") << "x1000:1500" << "Made Jump Shot" << "10000" << true;
-        QTest::newRow("made free throw") << "x0:0" << "Made Free Throw" << "2000" << true;
-        QTest::newRow("missed, stops at n/1.5") << "o2000:20" << "Missed Hook" << "3000" << false;
-        QTest::newRow("missed, runs to i = 1") << "o2000:20" << "Missed Hook" << "1000" << false;
+        QTest::newRow("made, fastest") << "x1000:1500"
+                                       << "Made Jump Shot"
+                                       << "1000" << true;
+        QTest::newRow("made, slowest") << "x1000:1500"
+                                       << "Made Jump Shot"
+                                       << "10000" << true;
+        QTest::newRow("made free throw") << "x0:0"
+                                         << "Made Free Throw"
+                                         << "2000" << true;
+        QTest::newRow("missed, stops at n/1.5") << "o2000:20"
+                                                << "Missed Hook"
+                                                << "3000" << false;
+        QTest::newRow("missed, runs to i = 1") << "o2000:20"
+                                               << "Missed Hook"
+                                               << "1000" << false;
     }
     // DrawCourt through the state: the court is published, the ball visits its
     // path in order with every end point, ends where the path ends, "Good!"
@@ -194,7 +204,8 @@ private slots:
         runToEnd(clock, second);
         QVERIFY(second.isReady());
 
-        const QList<QPoint> made = ballPath({u"x100:100"_s, u""_s, u"1000"_s, 5775, 345, 360}).points();
+        const QList<QPoint> made =
+            ballPath({u"x100:100"_s, u""_s, u"1000"_s, 5775, 345, 360}).points();
         QVERIFY(followsPath(placed.mid(2), made));
         QCOMPARE(placed.last(), made.last());
         QVERIFY(state.isVisible(ctl::lblGood));

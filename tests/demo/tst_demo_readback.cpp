@@ -1,12 +1,12 @@
 // The demo game as the viewer sees it: what the built-in server publishes at a
 // moment, fetched with the real transfer and read with the program's own
 // readers, gives the recording's events, team names and scores of that moment.
-#include "model/settings.h"
-#include "model/window_state.h"
 #include "demo/webcast_server.h"
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
 #include "feed/live_feed_reader.h"
+#include "model/settings.h"
+#include "model/window_state.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
@@ -21,8 +21,8 @@ const QString kCode = QString::fromLatin1(kDemoTeamCode);
 // Lines of the recording's final game log: [0] marker, [1] header, [i + 1] event i.
 QStringList recordedLines(const Recording &recording)
 {
-    const QString text = QString::fromLatin1(
-        recording.fullLog(int(recording.publications().size()) - 1));
+    const QString text =
+        QString::fromLatin1(recording.fullLog(int(recording.publications().size()) - 1));
     QStringList lines = text.split(QStringLiteral("\r\n"));
     lines.removeLast(); // after the last CR LF
     lines.removeLast(); // "GRIDLOG [END]"
@@ -46,7 +46,8 @@ private:
 
 void TestDemoReadback::initTestCase()
 {
-    m_server = std::make_unique<WebcastServer>(kCode, QString::fromLatin1(kProgramVersion), test::realClock());
+    m_server = std::make_unique<WebcastServer>(kCode, QString::fromLatin1(kProgramVersion),
+                                               test::realClock());
     QVERIFY(!m_server->start().isEmpty());
     m_recorded = recordedLines(m_server->recording());
     QCOMPARE(m_recorded.size(), 2 + 506);
@@ -60,10 +61,14 @@ void TestDemoReadback::momentReadsBack_data()
     QTest::addColumn<QString>("visitorScore");
 
     // Scores as the recording's event lines give them at that moment.
-    QTest::newRow("tip-off") << 0.0 << 12 << "0" << "0";
-    QTest::newRow("between publications") << 125.0 << 60 << "" << "";
-    QTest::newRow("mid game") << 600.0 << 252 << "" << "";
-    QTest::newRow("final") << 3000.0 << 506 << "83" << "111";
+    QTest::newRow("tip-off") << 0.0 << 12 << "0"
+                             << "0";
+    QTest::newRow("between publications") << 125.0 << 60 << ""
+                                          << "";
+    QTest::newRow("mid game") << 600.0 << 252 << ""
+                              << "";
+    QTest::newRow("final") << 3000.0 << 506 << "83"
+                           << "111";
 }
 
 void TestDemoReadback::momentReadsBack()

@@ -608,8 +608,8 @@ void TestHttpServer::badContentLength()
     start();
     Client client(m_server->port());
     // Were the length read as 0, the "body" would pass as a second request.
-    client.send("GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n" +
-                get("smuggled"));
+    client.send("GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n"
+                + get("smuggled"));
     QTRY_VERIFY(client.closed());
     QCOMPARE(client.answerCount, 1);
     QCOMPARE(client.answers[0].status, status);

@@ -7,10 +7,10 @@
 #include "support/fake_clock.h"
 #include "support/webcast_fixture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -306,7 +306,8 @@ void TestWebcastServer::picturesAreDrawnAndDiffer()
         QCOMPARE(image.size(), size);
         images.insert(path, image);
     }
-    QVERIFY(images[team + QStringLiteral("_home.bmp")] != images[team + QStringLiteral("_visitor.bmp")]);
+    QVERIFY(images[team + QStringLiteral("_home.bmp")]
+            != images[team + QStringLiteral("_visitor.bmp")]);
     QVERIFY(images[QStringLiteral("webcast/ad1.bmp")] != images[QStringLiteral("webcast/ad2.bmp")]);
     QVERIFY(images[team + QStringLiteral("_ad1.bmp")] != images[team + QStringLiteral("_ad2.bmp")]);
     QVERIFY(images[team + QStringLiteral("_ad1.bmp")] != images[QStringLiteral("webcast/ad1.bmp")]);
@@ -326,9 +327,11 @@ void TestWebcastServer::teamCodeNamesTheResources()
 
     QCOMPARE(get(server, WebcastServer::liveFeedPath(other)).status, 200);
     QCOMPARE(get(server, WebcastServer::gameLogPath(other)).status, 200);
-    QCOMPARE(get(server, QStringLiteral("webcast/") + other + QStringLiteral("_logo.bmp")).status, 200);
+    QCOMPARE(get(server, QStringLiteral("webcast/") + other + QStringLiteral("_logo.bmp")).status,
+             200);
     QCOMPARE(get(server, WebcastServer::liveFeedPath(kCode)).status, 404);
-    QCOMPARE(get(server, QStringLiteral("webcast/") + kCode + QStringLiteral("_logo.bmp")).status, 404);
+    QCOMPARE(get(server, QStringLiteral("webcast/") + kCode + QStringLiteral("_logo.bmp")).status,
+             404);
     QCOMPARE(get(server, QStringLiteral("webcast/users.txt")).body, other.toLatin1() + ":1:2\r\n");
 }
 
@@ -350,7 +353,8 @@ void TestWebcastServer::conditionalRequests()
     again = get(server, feed, {{"If-Modified-Since", first.lastModified}});
     QCOMPARE(again.status, 304);
     QCOMPARE(get(server, feed, {{"If-None-Match", "\"other\""}}).status, 200);
-    QCOMPARE(get(server, feed, {{"If-Modified-Since", "Sat, 01 Jan 2000 00:00:00 GMT"}}).status, 200);
+    QCOMPARE(get(server, feed, {{"If-Modified-Since", "Sat, 01 Jan 2000 00:00:00 GMT"}}).status,
+             200);
 
     // A new publication changes both validators.
     server.setReplayTime(20);
@@ -361,7 +365,8 @@ void TestWebcastServer::conditionalRequests()
 
     // Fixed resources answer conditionally too.
     const Answer logo = get(server, QStringLiteral("webcast/logo.bmp"));
-    QCOMPARE(get(server, QStringLiteral("webcast/logo.bmp"), {{"If-None-Match", logo.etag}}).status, 304);
+    QCOMPARE(get(server, QStringLiteral("webcast/logo.bmp"), {{"If-None-Match", logo.etag}}).status,
+             304);
 }
 
 void TestWebcastServer::keepAlivePipelineHeadAndClose()
@@ -379,9 +384,8 @@ void TestWebcastServer::keepAlivePipelineHeadAndClose()
                  "POST /webcast/users.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n"
                  "Connection: close\r\n\r\nabc");
     QByteArray received;
-    QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll(),
-                              socket.state() == QAbstractSocket::UnconnectedState),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (received += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState), 5000);
     received += socket.readAll();
 
     const QByteArray users = kCode.toLatin1() + ":1:2\r\n";
@@ -439,8 +443,8 @@ void TestWebcastServer::hugePictureClaimsItsSize()
     QVERIFY(body.size() < 100);
 
     QVERIFY(body.startsWith("BM"));
-    QCOMPARE(qFromLittleEndian<qint32>(body.constData() + 18), 30000); // width
-    QCOMPARE(qFromLittleEndian<qint32>(body.constData() + 22), 30000); // height
+    QCOMPARE(qFromLittleEndian<qint32>(body.constData() + 18), 30000);        // width
+    QCOMPARE(qFromLittleEndian<qint32>(body.constData() + 22), 30000);        // height
     QCOMPARE(qFromLittleEndian<quint16>(body.constData() + 28), quint16(24)); // bits per pixel
 
     // A reader with an allocation limit refuses it without allocating 2.7 GB.
@@ -455,13 +459,18 @@ void TestWebcastServer::badRecordingIsRefused_data()
     QTest::addColumn<QString>("indexText");
     QTest::addColumn<QString>("why");
 
-    QTest::newRow("not three cells") << "30\tfeeds/0000.txt\n" << "index.tsv line 1";
-    QTest::newRow("too many events") << "30\tfeeds/0000.txt\t7\n" << "names 7 events";
-    QTest::newRow("feed missing") << "30\tfeeds/0009.txt\t2\n" << "Cannot read";
+    QTest::newRow("not three cells") << "30\tfeeds/0000.txt\n"
+                                     << "index.tsv line 1";
+    QTest::newRow("too many events") << "30\tfeeds/0000.txt\t7\n"
+                                     << "names 7 events";
+    QTest::newRow("feed missing") << "30\tfeeds/0009.txt\t2\n"
+                                  << "Cannot read";
     QTest::newRow("back in time") << "30\tfeeds/0000.txt\t2\n20\tfeeds/0001.txt\t3\n"
                                   << "goes back in time";
-    QTest::newRow("outside the folder") << "30\t../feeds/0000.txt\t2\n" << "leaves the folder";
-    QTest::newRow("empty") << "" << "names no feed";
+    QTest::newRow("outside the folder") << "30\t../feeds/0000.txt\t2\n"
+                                        << "leaves the folder";
+    QTest::newRow("empty") << ""
+                           << "names no feed";
 }
 
 void TestWebcastServer::badRecordingIsRefused()

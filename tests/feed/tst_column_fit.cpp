@@ -39,7 +39,7 @@ private slots:
         QTest::newRow("GridEvents(1) width") << 4695 << 708; // share 708.33
         QTest::newRow("half down to even") << 4648 << 700;   // share 700.5
         QTest::newRow("half up to even") << 4654 << 702;     // share 701.5
-        QTest::newRow("no room") << 400 << 0;               // share -7.5
+        QTest::newRow("no room") << 400 << 0;                // share -7.5
     }
     void headerOnlyListsEndEqual()
     {

@@ -1,5 +1,5 @@
-#include "model/window_state.h"
 #include "feed/game_log_reader.h"
+#include "model/window_state.h"
 #include "support/test_util.h"
 
 #include <QFile>
@@ -40,13 +40,27 @@ private slots:
         QTest::addColumn<QString>("left");  // Label1(2)
         QTest::addColumn<QString>("right"); // Label1(3)
         QTest::addColumn<QString>("marker");
-        QTest::newRow("H") << crlf({"H", kHeader}) << "Visitor" << "Home" << "H";
-        QTest::newRow("leading blank H") << crlf({" H", kHeader}) << "Visitor" << "Home" << " H";
-        QTest::newRow("lower-case h") << crlf({"h", kHeader}) << "Home" << "Visitor" << "h";
-        QTest::newRow("trailing blank") << crlf({"H ", kHeader}) << "Home" << "Visitor" << "H ";
-        QTest::newRow("V") << crlf({"V", kHeader}) << "Home" << "Visitor" << "V";
-        QTest::newRow("empty text") << QString() << "Home" << "Visitor" << "";
-        QTest::newRow("no CR at all") << QStringLiteral("H") << "Home" << "Visitor" << "";
+        QTest::newRow("H") << crlf({"H", kHeader}) << "Visitor"
+                           << "Home"
+                           << "H";
+        QTest::newRow("leading blank H") << crlf({" H", kHeader}) << "Visitor"
+                                         << "Home"
+                                         << " H";
+        QTest::newRow("lower-case h") << crlf({"h", kHeader}) << "Home"
+                                      << "Visitor"
+                                      << "h";
+        QTest::newRow("trailing blank") << crlf({"H ", kHeader}) << "Home"
+                                        << "Visitor"
+                                        << "H ";
+        QTest::newRow("V") << crlf({"V", kHeader}) << "Home"
+                           << "Visitor"
+                           << "V";
+        QTest::newRow("empty text") << QString() << "Home"
+                                    << "Visitor"
+                                    << "";
+        QTest::newRow("no CR at all") << QStringLiteral("H") << "Home"
+                                      << "Visitor"
+                                      << "";
     }
     void sideMarker()
     {
@@ -86,7 +100,8 @@ private slots:
             QCOMPARE(log.rowAsLine(i), eventLine(i));
         for (GameTable *list : {&state.eventsLeft(), &state.eventsRight()}) {
             QCOMPARE(list->rowCount(), 1);
-            QCOMPARE(list->rowAsLine(0), QStringLiteral("Team\tNo\tR\tPlayer\tEvent\tPeriod\tClock"));
+            QCOMPARE(list->rowAsLine(0),
+                     QStringLiteral("Team\tNo\tR\tPlayer\tEvent\tPeriod\tClock"));
         }
     }
 
@@ -187,12 +202,15 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::newRow("both") << crlf({"Fort Wayne", "Lakeland", "35"}) << 2 << "Fort Wayne"
                               << "Lakeland";
-        QTest::newRow("second incomplete") << QStringLiteral("Fort Wayne\r\nLake") << 1
-                                           << "Fort Wayne" << "Home Team";
+        QTest::newRow("second incomplete")
+            << QStringLiteral("Fort Wayne\r\nLake") << 1 << "Fort Wayne"
+            << "Home Team";
         QTest::newRow("first incomplete") << QStringLiteral("Fort") << 0 << "Home Team"
                                           << "Home Team";
-        QTest::newRow("empty") << QString() << 0 << "Home Team" << "Home Team";
-        QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n") << 2 << "" << "";
+        QTest::newRow("empty") << QString() << 0 << "Home Team"
+                               << "Home Team";
+        QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n") << 2 << ""
+                                     << "";
     }
     void teamNames()
     {

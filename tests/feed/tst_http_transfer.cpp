@@ -91,8 +91,8 @@ void TestHttpTransfer::textAndBytes()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).value<TransferResult>().info, QStringLiteral("HTTP 200 OK"));
 
-    const TransferResult photo = QCoro::waitFor(
-        transfer.get(m_server->url(QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp"))));
+    const TransferResult photo = QCoro::waitFor(transfer.get(
+        m_server->url(QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp"))));
     QVERIFY(photo.succeeded);
     QCOMPARE(QImage::fromData(photo.body, "BMP").size(), QSize(71, 89));
 
@@ -103,7 +103,8 @@ void TestHttpTransfer::textAndBytes()
 
 void TestHttpTransfer::textIsLatin1()
 {
-    m_server->setUsersFile(QByteArray("Montr\xe9" "al:1\r\n"));
+    m_server->setUsersFile(QByteArray("Montr\xe9"
+                                      "al:1\r\n"));
     HttpTransfer transfer(m_clock);
     const TransferResult users = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
     QCOMPARE(users.text(), QString::fromUtf8("Montréal:1\r\n"));
@@ -117,12 +118,14 @@ void TestHttpTransfer::httpStatusHandsBackBody_data()
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QString>("bodyStart");
 
-    QTest::newRow("missing") << kUsers << Fault::Missing << "HTTP 404 Not Found" << false << "<!DOCTYPE";
-    QTest::newRow("unknown path") << "webcast/99999999999999.txt" << Fault::None << "HTTP 404 Not Found"
-                                  << false << "<!DOCTYPE";
+    QTest::newRow("missing") << kUsers << Fault::Missing << "HTTP 404 Not Found" << false
+                             << "<!DOCTYPE";
+    QTest::newRow("unknown path") << "webcast/99999999999999.txt" << Fault::None
+                                  << "HTTP 404 Not Found" << false << "<!DOCTYPE";
     QTest::newRow("status 500") << kUsers << Fault::ServerError << "HTTP 500 Internal Server Error"
                                 << false << "<!DOCTYPE";
-    QTest::newRow("empty body") << kUsers << Fault::EmptyBody << "HTTP 200 OK (empty body)" << true << "";
+    QTest::newRow("empty body") << kUsers << Fault::EmptyBody << "HTTP 200 OK (empty body)" << true
+                                << "";
 }
 
 void TestHttpTransfer::httpStatusHandsBackBody()
@@ -269,7 +272,8 @@ void TestHttpTransfer::newerCallSupersedesRunningOne()
     QVERIFY(superseded.body.isEmpty());
     QVERIFY(superseded.stopped);
     const TransferResult result = QCoro::waitFor(second);
-    QVERIFY(result.text().startsWith(QString::fromLatin1(kProgramVersion) + QStringLiteral("\r\n")));
+    QVERIFY(
+        result.text().startsWith(QString::fromLatin1(kProgramVersion) + QStringLiteral("\r\n")));
     QCOMPARE(result.info, QStringLiteral("HTTP 200 OK"));
     QVERIFY(result.succeeded);
 }
@@ -326,7 +330,8 @@ void TestHttpTransfer::stopTokenEndsTheTransfer()
     QCOMPARE(result.info, QStringLiteral("Cancelled"));
 
     // A token stopped beforehand starts nothing.
-    const TransferResult none = QCoro::waitFor(transfer.get(m_server->url(kUsers), source.get_token()));
+    const TransferResult none =
+        QCoro::waitFor(transfer.get(m_server->url(kUsers), source.get_token()));
     QVERIFY(none.stopped);
     QCOMPARE(m_server->requestCount(kUsers), 1);
 }
@@ -338,10 +343,18 @@ void TestHttpTransfer::redirects_data()
     QTest::addColumn<QString>("info");
     QTest::addColumn<QString>("body");
 
-    QTest::newRow("five hops") << 5 << "" << "HTTP 200 OK" << "arrived";
-    QTest::newRow("six hops") << 6 << "" << "Too many redirects" << "";
-    QTest::newRow("to ftp") << 1 << "ftp://127.0.0.1/file" << "Redirect refused (not an HTTP address)" << "";
-    QTest::newRow("to file") << 0 << "file:///etc/passwd" << "Redirect refused (not an HTTP address)" << "";
+    QTest::newRow("five hops") << 5 << ""
+                               << "HTTP 200 OK"
+                               << "arrived";
+    QTest::newRow("six hops") << 6 << ""
+                              << "Too many redirects"
+                              << "";
+    QTest::newRow("to ftp") << 1 << "ftp://127.0.0.1/file"
+                            << "Redirect refused (not an HTTP address)"
+                            << "";
+    QTest::newRow("to file") << 0 << "file:///etc/passwd"
+                             << "Redirect refused (not an HTTP address)"
+                             << "";
 }
 
 void TestHttpTransfer::redirects()

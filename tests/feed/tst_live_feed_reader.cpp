@@ -1,6 +1,6 @@
-#include "model/window_state.h"
 #include "feed/game_log_reader.h"
 #include "feed/live_feed_reader.h"
+#include "model/window_state.h"
 #include "support/test_util.h"
 
 #include <QFile>
@@ -36,8 +36,9 @@ QStringList scoreboardBlock()
 
 QStringList statBlock(int lines, const QString &tag)
 {
-    QStringList out{QStringLiteral("GRIDSTAT"),
-                    QStringLiteral("No\tPlayer\tGS\tFG\tFGA\tFG%\t3P\t3P%\t3PA\tFT\tFTA\tFT%\tREB\tOR")};
+    QStringList out{
+        QStringLiteral("GRIDSTAT"),
+        QStringLiteral("No\tPlayer\tGS\tFG\tFGA\tFG%\t3P\t3P%\t3PA\tFT\tFTA\tFT%\tREB\tOR")};
     for (int r = 1; r < lines; ++r)
         out << QStringLiteral("%1\t%2 %1").arg(r).arg(tag);
     out << QStringLiteral("GRIDSTATEND");
@@ -70,10 +71,10 @@ private slots:
     // Recorded mode: names, a free line, the marker, the window, the end.
     void newEvents_data()
     {
-        QTest::addColumn<int>("have");           // event log rows before
+        QTest::addColumn<int>("have"); // event log rows before
         QTest::addColumn<QString>("marker");
-        QTest::addColumn<QList<int>>("window");  // event numbers, 0 = empty line
-        QTest::addColumn<bool>("ended");         // "GRIDLOG [END]" present
+        QTest::addColumn<QList<int>>("window");   // event numbers, 0 = empty line
+        QTest::addColumn<bool>("ended");          // "GRIDLOG [END]" present
         QTest::addColumn<QList<int>>("appended"); // events in the new rows, 0 = empty row
         QTest::addColumn<QString>("fits");
 
@@ -87,31 +88,31 @@ private slots:
         QList<int> tenEmptyThenWindow(10, 0);
         tenEmptyThenWindow += elevenToSixty;
 
-        QTest::newRow("17-character marker") << 3 << "GRIDLOG [START]:5" << oneToFive << true
-                                             << QList<int>{} << "E";
-        QTest::newRow("blank before 5") << 3 << "GRIDLOG [START]: 5" << oneToFive << true
-                                        << QList<int>{3, 4, 5} << "E";
-        QTest::newRow("60 on a header-only log") << 1 << "GRIDLOG [START]: 60" << elevenToSixty
-                                                 << true << tenEmptyThenWindow << "E";
-        QTest::newRow("60-line window, 3 new") << 58 << "GRIDLOG [START]: 60" << oneToSixty << true
-                                               << QList<int>{0, 0, 0} << "E";
+        QTest::newRow("17-character marker")
+            << 3 << "GRIDLOG [START]:5" << oneToFive << true << QList<int>{} << "E";
+        QTest::newRow("blank before 5")
+            << 3 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{3, 4, 5} << "E";
+        QTest::newRow("60 on a header-only log")
+            << 1 << "GRIDLOG [START]: 60" << elevenToSixty << true << tenEmptyThenWindow << "E";
+        QTest::newRow("60-line window, 3 new")
+            << 58 << "GRIDLOG [START]: 60" << oneToSixty << true << QList<int>{0, 0, 0} << "E";
         QTest::newRow("empty lines not counted")
             << 3 << "GRIDLOG [START]: 5" << QList<int>{1, 0, 2, 3, 0, 0, 4, 5} << true
             << QList<int>{3, 4, 5} << "E";
-        QTest::newRow("marker below count") << 10 << "GRIDLOG [START]: 5" << oneToFive << true
-                                            << QList<int>{} << "E";
-        QTest::newRow("marker equal to count") << 6 << "GRIDLOG [START]: 5" << oneToFive << true
-                                               << QList<int>{} << "E";
-        QTest::newRow("number missing") << 1 << "GRIDLOG [START]:  " << oneToFive << true
-                                        << QList<int>{} << "E";
-        QTest::newRow("number 32767") << 1 << "GRIDLOG [START]: 32767" << oneToFive << true
-                                      << QList<int>{} << "E";
+        QTest::newRow("marker below count")
+            << 10 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E";
+        QTest::newRow("marker equal to count")
+            << 6 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E";
+        QTest::newRow("number missing")
+            << 1 << "GRIDLOG [START]:  " << oneToFive << true << QList<int>{} << "E";
+        QTest::newRow("number 32767")
+            << 1 << "GRIDLOG [START]: 32767" << oneToFive << true << QList<int>{} << "E";
         QTest::newRow("fraction rounds half to even")
             << 3 << "GRIDLOG [START]: 3.5" << oneToFive << true << QList<int>{5} << "E";
         QTest::newRow("marker not at line start")
             << 1 << "at GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E";
-        QTest::newRow("copy ends inside window") << 3 << "GRIDLOG [START]: 5" << oneToFive << false
-                                                 << QList<int>{} << "";
+        QTest::newRow("copy ends inside window")
+            << 3 << "GRIDLOG [START]: 5" << oneToFive << false << QList<int>{} << "";
     }
     void newEvents()
     {
@@ -184,8 +185,10 @@ private slots:
         QTest::addColumn<QString>("score");
         // Line 76 reads like a marker: recorded mode takes it, live mode has
         // read it as a line-score cell and finds the real one.
-        QTest::newRow("recorded") << "Rec" << "GRIDLOG [START]: 1" << eventLine(1) << "7";
-        QTest::newRow("live") << "Live" << eventLine(1) << "" << "s3";
+        QTest::newRow("recorded") << "Rec"
+                                  << "GRIDLOG [START]: 1" << eventLine(1) << "7";
+        QTest::newRow("live") << "Live" << eventLine(1) << ""
+                              << "s3";
     }
     void markerSearchStart()
     {
@@ -226,13 +229,16 @@ private slots:
         QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Lakeland"));
         QCOMPARE(state.text(ctl::lblTeam_3), QStringLiteral("Lakeland"));
         const std::pair<ControlId, const char *> expected[] = {
-            {ctl::lblScoreboard_0, "s3"}, {ctl::lblScoreboard_1, "s4"}, {ctl::lblName_1, "s5"},
-            {ctl::lblFoul_0, "s6"},       {ctl::lblPts_0, "s7"},        {ctl::lblName_10, "s32"},
-            {ctl::lblFoul_9, "s33"},      {ctl::lblPts_9, "s34"},       {ctl::Label30_0, "s35"},
-            {ctl::Label30_1, "s36"},      {ctl::lblTime, "s39"},         {ctl::Label14_0, "s40"},
-            {ctl::Label14_4, "s44"},      {ctl::lblBonusText_0, "s45"}, {ctl::lblBonusText_1, "s46"},
-            {ctl::lblScoreboard_2, "s47"}, {ctl::lblScoreboard_3, "s48"}, {ctl::lblRunsScored, "s49"},
-            {ctl::txtRunsGiven_0, "s50"}, {ctl::txtRunsGiven_28, "s78"},
+            {ctl::lblScoreboard_0, "s3"},  {ctl::lblScoreboard_1, "s4"},
+            {ctl::lblName_1, "s5"},        {ctl::lblFoul_0, "s6"},
+            {ctl::lblPts_0, "s7"},         {ctl::lblName_10, "s32"},
+            {ctl::lblFoul_9, "s33"},       {ctl::lblPts_9, "s34"},
+            {ctl::Label30_0, "s35"},       {ctl::Label30_1, "s36"},
+            {ctl::lblTime, "s39"},         {ctl::Label14_0, "s40"},
+            {ctl::Label14_4, "s44"},       {ctl::lblBonusText_0, "s45"},
+            {ctl::lblBonusText_1, "s46"},  {ctl::lblScoreboard_2, "s47"},
+            {ctl::lblScoreboard_3, "s48"}, {ctl::lblRunsScored, "s49"},
+            {ctl::txtRunsGiven_0, "s50"},  {ctl::txtRunsGiven_28, "s78"},
         };
         for (const auto &[control, text] : expected)
             QCOMPARE(state.text(control), QString::fromLatin1(text));
@@ -281,8 +287,10 @@ private slots:
     {
         QTest::addColumn<QString>("live");
         QTest::addColumn<QString>("fits");
-        QTest::newRow("live") << "Live" << "ES";
-        QTest::newRow("recorded") << "Rec" << "E";
+        QTest::newRow("live") << "Live"
+                              << "ES";
+        QTest::newRow("recorded") << "Rec"
+                                  << "E";
     }
     void failedDownloadCopy()
     {
@@ -300,8 +308,7 @@ private slots:
         LoadLiveFeed(state, QStringLiteral("\r\n"), kResponse, fitLog.fits());
         QCOMPARE(state.text(ctl::lblTeam_0), QString());
         QCOMPARE(state.text(ctl::lblTeam_3), QString());
-        QCOMPARE(state.text(ctl::lblTime),
-                 live == u"Live" ? QString() : QStringLiteral("3:36"));
+        QCOMPARE(state.text(ctl::lblTime), live == u"Live" ? QString() : QStringLiteral("3:36"));
         QCOMPARE(state.status(), kResponse);
         QCOMPARE(state.eventLog().rowCount(), 4);
         QCOMPARE(state.statHome().rowCount(), 3);
@@ -415,8 +422,9 @@ private slots:
 
     void recordedModeLeavesStatTables()
     {
-        QStringList lines{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("GRIDLOG [START]: 1"),
-                          eventLine(1), QStringLiteral("GRIDLOG [END]")};
+        QStringList lines{QStringLiteral("A"), QStringLiteral("B"),
+                          QStringLiteral("GRIDLOG [START]: 1"), eventLine(1),
+                          QStringLiteral("GRIDLOG [END]")};
         lines << statBlock(3, QStringLiteral("h")) << statBlock(3, QStringLiteral("v"));
         WindowState state;
         state.setLiveIndicator(QStringLiteral("Rec"));
@@ -443,13 +451,14 @@ private slots:
         QStringList published = game.mid(0, 2 + 12);
         published << QStringLiteral("GRIDLOG [END]");
         WindowState state;
-        LoadGameLog(state, QString(published.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        LoadGameLog(state,
+                    QString(published.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         QCOMPARE(state.eventLog().rowCount(), 13);
 
         state.setLiveIndicator(QStringLiteral("Live"));
         for (const char *feed : {"0000.txt", "0001.txt", "0002.txt", "0003.txt"})
-            LoadLiveFeed(state, QString(read(QString::fromLatin1(feed)) + QStringLiteral("\r\n")), kResponse,
-                         {});
+            LoadLiveFeed(state, QString(read(QString::fromLatin1(feed)) + QStringLiteral("\r\n")),
+                         kResponse, {});
         const GameTable &log = state.eventLog();
         QCOMPARE(log.rowCount(), 25); // feed 0003 names event 24
         for (int r = 1; r <= 24; ++r)

@@ -69,18 +69,18 @@ QByteArray pictureBomb(int width, int height)
     const qint64 rowBytes = 1 + (width + 7) / 8; // filter byte + 1-bit pixels
     const qint64 total = rowBytes * height;      // all zero bytes
     BitWriter w;
-    w.bits(1, 1);          // final block
-    w.bits(1, 2);          // fixed Huffman codes
-    w.code(0x30, 8);       // literal 0
+    w.bits(1, 1);    // final block
+    w.bits(1, 2);    // fixed Huffman codes
+    w.code(0x30, 8); // literal 0
     qint64 left = total - 1;
-    while (left >= 258) {  // copy 258 bytes from distance 1
-        w.code(0xc5, 8);   // length symbol 285
-        w.code(0, 5);      // distance symbol 0
+    while (left >= 258) { // copy 258 bytes from distance 1
+        w.code(0xc5, 8);  // length symbol 285
+        w.code(0, 5);     // distance symbol 0
         left -= 258;
     }
     for (; left > 0; --left)
         w.code(0x30, 8);
-    w.code(0, 7);          // end of block
+    w.code(0, 7); // end of block
     w.flush();
     QByteArray zlib("\x78\x01", 2);
     zlib += w.bytes;
@@ -116,12 +116,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("same version") << "1.0b\r\nx\r\ny\r\n" << false << QString();
         QTest::newRow("same version, no break") << "1.0b" << false << QString();
-        QTest::newRow("same series")
-            << "1.0c\r\nGet the new 1.0c\r\nGet version two\r\n" << true
-            << "Get the new 1.0c to download [1.0c]";
-        QTest::newRow("other series")
-            << "2.0\r\nGet the new 1.0c\r\nGet version two\r\n" << true
-            << "Get version two to upgrade to [2.0]";
+        QTest::newRow("same series") << "1.0c\r\nGet the new 1.0c\r\nGet version two\r\n"
+                                     << true << "Get the new 1.0c to download [1.0c]";
+        QTest::newRow("other series") << "2.0\r\nGet the new 1.0c\r\nGet version two\r\n"
+                                      << true << "Get version two to upgrade to [2.0]";
         QTest::newRow("one line without a break") << "2.0" << true << " to upgrade to []";
         QTest::newRow("line 2 without a break")
             << "1.0c\r\nrest of it" << true << "rest of it to download [1.0c]";
@@ -142,12 +140,16 @@ private slots:
     {
         QTest::addColumn<QString>("users");
         QTest::addColumn<QString>("expected"); // "-" for unchanged
-        QTest::newRow("own ads level 2") << "11111111111111:1\r\n20191108100410:1:2\r\n" << "2";
-        QTest::newRow("another team :1:2, ours :1")
-            << "11111111111111:1:2 20191108100410:1" << "1";
-        QTest::newRow("absent") << "11111111111111:1:2\r\n" << "-";
-        QTest::newRow("listed without level") << "20191108100410\r\n" << "-";
-        QTest::newRow("empty") << "" << "-";
+        QTest::newRow("own ads level 2") << "11111111111111:1\r\n20191108100410:1:2\r\n"
+                                         << "2";
+        QTest::newRow("another team :1:2, ours :1") << "11111111111111:1:2 20191108100410:1"
+                                                    << "1";
+        QTest::newRow("absent") << "11111111111111:1:2\r\n"
+                                << "-";
+        QTest::newRow("listed without level") << "20191108100410\r\n"
+                                              << "-";
+        QTest::newRow("empty") << ""
+                               << "-";
     }
     void usersFile()
     {
@@ -161,17 +163,22 @@ private slots:
     {
         // An empty code (an empty settings file line) is listed nowhere, even
         // though every text "contains" it: another team's level must not apply.
-        QVERIFY(!adModeFromUsersFile(QStringLiteral("11111111111111:1:2\r\n"), QString()).has_value());
+        QVERIFY(
+            !adModeFromUsersFile(QStringLiteral("11111111111111:1:2\r\n"), QString()).has_value());
     }
 
     void teamCodeCannotChangeThePath_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("url");
-        QTest::newRow("plain") << "20191108100410" << "http://h:1/webcast/20191108100410.txt";
-        QTest::newRow("slash and dots") << "../versions/x" << "http://h:1/webcast/..%2Fversions%2Fx.txt";
-        QTest::newRow("query and fragment") << "1?a=b#c" << "http://h:1/webcast/1%3Fa%3Db%23c.txt";
-        QTest::newRow("blanks") << " 123 " << "http://h:1/webcast/%20123%20.txt";
+        QTest::newRow("plain") << "20191108100410"
+                               << "http://h:1/webcast/20191108100410.txt";
+        QTest::newRow("slash and dots") << "../versions/x"
+                                        << "http://h:1/webcast/..%2Fversions%2Fx.txt";
+        QTest::newRow("query and fragment") << "1?a=b#c"
+                                            << "http://h:1/webcast/1%3Fa%3Db%23c.txt";
+        QTest::newRow("blanks") << " 123 "
+                                << "http://h:1/webcast/%20123%20.txt";
     }
     void teamCodeCannotChangeThePath()
     {
@@ -245,7 +252,8 @@ private slots:
         QVERIFY(loadPictureFile(path).isNull());
         const qint64 grown = peakRssKiB() - before;
         if (before > 0)
-            QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
+            QVERIFY2(grown < 16 * 1024,
+                     qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
     }
 };
 

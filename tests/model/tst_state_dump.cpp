@@ -2,9 +2,9 @@
 #include "model/window_state.h"
 #include "support/state_dump_reader.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,10 +62,10 @@ private slots:
         const QJsonObject controls = dumpState(state).value(u"controls"_s).toObject();
         QCOMPARE(controls.size(), kControlCount);
         // Names as the window spells them, a sample over every band and kind.
-        for (const char *name : {"Picture3", "lblScoreboard(1)", "Shape1", "lblName(10)",
-                                 "lblFoul(9)", "Picture2", "imgBall", "HScroll1", "cmdPlay(6)",
-                                 "lblCareerStats(2)", "Line1", "pctOptions(4)", "txtRunsGiven(28)",
-                                 "Label2(20)", "Photo", "Command1", "GridEvents(2)", "Timer2"})
+        for (const char *name :
+             {"Picture3", "lblScoreboard(1)", "Shape1", "lblName(10)", "lblFoul(9)", "Picture2",
+              "imgBall", "HScroll1", "cmdPlay(6)", "lblCareerStats(2)", "Line1", "pctOptions(4)",
+              "txtRunsGiven(28)", "Label2(20)", "Photo", "Command1", "GridEvents(2)", "Timer2"})
             QVERIFY2(controls.contains(QLatin1String(name)), name);
     }
 
@@ -128,8 +128,9 @@ private slots:
         state.statHome().setFixedColumns(1);
 
         const QJsonObject tables = dumpState(state).value(u"tables"_s).toObject();
-        QCOMPARE(tables.keys(), QStringList({u"GridEvents(0)"_s, u"GridEvents(1)"_s, u"GridEvents(2)"_s,
-                                             u"StatGrid(0)"_s, u"StatGrid(1)"_s}));
+        QCOMPARE(tables.keys(),
+                 QStringList({u"GridEvents(0)"_s, u"GridEvents(1)"_s, u"GridEvents(2)"_s,
+                              u"StatGrid(0)"_s, u"StatGrid(1)"_s}));
         const test::StateDump dump = readBack(state);
         const test::DumpedTable &events = dump.table(TableId::EventLog);
         QCOMPARE(events.rows, 3);

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the playback tests: small event logs.
-#include "support/fakes.h"
 #include "model/window_state.h"
+#include "support/fakes.h"
 
 #include <QStringList>
 #include <QtGlobal>
@@ -23,8 +23,8 @@ inline QString eventRow(const QString &team, const QString &player, const QStrin
         u'\t');
 }
 
-inline const QString kLogHeader = QStringLiteral(
-    "Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
+inline const QString kLogHeader =
+    QStringLiteral("Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo");
 
 // The header row and the rows as rows 1..N of the event log; the side
 // lists keep only their header row.

@@ -17,8 +17,8 @@ using namespace Qt::StringLiterals;
 using namespace amb::test;
 
 namespace {
-const QRgb kRed = qRgb(200, 0, 0);     // ad1.bmp, 40 x 20 pixels
-const QRgb kBlue = qRgb(0, 0, 200);    // ad2.bmp, 60 x 30 pixels
+const QRgb kRed = qRgb(200, 0, 0);  // ad1.bmp, 40 x 20 pixels
+const QRgb kBlue = qRgb(0, 0, 200); // ad2.bmp, 60 x 30 pixels
 const QRgb kGreen = qRgb(0, 160, 0);
 
 void writeBmp(const QString &path, int width, int height, QRgb colour)
@@ -37,8 +37,8 @@ void writeHugeBmpHeader(const QString &path)
     out.setByteOrder(QDataStream::LittleEndian);
     out.writeRawData("BM", 2);
     out << quint32(2700000054u) << quint16(0) << quint16(0) << quint32(54);
-    out << quint32(40) << qint32(30000) << qint32(30000) << quint16(1) << quint16(24)
-        << quint32(0) << quint32(0) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    out << quint32(40) << qint32(30000) << qint32(30000) << quint16(1) << quint16(24) << quint32(0)
+        << quint32(0) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
     out.writeRawData("\0\0\0\0\0\0\0\0", 8);
 }
 
@@ -93,9 +93,9 @@ private slots:
         for (int i = 0; i <= 28; ++i)
             s.setText(ctl::txtRunsGiven(i), u"7"_s);
         for (ControlId name : {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
-                                   ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
-                                   ctl::Label14_3, ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
-                                   ctl::lblBonusText_1, ctl::lblRunsScored})
+                               ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
+                               ctl::Label14_3, ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
+                               ctl::lblBonusText_1, ctl::lblRunsScored})
             s.setText(name, u"9"_s);
         s.setText(ctl::lblEventNo, u"40-40"_s);
         s.setText(ctl::lblTime, u"1:23"_s);
@@ -130,12 +130,12 @@ private slots:
             QCOMPARE(s.text(ctl::lblFoul(k)), QString());
             QCOMPARE(s.text(ctl::lblPts(k)), QString());
         }
-        for (ControlId name : {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
-                                   ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
-                                   ctl::Label14_3})
+        for (ControlId name :
+             {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
+              ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2, ctl::Label14_3})
             QCOMPARE(s.text(name), u"0"_s);
         for (ControlId name : {ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
-                                   ctl::lblBonusText_1, ctl::lblRunsScored})
+                               ctl::lblBonusText_1, ctl::lblRunsScored})
             QCOMPARE(s.text(name), QString());
         QCOMPARE(s.text(ctl::lblTime), u"0:0"_s);
         QCOMPARE(s.text(ctl::Label14_4), u"1"_s);
@@ -171,7 +171,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("periods");
         QTest::addColumn<QRgb>("colour");
-        QTest::addColumn<int>("width");  // twips
+        QTest::addColumn<int>("width"); // twips
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("left");
 

@@ -26,8 +26,8 @@ QStringList slotTexts(const WindowState &state, int first)
 struct Engine {
     WindowState state;
     FakeClock clock;
-    QStringList courtShotCodes;   // ShotCode each time the court view was asked to draw
-    QStringList courtHeaders;     // the event header at that moment
+    QStringList courtShotCodes; // ShotCode each time the court view was asked to draw
+    QStringList courtHeaders;   // the event header at that moment
     PlaybackEngine engine{state, clock, [this]() -> QCoro::Task<> {
                               courtShotCodes << state.shotCode();
                               courtHeaders << state.text(ctl::Label1_0);
@@ -65,7 +65,8 @@ private slots:
             rows << eventRow(u"V"_s, QStringLiteral("Visitor %1").arg(i), u"Start"_s);
         for (int i = 1; i <= 5; ++i)
             rows << eventRow(u"H"_s, QStringLiteral("Home %1").arg(i), u"Start"_s);
-        rows << eventRow(u"H"_s, u"Home 1"_s, u"Jump Ball Won"_s) << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);
+        rows << eventRow(u"H"_s, u"Home 1"_s, u"Jump Ball Won"_s)
+             << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);
         Engine e(rows);
         e.state.setPlayPosition(u"1"_s);
 
@@ -73,16 +74,16 @@ private slots:
 
         QCOMPARE(slotTexts(e.state, 1),
                  (QStringList{u"Home 1"_s, u"Home 2"_s, u"Home 3"_s, u"Home 4"_s, u"Home 5"_s}));
-        QCOMPARE(slotTexts(e.state, 6),
-                 (QStringList{u"Visitor 1"_s, u"Visitor 2"_s, u"Visitor 3"_s, u"Visitor 4"_s, u"Visitor 5"_s}));
+        QCOMPARE(slotTexts(e.state, 6), (QStringList{u"Visitor 1"_s, u"Visitor 2"_s, u"Visitor 3"_s,
+                                                     u"Visitor 4"_s, u"Visitor 5"_s}));
         // The burst ends with the first row that is not "Start", shown in the same tick.
         QCOMPARE(e.state.playPosition(), u"12"_s);
         QCOMPARE(e.state.text(ctl::lblEventNo), u"11-12"_s);
         QCOMPARE(e.state.text(ctl::Label1_0), u"Home 1 Jump Ball Won"_s);
         QCOMPARE(e.state.liveIndicator(), u"Rec"_s);
-        QCOMPARE(e.state.eventsLeft().rowCount(), 7);  // five home starters + jump ball
+        QCOMPARE(e.state.eventsLeft().rowCount(), 7); // five home starters + jump ball
         QCOMPARE(e.state.eventsRight().rowCount(), 6);
-        QCOMPARE(e.state.eventsLeft().topRow(), 3);    // row count - 4
+        QCOMPARE(e.state.eventsLeft().topRow(), 3); // row count - 4
         QCOMPARE(e.state.eventsLeft().cell(6, 4), u"Jump Ball Won"_s);
         QCOMPARE(e.state.eventsLeft().cell(6, 9), QString()); // seven columns only
         QCOMPARE(e.state.table(TableId::EventLog).currentRow(), 11);
@@ -106,21 +107,26 @@ private slots:
         const QStringList five{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
         QTest::newRow("sub out then in takes the slot")
             << "Home" << five
-            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s), eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
+            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s),
+                           eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
             << QStringList{u"A"_s, u"B"_s, u"F"_s, u"D"_s, u"E"_s} << QString();
         QTest::newRow("earlier empty slot wins")
             << "Home" << QStringList{u"A"_s, u""_s, u"C"_s, u"D"_s, u"E"_s}
-            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s), eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
+            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s),
+                           eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
             << QStringList{u"A"_s, u"F"_s, u"C"_s, u"D"_s, u"E"_s} << QString();
         QTest::newRow("earlier Name slot wins")
             << "Home" << QStringList{u"Name"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}
-            << QStringList{eventRow(u"H"_s, u"D"_s, u"Sub Out"_s), eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
+            << QStringList{eventRow(u"H"_s, u"D"_s, u"Sub Out"_s),
+                           eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
             << QStringList{u"F"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s} << QString();
         QTest::newRow("sub in with five filled slots")
-            << "Home" << five << QStringList{eventRow(u"H"_s, u"F"_s, u"Sub In"_s)} << five << QString();
+            << "Home" << five << QStringList{eventRow(u"H"_s, u"F"_s, u"Sub In"_s)} << five
+            << QString();
         QTest::newRow("sub out not directly before")
             << "Home" << five
-            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s), eventRow(u"V"_s, u"Q"_s, u"Foul"_s),
+            << QStringList{eventRow(u"H"_s, u"C"_s, u"Sub Out"_s),
+                           eventRow(u"V"_s, u"Q"_s, u"Foul"_s),
                            eventRow(u"H"_s, u"F"_s, u"Sub In"_s)}
             << five << QString();
         QTest::newRow("sub out alone remembers the player")
@@ -128,7 +134,8 @@ private slots:
             << u"C"_s;
         QTest::newRow("visitor header takes V rows left")
             << "Visitor" << five
-            << QStringList{eventRow(u"V"_s, u"B"_s, u"Sub Out"_s), eventRow(u"V"_s, u"G"_s, u"Sub In"_s)}
+            << QStringList{eventRow(u"V"_s, u"B"_s, u"Sub Out"_s),
+                           eventRow(u"V"_s, u"G"_s, u"Sub In"_s)}
             << QStringList{u"A"_s, u"G"_s, u"C"_s, u"D"_s, u"E"_s} << QString();
     }
     void onCourtNames()
@@ -162,12 +169,41 @@ private slots:
         QTest::addColumn<QString>("shownSecond");
         QTest::addColumn<QString>("shownPeriod");
 
-        QTest::newRow("new values") << "15" << "12" << "3" << "15" << "12" << "3";
-        QTest::newRow("zero keeps") << "0" << "0" << "0" << "10" << "11" << "2";
-        QTest::newRow("empty keeps") << "" << "" << "" << "10" << "11" << "2";
-        QTest::newRow("no number keeps") << "abc" << "-" << "OT" << "10" << "11" << "2";
-        QTest::newRow("negative keeps") << "-4" << "12" << "-1" << "10" << "12" << "2";
-        QTest::newRow("cell text as written") << " 15" << "12pts" << "4th" << " 15" << "12pts"
+        QTest::newRow("new values") << "15"
+                                    << "12"
+                                    << "3"
+                                    << "15"
+                                    << "12"
+                                    << "3";
+        QTest::newRow("zero keeps") << "0"
+                                    << "0"
+                                    << "0"
+                                    << "10"
+                                    << "11"
+                                    << "2";
+        QTest::newRow("empty keeps") << ""
+                                     << ""
+                                     << ""
+                                     << "10"
+                                     << "11"
+                                     << "2";
+        QTest::newRow("no number keeps") << "abc"
+                                         << "-"
+                                         << "OT"
+                                         << "10"
+                                         << "11"
+                                         << "2";
+        QTest::newRow("negative keeps") << "-4"
+                                        << "12"
+                                        << "-1"
+                                        << "10"
+                                        << "12"
+                                        << "2";
+        QTest::newRow("cell text as written") << " 15"
+                                              << "12pts"
+                                              << "4th"
+                                              << " 15"
+                                              << "12pts"
                                               << "4th";
     }
     void scoresAndPeriod()
@@ -201,16 +237,26 @@ private slots:
         QTest::addColumn<bool>("liveLayout");
 
         // Log of 5 rows.
-        QTest::newRow("0") << "0" << "1" << false;
-        QTest::newRow("empty") << "" << "1" << false;
-        QTest::newRow("blank") << "  " << "1" << false;
-        QTest::newRow("not a number") << "abc" << "1" << false;
-        QTest::newRow("number then text") << "3x" << "4" << false;
-        QTest::newRow("negative") << "-3" << "1" << false;
-        QTest::newRow("below one") << "0.4" << "1" << false;
-        QTest::newRow("past the last row") << "7" << "7" << true;
-        QTest::newRow("beyond 16 bits") << "40000" << "40000" << true;
-        QTest::newRow("not a number beyond 16 bits") << "32767x" << "32767x" << false;
+        QTest::newRow("0") << "0"
+                           << "1" << false;
+        QTest::newRow("empty") << ""
+                               << "1" << false;
+        QTest::newRow("blank") << "  "
+                               << "1" << false;
+        QTest::newRow("not a number") << "abc"
+                                      << "1" << false;
+        QTest::newRow("number then text") << "3x"
+                                          << "4" << false;
+        QTest::newRow("negative") << "-3"
+                                  << "1" << false;
+        QTest::newRow("below one") << "0.4"
+                                   << "1" << false;
+        QTest::newRow("past the last row") << "7"
+                                           << "7" << true;
+        QTest::newRow("beyond 16 bits") << "40000"
+                                        << "40000" << true;
+        QTest::newRow("not a number beyond 16 bits") << "32767x"
+                                                     << "32767x" << false;
     }
     void positionBeforeOrPastTheRows()
     {
@@ -279,15 +325,15 @@ private slots:
     void jumpToLive_data()
     {
         QTest::addColumn<int>("currentRow");
-        QTest::addColumn<QStringList>("leftPlayers");   // rows now in the left (home) list
+        QTest::addColumn<QStringList>("leftPlayers"); // rows now in the left (home) list
         QTest::addColumn<QStringList>("rightPlayers");
 
         // Ten rows, odd ones home. Rows r..8 are copied, then row 10 is shown.
         QTest::newRow("row count - 3") << 9 << QStringList{} << QStringList{u"P10"_s};
         QTest::newRow("at the end") << 10 << QStringList{} << QStringList{u"P10"_s};
         QTest::newRow("from row 8") << 8 << QStringList{} << QStringList{u"P8"_s, u"P10"_s};
-        QTest::newRow("from row 5") << 5 << QStringList{u"P5"_s, u"P7"_s}
-                                    << QStringList{u"P6"_s, u"P8"_s, u"P10"_s};
+        QTest::newRow("from row 5")
+            << 5 << QStringList{u"P5"_s, u"P7"_s} << QStringList{u"P6"_s, u"P8"_s, u"P10"_s};
         QTest::newRow("header row copies from row 1")
             << 0 << QStringList{u"P1"_s, u"P3"_s, u"P5"_s, u"P7"_s}
             << QStringList{u"P2"_s, u"P4"_s, u"P6"_s, u"P8"_s, u"P10"_s};
@@ -376,16 +422,26 @@ private slots:
         QTest::addColumn<QString>("team");
         QTest::addColumn<bool>("left");
 
-        QTest::newRow("Home, H") << "Home" << "H" << true;
-        QTest::newRow("Home, V") << "Home" << "V" << false;
-        QTest::newRow("Home, X") << "Home" << "X" << false;
-        QTest::newRow("Home, lower h") << "Home" << "h" << false;
-        QTest::newRow("Home, blank H") << "Home" << " H" << false;
-        QTest::newRow("Home, empty") << "Home" << "" << false;
-        QTest::newRow("Home, HV uses first letter") << "Home" << "HV" << true;
-        QTest::newRow("Visitor, V") << "Visitor" << "V" << true;
-        QTest::newRow("Visitor, H") << "Visitor" << "H" << false;
-        QTest::newRow("design header, H") << "Player" << "H" << false;
+        QTest::newRow("Home, H") << "Home"
+                                 << "H" << true;
+        QTest::newRow("Home, V") << "Home"
+                                 << "V" << false;
+        QTest::newRow("Home, X") << "Home"
+                                 << "X" << false;
+        QTest::newRow("Home, lower h") << "Home"
+                                       << "h" << false;
+        QTest::newRow("Home, blank H") << "Home"
+                                       << " H" << false;
+        QTest::newRow("Home, empty") << "Home"
+                                     << "" << false;
+        QTest::newRow("Home, HV uses first letter") << "Home"
+                                                    << "HV" << true;
+        QTest::newRow("Visitor, V") << "Visitor"
+                                    << "V" << true;
+        QTest::newRow("Visitor, H") << "Visitor"
+                                    << "H" << false;
+        QTest::newRow("design header, H") << "Player"
+                                          << "H" << false;
     }
     void sideOfARow()
     {
@@ -409,10 +465,15 @@ private slots:
         QTest::addColumn<QString>("header");
         QTest::addColumn<int>("courtDrawn");
 
-        QTest::newRow("made") << "Made 2pt Jumper" << "x2100,1400" << "Made 2pt Jumper" << 1;
-        QTest::newRow("made free throw") << "Made Free Throw" << "x2100,1400"
+        QTest::newRow("made") << "Made 2pt Jumper"
+                              << "x2100,1400"
+                              << "Made 2pt Jumper" << 1;
+        QTest::newRow("made free throw") << "Made Free Throw"
+                                         << "x2100,1400"
                                          << "Made Free Throw" << 1;
-        QTest::newRow("other") << "Def Rebound" << "2100,1400" << "Jo Def Rebound" << 0;
+        QTest::newRow("other") << "Def Rebound"
+                               << "2100,1400"
+                               << "Jo Def Rebound" << 0;
     }
     void shotPresentation()
     {
@@ -420,8 +481,9 @@ private slots:
         QFETCH(QString, shotCode);
         QFETCH(QString, header);
         QFETCH(int, courtDrawn);
-        Engine e({eventRow(u"H"_s, u"Jo"_s, event, u"1"_s, u"9:00"_s, u"2"_s, u"0"_s, u"2100,1400"_s),
-                  eventRow(u"V"_s, u"Al"_s, u"Foul"_s)});
+        Engine e(
+            {eventRow(u"H"_s, u"Jo"_s, event, u"1"_s, u"9:00"_s, u"2"_s, u"0"_s, u"2100,1400"_s),
+             eventRow(u"V"_s, u"Al"_s, u"Foul"_s)});
         e.state.setPlayPosition(u"1"_s);
         QVERIFY(e.tick());
 
@@ -441,7 +503,8 @@ private slots:
 
     void missedFreeThrowPausesOneSecond()
     {
-        Engine e({eventRow(u"V"_s, u"Kim"_s, u"Missed Free Throw"_s, u"2"_s, u"3:10"_s, u"0"_s, u"0"_s, u"0"_s),
+        Engine e({eventRow(u"V"_s, u"Kim"_s, u"Missed Free Throw"_s, u"2"_s, u"3:10"_s, u"0"_s,
+                           u"0"_s, u"0"_s),
                   eventRow(u"H"_s, u"Lee"_s, u"Def Rebound"_s)});
         e.state.setPlayPosition(u"1"_s);
         QCoro::Task<> t = e.engine.tick();
@@ -473,7 +536,8 @@ private slots:
 
     void tickWhileWaitingIsDropped()
     {
-        Engine e({eventRow(u"H"_s, u"Kim"_s, u"Missed 3pt Jumper"_s, u"1"_s, u"8:00"_s, u"0"_s, u"0"_s, u"500,900"_s),
+        Engine e({eventRow(u"H"_s, u"Kim"_s, u"Missed 3pt Jumper"_s, u"1"_s, u"8:00"_s, u"0"_s,
+                           u"0"_s, u"500,900"_s),
                   eventRow(u"V"_s, u"Lee"_s, u"Def Rebound"_s)});
         e.state.setPlayPosition(u"1"_s);
         QCoro::Task<> first = e.engine.tick();
@@ -500,9 +564,12 @@ private slots:
         QTest::addColumn<QString>("nextShown");
 
         // Six rows, the tick waits on row 5; a seventh row arrives meanwhile.
-        QTest::newRow("Go to Top leads to row 2") << int(Transport::GoToTop) << "2" << "2-7";
-        QTest::newRow("Go to Live leads to row 1") << int(Transport::GoToLive) << "1" << "1-7";
-        QTest::newRow("> leads to row 7") << int(Transport::StepForward) << "7" << "7-7";
+        QTest::newRow("Go to Top leads to row 2") << int(Transport::GoToTop) << "2"
+                                                  << "2-7";
+        QTest::newRow("Go to Live leads to row 1") << int(Transport::GoToLive) << "1"
+                                                   << "1-7";
+        QTest::newRow("> leads to row 7") << int(Transport::StepForward) << "7"
+                                          << "7-7";
     }
     void buttonDuringTheWait()
     {
@@ -510,7 +577,8 @@ private slots:
         QFETCH(QString, positionAfter);
         QFETCH(QString, nextShown);
         QStringList rows = plainRows(4);
-        rows << eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s, u"3"_s, u"1:00"_s, u"40"_s, u"38"_s, u"100,200"_s)
+        rows << eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s, u"3"_s, u"1:00"_s, u"40"_s, u"38"_s,
+                         u"100,200"_s)
              << eventRow(u"V"_s, u"Lee"_s, u"Def Rebound"_s);
         Engine e(rows);
         Transport transport(e.state);
@@ -521,7 +589,8 @@ private slots:
         transport.click(button);
         // The poller appends a row meanwhile and makes it current.
         GameTable &log = e.state.eventLog();
-        log.pasteLine(log.appendRow(), eventRow(u"V"_s, u"Max"_s, u"Turnover"_s, u"4"_s, u"0:30"_s, u"99"_s, u"98"_s));
+        log.pasteLine(log.appendRow(), eventRow(u"V"_s, u"Max"_s, u"Turnover"_s, u"4"_s, u"0:30"_s,
+                                                u"99"_s, u"98"_s));
         log.setCurrentRow(log.rowCount() - 1);
         e.clock.advance(1000ms);
         QVERIFY(t.isReady());
@@ -542,7 +611,8 @@ private slots:
     {
         WindowState state;
         FakeClock clock;
-        loadLog(state, {eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s), eventRow(u"V"_s, u"Lee"_s, u"Foul"_s)});
+        loadLog(state, {eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s),
+                        eventRow(u"V"_s, u"Lee"_s, u"Foul"_s)});
         state.setPlayPosition(u"1"_s);
         auto engine = std::make_unique<PlaybackEngine>(state, clock);
         QCoro::Task<> t = engine->tick();

@@ -132,33 +132,37 @@ private slots:
         QTest::newRow("nine Speed clicks reach speed 10")
             << tenSpeeds.mid(1)
             << Expectations{{u"StepDelay"_s, u"1000"_s}, {u"cmdPlay(6)"_s, u"Speed: 10"_s}};
-        QTest::newRow("Speed leaves the seconds")
-            << QStringList{u"click 6"_s, u"click 6"_s}
-            << Expectations{{u"StepDelay"_s, u"8000"_s}, {u"cmdPlay(6)"_s, u"Speed: 3"_s},
-                            {u"lblTimeIndicator"_s, u"10"_s}};
+        QTest::newRow("Speed leaves the seconds") << QStringList{u"click 6"_s, u"click 6"_s}
+                                                  << Expectations{{u"StepDelay"_s, u"8000"_s},
+                                                                  {u"cmdPlay(6)"_s, u"Speed: 3"_s},
+                                                                  {u"lblTimeIndicator"_s, u"10"_s}};
 
         QTest::newRow("spinner left arrow at 1 second")
             << QStringList{u"seconds 1"_s, u"hscroll -1"_s}
-            << Expectations{{u"lblTimeIndicator"_s, u"1"_s}, {u"StepDelay"_s, u"1000"_s},
+            << Expectations{{u"lblTimeIndicator"_s, u"1"_s},
+                            {u"StepDelay"_s, u"1000"_s},
                             {u"lblTimeIndicator.visible"_s, u"shown"_s}};
         QTest::newRow("spinner right arrow")
             << QStringList{u"hscroll 1"_s}
             << Expectations{{u"lblTimeIndicator"_s, u"11"_s}, {u"StepDelay"_s, u"11000"_s}};
         QTest::newRow("spinner value 0 recomputes the delay")
             << QStringList{u"click 6"_s, u"click 6"_s, u"hscroll 0"_s}
-            << Expectations{{u"lblTimeIndicator"_s, u"10"_s}, {u"StepDelay"_s, u"10000"_s},
+            << Expectations{{u"lblTimeIndicator"_s, u"10"_s},
+                            {u"StepDelay"_s, u"10000"_s},
                             {u"cmdPlay(6)"_s, u"Speed: 3"_s}};
         QTest::newRow("spinner at 15 then Speed")
-            << QStringList{u"hscroll 1"_s, u"hscroll 1"_s, u"hscroll 1"_s, u"hscroll 1"_s, u"hscroll 1"_s,
-                           u"click 6"_s}
-            << Expectations{{u"lblTimeIndicator"_s, u"15"_s}, {u"StepDelay"_s, u"14000"_s},
+            << QStringList{u"hscroll 1"_s, u"hscroll 1"_s, u"hscroll 1"_s,
+                           u"hscroll 1"_s, u"hscroll 1"_s, u"click 6"_s}
+            << Expectations{{u"lblTimeIndicator"_s, u"15"_s},
+                            {u"StepDelay"_s, u"14000"_s},
                             {u"cmdPlay(6)"_s, u"Speed:-3"_s}};
         QTest::newRow("spinner left arrow from 2")
             << QStringList{u"seconds 2"_s, u"hscroll -1"_s}
             << Expectations{{u"lblTimeIndicator"_s, u"1"_s}, {u"StepDelay"_s, u"1000"_s}};
         QTest::newRow("VScroll upper arrow adds a second")
             << QStringList{u"vscroll -1"_s}
-            << Expectations{{u"lblTimeIndicator"_s, u"11"_s}, {u"StepDelay"_s, u"11000"_s},
+            << Expectations{{u"lblTimeIndicator"_s, u"11"_s},
+                            {u"StepDelay"_s, u"11000"_s},
                             {u"lblTimeIndicator.visible"_s, u"shown"_s}};
         QTest::newRow("VScroll lower arrow never below 1")
             << QStringList{u"seconds 1"_s, u"vscroll 1"_s}
@@ -166,14 +170,16 @@ private slots:
 
         QTest::newRow("Play")
             << QStringList{u"click 0"_s}
-            << Expectations{{u"Timer2"_s, u"on"_s}, {u"Image1(0).visible"_s, u"hidden"_s},
+            << Expectations{{u"Timer2"_s, u"on"_s},
+                            {u"Image1(0).visible"_s, u"hidden"_s},
                             {u"Image1(1).visible"_s, u"shown"_s},
-                            {u"lblStatus"_s, u"Playing recorded events, Press [LIVE] to move to live events"_s},
+                            {u"lblStatus"_s,
+                             u"Playing recorded events, Press [LIVE] to move to live events"_s},
                             {u"PlayPosition"_s, u"7"_s}};
-        QTest::newRow("Pause")
-            << QStringList{u"click 0"_s, u"click 1"_s}
-            << Expectations{{u"Timer2"_s, u"off"_s}, {u"Image1(0).visible"_s, u"shown"_s},
-                            {u"Image1(1).visible"_s, u"hidden"_s}};
+        QTest::newRow("Pause") << QStringList{u"click 0"_s, u"click 1"_s}
+                               << Expectations{{u"Timer2"_s, u"off"_s},
+                                               {u"Image1(0).visible"_s, u"shown"_s},
+                                               {u"Image1(1).visible"_s, u"hidden"_s}};
         QTest::newRow("play picture plays, pause picture pauses")
             << QStringList{u"picture 0"_s}
             << Expectations{{u"Timer2"_s, u"on"_s}, {u"Image1(1).visible"_s, u"shown"_s}};
@@ -181,69 +187,98 @@ private slots:
             << QStringList{u"picture 0"_s, u"picture 1"_s}
             << Expectations{{u"Timer2"_s, u"off"_s}, {u"Image1(0).visible"_s, u"shown"_s}};
 
-        const Expectations courtTextsRow7{{u"lblPlayer"_s, u"P7"_s}, {u"lblPlayer.visible"_s, u"hidden"_s},
-                                          {u"Label1(0)"_s, u"P7"_s}, {u"lblEvent"_s, u"E7"_s},
+        const Expectations courtTextsRow7{{u"lblPlayer"_s, u"P7"_s},
+                                          {u"lblPlayer.visible"_s, u"hidden"_s},
+                                          {u"Label1(0)"_s, u"P7"_s},
+                                          {u"lblEvent"_s, u"E7"_s},
                                           {u"lblEvent.visible"_s, u"shown"_s}};
-        Expectations top{{u"PlayPosition"_s, u"1"_s}, {u"lblEventNo"_s, u"1-11"_s},
-                         {u"GridEvents(0).rows"_s, u"1"_s}, {u"GridEvents(1).rows"_s, u"1"_s},
+        Expectations top{{u"PlayPosition"_s, u"1"_s},
+                         {u"lblEventNo"_s, u"1-11"_s},
+                         {u"GridEvents(0).rows"_s, u"1"_s},
+                         {u"GridEvents(1).rows"_s, u"1"_s},
                          {u"lblLive"_s, u"Rec"_s},
                          {u"lblStatus"_s, u"Playing recorded events from the start, Press [LIVE] "
-                                         "to move to live events"_s},
-                         {u"lblScoreboard(0)"_s, u"0"_s}, {u"lblScoreboard(1)"_s, u"0"_s},
-                         {u"Label14(4)"_s, u"1"_s}, {u"Timer2"_s, u"off"_s},
-                         {u"Image1(0).visible"_s, u"shown"_s}, {u"currentRow"_s, u"7"_s},
+                                          "to move to live events"_s},
+                         {u"lblScoreboard(0)"_s, u"0"_s},
+                         {u"lblScoreboard(1)"_s, u"0"_s},
+                         {u"Label14(4)"_s, u"1"_s},
+                         {u"Timer2"_s, u"off"_s},
+                         {u"Image1(0).visible"_s, u"shown"_s},
+                         {u"currentRow"_s, u"7"_s},
                          // recorded player-panel layout
-                         {u"lblName(1)"_s, u"Name"_s}, {u"lblName(1).left"_s, u"60"_s},
-                         {u"lblName(1).width"_s, u"4680"_s}, {u"lblName(10)"_s, u"Name"_s},
-                         {u"lblName(10).width"_s, u"4680"_s}, {u"Label1(2).left"_s, u"60"_s},
-                         {u"Label1(2).width"_s, u"4680"_s}, {u"Label1(3).width"_s, u"4680"_s},
-                         {u"Label1(1).visible"_s, u"hidden"_s}, {u"Label1(6).visible"_s, u"hidden"_s},
+                         {u"lblName(1)"_s, u"Name"_s},
+                         {u"lblName(1).left"_s, u"60"_s},
+                         {u"lblName(1).width"_s, u"4680"_s},
+                         {u"lblName(10)"_s, u"Name"_s},
+                         {u"lblName(10).width"_s, u"4680"_s},
+                         {u"Label1(2).left"_s, u"60"_s},
+                         {u"Label1(2).width"_s, u"4680"_s},
+                         {u"Label1(3).width"_s, u"4680"_s},
+                         {u"Label1(1).visible"_s, u"hidden"_s},
+                         {u"Label1(6).visible"_s, u"hidden"_s},
                          {u"lblPts(0).visible"_s, u"shown"_s}};
         top += courtTextsRow7;
         QTest::newRow("Go to Top while paused") << QStringList{u"click 5"_s} << top;
         QTest::newRow("Go to Top, Play, first tick shows row 1")
             << QStringList{u"click 5"_s, u"click 0"_s, u"tick"_s}
-            << Expectations{{u"lblEventNo"_s, u"1-10"_s}, {u"Label1(0)"_s, u"P1 E1"_s},
-                            {u"PlayPosition"_s, u"2"_s}, {u"Timer2"_s, u"on"_s}, {u"lblLive"_s, u"Rec"_s}};
+            << Expectations{{u"lblEventNo"_s, u"1-10"_s},
+                            {u"Label1(0)"_s, u"P1 E1"_s},
+                            {u"PlayPosition"_s, u"2"_s},
+                            {u"Timer2"_s, u"on"_s},
+                            {u"lblLive"_s, u"Rec"_s}};
 
-        QTest::newRow("Go to Live")
-            << QStringList{u"click 5"_s, u"click 2"_s}
-            << Expectations{{u"PlayPosition"_s, u"Live"_s}, {u"lblEventNo"_s, u"Live-11"_s},
-                            {u"lblStatus"_s, u"Now showing live events"_s}, {u"Timer2"_s, u"on"_s},
-                            {u"Image1(0).visible"_s, u"hidden"_s}, {u"Image1(1).visible"_s, u"shown"_s}};
-        QTest::newRow("Go to Live, next tick")
-            << QStringList{u"click 5"_s, u"click 2"_s, u"tick"_s}
-            << Expectations{{u"lblEventNo"_s, u"10-10"_s}, {u"lblLive"_s, u"Live"_s},
-                            {u"PlayPosition"_s, u"11"_s}};
+        QTest::newRow("Go to Live") << QStringList{u"click 5"_s, u"click 2"_s}
+                                    << Expectations{{u"PlayPosition"_s, u"Live"_s},
+                                                    {u"lblEventNo"_s, u"Live-11"_s},
+                                                    {u"lblStatus"_s, u"Now showing live events"_s},
+                                                    {u"Timer2"_s, u"on"_s},
+                                                    {u"Image1(0).visible"_s, u"hidden"_s},
+                                                    {u"Image1(1).visible"_s, u"shown"_s}};
+        QTest::newRow("Go to Live, next tick") << QStringList{u"click 5"_s, u"click 2"_s, u"tick"_s}
+                                               << Expectations{{u"lblEventNo"_s, u"10-10"_s},
+                                                               {u"lblLive"_s, u"Live"_s},
+                                                               {u"PlayPosition"_s, u"11"_s}};
 
-        Expectations forward{{u"currentRow"_s, u"8"_s}, {u"PlayPosition"_s, u"8"_s}, {u"lblEventNo"_s, u"8-11"_s},
-                             {u"lblPlayer"_s, u"P8"_s}, {u"lblPlayer.visible"_s, u"hidden"_s},
-                             {u"Label1(0)"_s, u"P8"_s}, {u"lblEvent"_s, u"E8"_s},
-                             {u"lblEvent.visible"_s, u"shown"_s}, {u"Timer2"_s, u"off"_s}};
+        Expectations forward{{u"currentRow"_s, u"8"_s},
+                             {u"PlayPosition"_s, u"8"_s},
+                             {u"lblEventNo"_s, u"8-11"_s},
+                             {u"lblPlayer"_s, u"P8"_s},
+                             {u"lblPlayer.visible"_s, u"hidden"_s},
+                             {u"Label1(0)"_s, u"P8"_s},
+                             {u"lblEvent"_s, u"E8"_s},
+                             {u"lblEvent.visible"_s, u"shown"_s},
+                             {u"Timer2"_s, u"off"_s}};
         QTest::newRow("> from row 7") << QStringList{u"click 4"_s} << forward;
         QTest::newRow("> from row 7, next tick shows row 8")
             << QStringList{u"click 4"_s, u"tick"_s}
-            << Expectations{{u"lblEventNo"_s, u"8-10"_s}, {u"Label1(0)"_s, u"P8 E8"_s},
+            << Expectations{{u"lblEventNo"_s, u"8-10"_s},
+                            {u"Label1(0)"_s, u"P8 E8"_s},
                             {u"PlayPosition"_s, u"9"_s}};
-        QTest::newRow("< from row 7")
-            << QStringList{u"click 3"_s}
-            << Expectations{{u"currentRow"_s, u"6"_s}, {u"PlayPosition"_s, u"6"_s}, {u"lblEventNo"_s, u"6-11"_s},
-                            {u"Label1(0)"_s, u"P6"_s}};
+        QTest::newRow("< from row 7") << QStringList{u"click 3"_s}
+                                      << Expectations{{u"currentRow"_s, u"6"_s},
+                                                      {u"PlayPosition"_s, u"6"_s},
+                                                      {u"lblEventNo"_s, u"6-11"_s},
+                                                      {u"Label1(0)"_s, u"P6"_s}};
         QTest::newRow("< at the first event row stays there")
             << QStringList{u"row 1"_s, u"click 3"_s}
-            << Expectations{{u"currentRow"_s, u"1"_s}, {u"PlayPosition"_s, u"1"_s}, {u"lblEventNo"_s, u"1-11"_s},
+            << Expectations{{u"currentRow"_s, u"1"_s},
+                            {u"PlayPosition"_s, u"1"_s},
+                            {u"lblEventNo"_s, u"1-11"_s},
                             {u"lblEvent"_s, u"E1"_s}};
         QTest::newRow("< on the header row goes to the first event")
             << QStringList{u"row 0"_s, u"click 3"_s}
             << Expectations{{u"currentRow"_s, u"1"_s}, {u"PlayPosition"_s, u"1"_s}};
         QTest::newRow("> at the last row stays there")
             << QStringList{u"row 10"_s, u"click 4"_s}
-            << Expectations{{u"currentRow"_s, u"10"_s}, {u"PlayPosition"_s, u"10"_s},
-                            {u"lblEventNo"_s, u"10-11"_s}, {u"lblEvent"_s, u"E10"_s}};
+            << Expectations{{u"currentRow"_s, u"10"_s},
+                            {u"PlayPosition"_s, u"10"_s},
+                            {u"lblEventNo"_s, u"10-11"_s},
+                            {u"lblEvent"_s, u"E10"_s}};
 
         QTest::newRow("court texts after Speed")
             << QStringList{u"row 3"_s, u"click 6"_s}
-            << Expectations{{u"lblPlayer"_s, u"P3"_s}, {u"lblEvent"_s, u"E3"_s}, {u"Label1(0)"_s, u"P3"_s}};
+            << Expectations{
+                   {u"lblPlayer"_s, u"P3"_s}, {u"lblEvent"_s, u"E3"_s}, {u"Label1(0)"_s, u"P3"_s}};
     }
     void actions()
     {
@@ -253,9 +288,10 @@ private slots:
         for (const QString &action : actions)
             bar.run(action);
         for (const auto &[key, value] : expected)
-            QVERIFY2(bar.item(key) == value,
-                     qPrintable(QStringLiteral("%1: \"%2\", expected \"%3\"")
-                                    .arg(key, bar.item(key), value)));
+            QVERIFY2(
+                bar.item(key) == value,
+                qPrintable(
+                    QStringLiteral("%1: \"%2\", expected \"%3\"").arg(key, bar.item(key), value)));
     }
 
     void stepsOnAnEmptyLog()

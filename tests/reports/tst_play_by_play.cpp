@@ -43,30 +43,30 @@ QString line(const QString &text)
 QString top(const QString &first = QStringLiteral("Fort Wayne"),
             const QString &second = QStringLiteral("Lakeland"))
 {
-    return line(QStringLiteral("Play-by-Play")) + line(second + QStringLiteral(" vs ") + first) +
-           line({});
+    return line(QStringLiteral("Play-by-Play")) + line(second + QStringLiteral(" vs ") + first)
+           + line({});
 }
 
 // Period heading, column heading and rule; home name padded to 35.
 QString headings(int period, const QString &home = QStringLiteral("Fort Wayne"),
                  const QString &visitor = QStringLiteral("Lakeland"))
 {
-    return line(QStringLiteral("Period:%1 Play-by-Play").arg(period)) +
-           line(QStringLiteral("HOME TEAM: ") + home.leftJustified(35, u' ', true) +
-                QStringLiteral("TIME   SCORE  MAR   VISITORS: ") + visitor) +
-           line(QString(82, u'-'));
+    return line(QStringLiteral("Period:%1 Play-by-Play").arg(period))
+           + line(QStringLiteral("HOME TEAM: ") + home.leftJustified(35, u' ', true)
+                  + QStringLiteral("TIME   SCORE  MAR   VISITORS: ") + visitor)
+           + line(QString(82, u'-'));
 }
 
 QString homeLine(const QString &description, const QString &timeScore)
 {
-    return line(description.leftJustified(46, u' ', true) +
-                timeScore.leftJustified(20, u' ', true));
+    return line(description.leftJustified(46, u' ', true)
+                + timeScore.leftJustified(20, u' ', true));
 }
 
 QString visitorLine(const QString &timeScore, const QString &description)
 {
-    return line(QString(46, u' ') + timeScore.leftJustified(20, u' ', true) +
-                description.leftJustified(36, u' ', true));
+    return line(QString(46, u' ') + timeScore.leftJustified(20, u' ', true)
+                + description.leftJustified(36, u' ', true));
 }
 
 // Records message boxes; each stays open until dismiss().
@@ -120,9 +120,10 @@ private slots:
                            ev(u"V"_s, u"Foul"_s, u"Law"_s, u"x1"_s, u"12:00"_s, u""_s, u""_s),
                            ev(u"V"_s, u"Foul"_s, u"Law"_s, u"1"_s, u"11:58"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + visitorLine(u"12:00       "_s, u"Jump Ball by Law"_s) +
-                   visitorLine(u"12:00"_s, u"Foul by Law"_s) + visitorLine(u"12:00"_s, u"Foul by Law"_s) +
-                   headings(1) + visitorLine(u"11:58"_s, u"Foul by Law"_s)
+            << top() + visitorLine(u"12:00       "_s, u"Jump Ball by Law"_s)
+                   + visitorLine(u"12:00"_s, u"Foul by Law"_s)
+                   + visitorLine(u"12:00"_s, u"Foul by Law"_s) + headings(1)
+                   + visitorLine(u"11:58"_s, u"Foul by Law"_s)
             << 100;
 
         QTest::newRow("periods 1, 2, 1 give three headings")
@@ -130,9 +131,9 @@ private slots:
                            ev(u"H"_s, u"Turnover"_s, u"Gant"_s, u"2"_s, u"1:00"_s, u""_s, u""_s),
                            ev(u"H"_s, u"Turnover"_s, u"Gant"_s, u"1"_s, u"1:00"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine(u"Turnover by Gant"_s, u" 1:00       "_s) + headings(2) +
-                   homeLine(u"Turnover by Gant"_s, u" 1:00       "_s) + headings(1) +
-                   homeLine(u"Turnover by Gant"_s, u" 1:00       "_s)
+            << top() + headings(1) + homeLine(u"Turnover by Gant"_s, u" 1:00       "_s)
+                   + headings(2) + homeLine(u"Turnover by Gant"_s, u" 1:00       "_s) + headings(1)
+                   + homeLine(u"Turnover by Gant"_s, u" 1:00       "_s)
             << 100;
 
         QTest::newRow("period cells by the number rule; halves round to even")
@@ -143,9 +144,10 @@ private slots:
                            ev(u"V"_s, u"Foul"_s, u"A"_s, u"2."_s, u""_s, u""_s, u""_s),
                            ev(u"V"_s, u"Foul"_s, u"A"_s, u"3.5"_s, u""_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(2) + visitorLine(u""_s, u"Foul by A"_s) + visitorLine(u""_s, u"Foul by A"_s) +
-                   visitorLine(u""_s, u"Foul by A"_s) + visitorLine(u""_s, u"Foul by A"_s) +
-                   visitorLine(u""_s, u"Foul by A"_s) + headings(4) + visitorLine(u""_s, u"Foul by A"_s)
+            << top() + headings(2) + visitorLine(u""_s, u"Foul by A"_s)
+                   + visitorLine(u""_s, u"Foul by A"_s) + visitorLine(u""_s, u"Foul by A"_s)
+                   + visitorLine(u""_s, u"Foul by A"_s) + visitorLine(u""_s, u"Foul by A"_s)
+                   + headings(4) + visitorLine(u""_s, u"Foul by A"_s)
             << 100;
 
         QTest::newRow("only an exact H is a home line")
@@ -155,39 +157,45 @@ private slots:
                            ev(u""_s, u"Steal"_s, u"D"_s, u"1"_s, u"5:00"_s, u""_s, u""_s),
                            ev(u"H"_s, u"Steal"_s, u"E"_s, u"1"_s, u"5:00"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + visitorLine(u" 5:00"_s, u"Steal by A"_s) +
-                   visitorLine(u" 5:00"_s, u"Steal by B"_s) + visitorLine(u" 5:00"_s, u"Steal by C"_s) +
-                   visitorLine(u" 5:00"_s, u"Steal by D"_s) + homeLine(u"Steal by E"_s, u" 5:00"_s)
+            << top() + headings(1) + visitorLine(u" 5:00"_s, u"Steal by A"_s)
+                   + visitorLine(u" 5:00"_s, u"Steal by B"_s)
+                   + visitorLine(u" 5:00"_s, u"Steal by C"_s)
+                   + visitorLine(u" 5:00"_s, u"Steal by D"_s)
+                   + homeLine(u"Steal by E"_s, u" 5:00"_s)
             << 100;
 
         QTest::newRow("Start rows: no line, but headings and tie count")
             << QStringList{ev(u"H"_s, u"Start"_s, u"Hicks"_s, u"1"_s, u"12:00"_s, u"0"_s, u"0"_s),
-                           ev(u"H"_s, u"Made 2pt Shot"_s, u"Hicks"_s, u"1"_s, u"11:40"_s, u"2"_s, u"0"_s),
-                           ev(u"V"_s, u"Made 2pt Shot"_s, u"Law"_s, u"1"_s, u"0:10"_s, u"2"_s, u"2"_s),
+                           ev(u"H"_s, u"Made 2pt Shot"_s, u"Hicks"_s, u"1"_s, u"11:40"_s, u"2"_s,
+                              u"0"_s),
+                           ev(u"V"_s, u"Made 2pt Shot"_s, u"Law"_s, u"1"_s, u"0:10"_s, u"2"_s,
+                              u"2"_s),
                            ev(u"H"_s, u"Start"_s, u"Hicks"_s, u"2"_s, u"12:00"_s, u"2"_s, u"2"_s),
                            ev(u"V"_s, u"Foul"_s, u"Law"_s, u"2"_s, u"11:50"_s, u"2"_s, u"2"_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine(u"Made 2pt Shot by Hicks"_s, u"11:40   2- 0  H 2"_s) +
-                   visitorLine(u" 0:10   2- 2  T 1"_s, u"Made 2pt Shot by Law"_s) + headings(2) +
-                   visitorLine(u"11:50   2- 2  T 3"_s, u"Foul by Law"_s)
+            << top() + headings(1) + homeLine(u"Made 2pt Shot by Hicks"_s, u"11:40   2- 0  H 2"_s)
+                   + visitorLine(u" 0:10   2- 2  T 1"_s, u"Made 2pt Shot by Law"_s) + headings(2)
+                   + visitorLine(u"11:50   2- 2  T 3"_s, u"Foul by Law"_s)
             << 100;
 
         const QString longEvent = QStringLiteral("Made 2pt Driving Finger Roll Layup Shot");
         const QString longHome = QStringLiteral("The Fort Wayne Mad Ants Professional Basketball");
         const QString longVisitor = QStringLiteral("The Lakeland Magic Basketball Club of Florida");
         QTest::newRow("long texts cut at 46 / 36 and at 35, visitor name not cut")
-            << QStringList{ev(u"H"_s, longEvent, u"Stephan Hicks"_s, u"1"_s, u"7:07"_s, u""_s, u""_s),
-                           ev(u"V"_s, longEvent, u"Stephan Hicks"_s, u"1"_s, u"7:07"_s, u""_s, u""_s),
+            << QStringList{ev(u"H"_s, longEvent, u"Stephan Hicks"_s, u"1"_s, u"7:07"_s, u""_s,
+                              u""_s),
+                           ev(u"V"_s, longEvent, u"Stephan Hicks"_s, u"1"_s, u"7:07"_s, u""_s,
+                              u""_s),
                            ev(u"V"_s, u"Sub In"_s, u""_s, u"1"_s, u"7:07"_s, u""_s, u""_s)}
             << longHome << longVisitor << h << QString()
-            << top(longHome, longVisitor) + line(u"Period:1 Play-by-Play"_s) +
-                   line(u"HOME TEAM: The Fort Wayne Mad Ants ProfessionaTIME   SCORE  MAR   "_s
-                        "VISITORS: The Lakeland Magic Basketball Club of Florida") +
-                   line(QString(82, u'-')) +
-                   line(u"Made 2pt Driving Finger Roll Layup Shot by Ste 7:07               "_s) +
-                   line(QString(46, u' ') +
-                        u" 7:07               Made 2pt Driving Finger Roll Layup S"_s) +
-                   visitorLine(u" 7:07"_s, u"Sub In: "_s)
+            << top(longHome, longVisitor) + line(u"Period:1 Play-by-Play"_s)
+                   + line(u"HOME TEAM: The Fort Wayne Mad Ants ProfessionaTIME   SCORE  MAR   "_s
+                          "VISITORS: The Lakeland Magic Basketball Club of Florida")
+                   + line(QString(82, u'-'))
+                   + line(u"Made 2pt Driving Finger Roll Layup Shot by Ste 7:07               "_s)
+                   + line(QString(46, u' ')
+                          + u" 7:07               Made 2pt Driving Finger Roll Layup S"_s)
+                   + visitorLine(u" 7:07"_s, u"Sub In: "_s)
             << 100;
 
         QTest::newRow("scores 7-12, 0-0, empty; fractions by the number rule")
@@ -197,24 +205,28 @@ private slots:
                            ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"12.5"_s, u"12"_s),
                            ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"9x"_s, u"100"_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + visitorLine(u" 5:00   7-12  V 5"_s, u"Made by A"_s) +
-                   visitorLine(u" 5:00   0- 0  V 0"_s, u"Made by A"_s) +
-                   visitorLine(u" 5:00       "_s, u"Made by A"_s) +
-                   visitorLine(u" 5:00  12.5-12  T 1"_s, u"Made by A"_s) +
-                   visitorLine(u" 5:00  9x-100  V 91"_s, u"Made by A"_s)
+            << top() + headings(1) + visitorLine(u" 5:00   7-12  V 5"_s, u"Made by A"_s)
+                   + visitorLine(u" 5:00   0- 0  V 0"_s, u"Made by A"_s)
+                   + visitorLine(u" 5:00       "_s, u"Made by A"_s)
+                   + visitorLine(u" 5:00  12.5-12  T 1"_s, u"Made by A"_s)
+                   + visitorLine(u" 5:00  9x-100  V 91"_s, u"Made by A"_s)
             << 100;
 
         QTest::newRow("ties count every row, substitutions neither count nor show")
-            << QStringList{ev(u"H"_s, u"Free Throw Made"_s, u"Gant"_s, u"1"_s, u"3:00"_s, u"20"_s, u"20"_s),
+            << QStringList{ev(u"H"_s, u"Free Throw Made"_s, u"Gant"_s, u"1"_s, u"3:00"_s, u"20"_s,
+                              u"20"_s),
                            ev(u"H"_s, u"Sub In"_s, u"Gant"_s, u"1"_s, u"3:00"_s, u"20"_s, u"20"_s),
-                           ev(u"H"_s, u"Sub Out"_s, u"Hicks"_s, u"1"_s, u"3:00"_s, u"20"_s, u"20"_s),
-                           ev(u"V"_s, u"Defensive Rebound"_s, u"Law"_s, u"1"_s, u"2:50"_s, u"20"_s, u"20"_s),
+                           ev(u"H"_s, u"Sub Out"_s, u"Hicks"_s, u"1"_s, u"3:00"_s, u"20"_s,
+                              u"20"_s),
+                           ev(u"V"_s, u"Defensive Rebound"_s, u"Law"_s, u"1"_s, u"2:50"_s, u"20"_s,
+                              u"20"_s),
                            ev(u"V"_s, u"Turnover"_s, u"Law"_s, u"1"_s, u"2:40"_s, u"20"_s, u"20"_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine(u"Free Throw Made by Gant"_s, u" 3:00  20-20  T 1"_s) +
-                   homeLine(u"Sub In: Gant"_s, u" 3:00"_s) + homeLine(u"Sub Out: Hicks"_s, u" 3:00"_s) +
-                   visitorLine(u" 2:50  20-20  T 2"_s, u"Defensive Rebound by Law"_s) +
-                   visitorLine(u" 2:40  20-20  T 3"_s, u"Turnover by Law"_s)
+            << top() + headings(1) + homeLine(u"Free Throw Made by Gant"_s, u" 3:00  20-20  T 1"_s)
+                   + homeLine(u"Sub In: Gant"_s, u" 3:00"_s)
+                   + homeLine(u"Sub Out: Hicks"_s, u" 3:00"_s)
+                   + visitorLine(u" 2:50  20-20  T 2"_s, u"Defensive Rebound by Law"_s)
+                   + visitorLine(u" 2:40  20-20  T 3"_s, u"Turnover by Law"_s)
             << 100;
 
         QTest::newRow("clock fields")
@@ -224,12 +236,15 @@ private slots:
                            ev(u"H"_s, u"Foul"_s, u"A"_s, u"1"_s, u"1000"_s, u""_s, u""_s),
                            ev(u"H"_s, u"Foul"_s, u"A"_s, u"1"_s, u"100:00"_s, u""_s, u""_s)}
             << fw << lk << h << QString()
-            << top() + headings(1) + homeLine(u"Foul by A"_s, u"  :45       "_s) +
-                   homeLine(u"Foul by A"_s, u" 9:05       "_s) + homeLine(u"Foul by A"_s, u"10:00       "_s) +
-                   homeLine(u"Foul by A"_s, u"1000       "_s) + homeLine(u"Foul by A"_s, u"100:00       "_s)
+            << top() + headings(1) + homeLine(u"Foul by A"_s, u"  :45       "_s)
+                   + homeLine(u"Foul by A"_s, u" 9:05       "_s)
+                   + homeLine(u"Foul by A"_s, u"10:00       "_s)
+                   + homeLine(u"Foul by A"_s, u"1000       "_s)
+                   + homeLine(u"Foul by A"_s, u"100:00       "_s)
             << 100;
 
-        const QStringList oneRow{ev(u"V"_s, u"Steal"_s, u"Law"_s, u"1"_s, u"4:00"_s, u"3"_s, u"5"_s)};
+        const QStringList oneRow{
+            ev(u"V"_s, u"Steal"_s, u"Law"_s, u"1"_s, u"4:00"_s, u"3"_s, u"5"_s)};
         const QString oneListing =
             top() + headings(1) + visitorLine(u" 4:00   3- 5  V 2"_s, u"Steal by Law"_s);
         QTest::newRow("later build replaces the listing and selects the first 8")
@@ -322,7 +337,8 @@ private slots:
         QFETCH(QString, visitor);
         QFETCH(QString, timeScore);
 
-        const GameTable log = makeLog({ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, home, visitor)});
+        const GameTable log =
+            makeLog({ev(u"V"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, home, visitor)});
         const PlayByPlayResult r = BuildPlayByPlay(log, u"Fort Wayne", u"Lakeland", u"H", u"");
         QVERIFY(!r.failed);
         QCOMPARE(r.text, top() + headings(1) + visitorLine(timeScore, u"Made by A"_s));
@@ -337,18 +353,23 @@ private slots:
         const QStringList before{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"2"_s, u"0"_s)};
         const QString beforeText = headings(1) + homeLine(u"Made by A"_s, u" 5:00   2- 0  H 2"_s);
         QTest::newRow("margin 40000 against 0")
-            << (before + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"4:00"_s, u"40000"_s, u"0"_s),
-                                     ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"3:00"_s, u"2"_s, u"0"_s)})
+            << (before
+                + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"4:00"_s, u"40000"_s, u"0"_s),
+                              ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"3:00"_s, u"2"_s, u"0"_s)})
             << beforeText << 2;
         QTest::newRow("margin of a substitution row")
-            << (before + QStringList{ev(u"H"_s, u"Sub In"_s, u"A"_s, u"1"_s, u"4:00"_s, u"0"_s, u"40000"_s)})
+            << (before
+                + QStringList{ev(u"H"_s, u"Sub In"_s, u"A"_s, u"1"_s, u"4:00"_s, u"0"_s,
+                                 u"40000"_s)})
             << beforeText << 2;
         QTest::newRow("period 40000")
-            << (before + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"40000"_s, u"4:00"_s, u"2"_s, u"0"_s)}) << beforeText
-            << 2;
+            << (before
+                + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"40000"_s, u"4:00"_s, u"2"_s, u"0"_s)})
+            << beforeText << 2;
         QTest::newRow("two overflowing scores with a small margin are fine")
-            << (before + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, u"40001"_s, u"40000"_s),
-                                     ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, u"-32768"_s, u"0"_s)})
+            << (before
+                + QStringList{ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, u"40001"_s, u"40000"_s),
+                              ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u""_s, u"-32768"_s, u"0"_s)})
             << QString() << -1;
     }
     void overflowKeepsLinesComposedBefore()
@@ -386,7 +407,8 @@ private slots:
         QVERIFY(!r.failed);
         QCOMPARE(r.currentRow, 32766);
 
-        const GameTable log = makeLog({ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"2"_s, u"0"_s)});
+        const GameTable log =
+            makeLog({ev(u"H"_s, u"Made"_s, u"A"_s, u"1"_s, u"5:00"_s, u"2"_s, u"0"_s)});
         // A kept text of 32,668 characters: the mark leaves the range, nothing changes.
         const QString huge(32668, u'x');
         r = BuildPlayByPlay(log, u"F", u"L", u"H", huge);
@@ -421,12 +443,14 @@ private slots:
         state.setText(ctl::lblWhoisHome_2, QStringLiteral("H"));
         GameTable &log = state.eventLog();
         log.pasteLine(0, kHeader);
-        log.pasteLine(log.appendRow(), ev(u"V"_s, u"Steal"_s, u"Law"_s, u"1"_s, u"4:00"_s, u"3"_s, u"5"_s));
-        log.pasteLine(log.appendRow(), ev(u"H"_s, u"Foul"_s, u"Gant"_s, u"1"_s, u"3:50"_s, u"3"_s, u"5"_s));
+        log.pasteLine(log.appendRow(),
+                      ev(u"V"_s, u"Steal"_s, u"Law"_s, u"1"_s, u"4:00"_s, u"3"_s, u"5"_s));
+        log.pasteLine(log.appendRow(),
+                      ev(u"H"_s, u"Foul"_s, u"Gant"_s, u"1"_s, u"3:50"_s, u"3"_s, u"5"_s));
         log.setCurrentRow(0);
-        const QString listing = top() + headings(1) +
-                                visitorLine(u" 4:00   3- 5  V 2"_s, u"Steal by Law"_s) +
-                                homeLine(u"Foul by Gant"_s, u" 3:50   3- 5  V 2"_s);
+        const QString listing = top() + headings(1)
+                                + visitorLine(u" 4:00   3- 5  V 2"_s, u"Steal by Law"_s)
+                                + homeLine(u"Foul by Gant"_s, u" 3:50   3- 5  V 2"_s);
 
         QCoro::Task<> press = pressEventsButton(state, dialogs);
         QVERIFY(press.isReady());
@@ -444,7 +468,8 @@ private slots:
 
         // A score out of range: the lines before it stay, the message is open,
         // and the window state is already written while it is.
-        log.pasteLine(log.appendRow(), ev(u"H"_s, u"Made"_s, u"Gant"_s, u"1"_s, u"3:40"_s, u"40000"_s, u"5"_s));
+        log.pasteLine(log.appendRow(),
+                      ev(u"H"_s, u"Made"_s, u"Gant"_s, u"1"_s, u"3:40"_s, u"40000"_s, u"5"_s));
         state.setSelection(ctl::txtPlaybyPlay, 3, 4);
         press = pressEventsButton(state, dialogs);
         QVERIFY(!press.isReady());
@@ -466,9 +491,9 @@ private slots:
         QBuffer out, err;
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const int status =
-            QCoro::waitFor(runPlayByPlayCommand(test::dataPath(u"reports/demo_game.dat"_s),
-                                                test::dataPath(u"reports/demo_feed.txt"_s), out, err));
+        const int status = QCoro::waitFor(
+            runPlayByPlayCommand(test::dataPath(u"reports/demo_game.dat"_s),
+                                 test::dataPath(u"reports/demo_feed.txt"_s), out, err));
         QCOMPARE(status, 0);
         QVERIFY(err.data().isEmpty());
 
@@ -503,8 +528,8 @@ private slots:
         QTest::newRow("no feed: empty names")
             << demo << QString() << 0 << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1")
             << QByteArray();
-        QTest::newRow("missing log") << test::dataPath(u"reports/no_such_game.dat"_s) << QString() << 2
-                                     << QByteArray() << QByteArray("no_such_game.dat");
+        QTest::newRow("missing log") << test::dataPath(u"reports/no_such_game.dat"_s) << QString()
+                                     << 2 << QByteArray() << QByteArray("no_such_game.dat");
         QTest::newRow("missing feed") << demo << test::dataPath(u"reports/no_such_feed.txt"_s) << 2
                                       << QByteArray() << QByteArray("no_such_feed.txt");
         QTest::newRow("HTML page instead of a feed")

@@ -47,7 +47,8 @@ QString RecordingFixture::write()
     m_dir = std::make_shared<QTemporaryDir>();
     const QString root = m_dir->path();
     QDir(root).mkpath(QStringLiteral("feeds"));
-    QByteArray game = "H\r\nTeam\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo\r\n";
+    QByteArray game =
+        "H\r\nTeam\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot\tEventNo\r\n";
     for (int n = 1; n <= eventCount; ++n)
         game += eventLine(n) + "\r\n";
     game += "GRIDLOG [END]\r\n";
@@ -56,7 +57,8 @@ QString RecordingFixture::write()
         const QByteArray name = "feeds/" + QByteArray::number(i).rightJustified(4, '0') + ".txt";
         index += QByteArray::number(feeds[i].seconds) + '\t' + name + '\t'
                  + QByteArray::number(feeds[i].events) + "\n";
-        if (!writeFile(root + QLatin1Char('/') + QString::fromLatin1(name), feedText(feeds[i].events)))
+        if (!writeFile(root + QLatin1Char('/') + QString::fromLatin1(name),
+                       feedText(feeds[i].events)))
             return QString();
     }
     if (!writeFile(root + QStringLiteral("/game.dat"), game)
@@ -74,7 +76,7 @@ Clock &realClock()
 std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder, Clock &clock)
 {
     auto server = std::make_unique<WebcastServer>(QString::fromLatin1(kDemoTeamCode),
-                                                   QString::fromLatin1(kProgramVersion), clock);
+                                                  QString::fromLatin1(kProgramVersion), clock);
     if (!recordingFolder.isEmpty() && !server->loadRecording(recordingFolder))
         qWarning("Recording not loaded: %s", qPrintable(server->errorString()));
     if (server->start().isEmpty())

@@ -12,7 +12,10 @@ namespace amb::test {
 class FakeWindowActions : public WindowActions
 {
 public:
-    explicit FakeWindowActions(WindowState &state) : m_state(state) {}
+    explicit FakeWindowActions(WindowState &state)
+        : m_state(state)
+    {
+    }
 
     QStringList calls;       // "clickPlay(3)", "changeHScroll(-1)" ...
     int eventsPresses = 0;   // cmdPrint(1) pressed after selecting tab 4

@@ -36,7 +36,10 @@ QColor at(const QImage &img, QPointF logical)
     return img.pixelColor(int(logical.x() * dpr), int(logical.y() * dpr));
 }
 
-bool looksOrange(QColor c) { return c.red() > 150 && c.red() > c.green() + 60 && c.green() > c.blue(); }
+bool looksOrange(QColor c)
+{
+    return c.red() > 150 && c.red() > c.green() + 60 && c.green() > c.blue();
+}
 
 // The ball's leather shows within a few pixels of its centre (the seams cross there).
 bool ballAt(const QImage &img, QPointF logical)
@@ -90,9 +93,9 @@ private slots:
         QVERIFY(colourNear(img, px(cx - W / 50, cy), Qt::black));
         QVERIFY(colourNear(img, px(cx, cy + W / 50), Qt::black));
         // The background between the lines.
-        QCOMPARE(at(img, px(cx, 0.18 * L)), kBackground);   // between rim and free-throw circle
+        QCOMPARE(at(img, px(cx, 0.18 * L)), kBackground); // between rim and free-throw circle
         QCOMPARE(at(img, px(cx - W / 5, 0.3 * L)), kBackground); // beside the lane
-        QCOMPARE(at(img, px(cx, cy)), kBackground);          // inside the rim
+        QCOMPARE(at(img, px(cx, cy)), kBackground);              // inside the rim
 
         // The free-throw circle: the half away from the basket is solid, the
         // half toward it dashed.
@@ -189,8 +192,10 @@ private slots:
         QTest::addColumn<QString>("file");
         // StepDelay 2000: a flight of 4000 steps, 128 steps a frame; the missed
         // shot is caught in its rebound.
-        QTest::newRow("made") << "x900:1700" << "Made Jump Shot" << 20 << "court-made-shot.png";
-        QTest::newRow("missed") << "o4600:1300" << "Missed 3pt Shot" << 50 << "court-missed-shot.png";
+        QTest::newRow("made") << "x900:1700"
+                              << "Made Jump Shot" << 20 << "court-made-shot.png";
+        QTest::newRow("missed") << "o4600:1300"
+                                << "Missed 3pt Shot" << 50 << "court-missed-shot.png";
     }
     void screenshots()
     {
@@ -222,7 +227,7 @@ private slots:
         auto task = view.DrawCourt();
         for (int i = 0; i <= frames; ++i) // the hold, then the frames
             clock.advanceToNext();
-        QVERIFY(!task.isReady()); // mid-flight
+        QVERIFY(!task.isReady());          // mid-flight
         QCoreApplication::processEvents(); // the ball's queued repaint
         const QImage img = widget.grab().toImage();
         const Control &b = state.get(ctl::imgBall);

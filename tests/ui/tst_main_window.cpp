@@ -1,18 +1,18 @@
+#include "app/window_layout.h"
 #include "base/clock.h"
-#include "ui/webcast_window.h"
 #include "court/court_view.h"
 #include "ui/court_widget.h"
+#include "ui/fake_window_actions.h"
 #include "ui/grid_view.h"
 #include "ui/painted_control.h"
-#include "app/window_layout.h"
-#include "ui/fake_window_actions.h"
+#include "ui/webcast_window.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace amb;
@@ -77,21 +77,32 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("pixels");
         // Scoreboard
-        QTest::newRow("lblTeam(0)") << ctl::lblTeam_0 << controlName(ctl::Picture3) << QRect(74, 8, 239, 19);
-        QTest::newRow("lblScoreboard(1)") << ctl::lblScoreboard_1 << controlName(ctl::Picture3) << QRect(568, 6, 127, 77);
+        QTest::newRow("lblTeam(0)")
+            << ctl::lblTeam_0 << controlName(ctl::Picture3) << QRect(74, 8, 239, 19);
+        QTest::newRow("lblScoreboard(1)")
+            << ctl::lblScoreboard_1 << controlName(ctl::Picture3) << QRect(568, 6, 127, 77);
         QTest::newRow("Picture3") << ctl::Picture3 << "frmWebcast" << QRect(4, 0, 1015, 97);
         // Middle band, court and transport bar
         QTest::newRow("lblName(6)") << ctl::lblName_6 << "frmWebcast" << QRect(706, 122, 312, 20);
-        QTest::newRow("GridEvents(0)") << ctl::GridEvents_0 << "frmWebcast" << QRect(4, 234, 312, 99);
-        QTest::newRow("lblEvent") << ctl::lblEvent << controlName(ctl::Picture2) << QRect(86, 190, 215, 21);
-        QTest::newRow("cmdPlay(5)") << ctl::cmdPlay_5 << controlName(ctl::Picture1) << QRect(250, 0, 73, 23);
-        QTest::newRow("Image1(0) above the bar") << ctl::Image1_0 << controlName(ctl::Picture1) << QRect(2, -2, 41, 25);
-        QTest::newRow("lblTimeIndicator") << ctl::lblTimeIndicator << controlName(ctl::Picture5) << QRect(4, 4, 19, 19);
+        QTest::newRow("GridEvents(0)")
+            << ctl::GridEvents_0 << "frmWebcast" << QRect(4, 234, 312, 99);
+        QTest::newRow("lblEvent") << ctl::lblEvent << controlName(ctl::Picture2)
+                                  << QRect(86, 190, 215, 21);
+        QTest::newRow("cmdPlay(5)")
+            << ctl::cmdPlay_5 << controlName(ctl::Picture1) << QRect(250, 0, 73, 23);
+        QTest::newRow("Image1(0) above the bar")
+            << ctl::Image1_0 << controlName(ctl::Picture1) << QRect(2, -2, 41, 25);
+        QTest::newRow("lblTimeIndicator")
+            << ctl::lblTimeIndicator << controlName(ctl::Picture5) << QRect(4, 4, 19, 19);
         // Tab strip and panels
-        QTest::newRow("lblCareerStats(4)") << ctl::lblCareerStats_4 << controlName(ctl::Picture4) << QRect(826, 1, 101, 18);
-        QTest::newRow("txtCode") << ctl::txtCode << controlName(ctl::pctOptions_3) << QRect(894, 21, 105, 23);
-        QTest::newRow("txtRunsGiven(16)") << ctl::txtRunsGiven_16 << controlName(ctl::pctOptions_3) << QRect(499, 43, 36, 22);
-        QTest::newRow("StatGrid(1)") << ctl::StatGrid_1 << controlName(ctl::pctOptions_1) << QRect(6, 4, 997, 95);
+        QTest::newRow("lblCareerStats(4)")
+            << ctl::lblCareerStats_4 << controlName(ctl::Picture4) << QRect(826, 1, 101, 18);
+        QTest::newRow("txtCode") << ctl::txtCode << controlName(ctl::pctOptions_3)
+                                 << QRect(894, 21, 105, 23);
+        QTest::newRow("txtRunsGiven(16)")
+            << ctl::txtRunsGiven_16 << controlName(ctl::pctOptions_3) << QRect(499, 43, 36, 22);
+        QTest::newRow("StatGrid(1)")
+            << ctl::StatGrid_1 << controlName(ctl::pctOptions_1) << QRect(6, 4, 997, 95);
         // Bottom band
         QTest::newRow("Photo") << ctl::Photo << "frmWebcast" << QRect(158, 466, 765, 101);
         QTest::newRow("Command1") << ctl::Command1 << "frmWebcast" << QRect(952, 542, 61, 25);
@@ -121,7 +132,8 @@ private slots:
     {
         Fixture f(false);
         for (int i = 0; i <= 4; ++i)
-            QVERIFY2(inFrontOf(f.w(ctl::Label14(i)), f.w(ctl::Label22(i))), qPrintable(QString::number(i)));
+            QVERIFY2(inFrontOf(f.w(ctl::Label14(i)), f.w(ctl::Label22(i))),
+                     qPrintable(QString::number(i)));
         for (int k = 1; k <= 5; ++k) {
             QVERIFY(inFrontOf(f.w(ctl::lblName(k)), f.w(ctl::lblPts(k - 1))));
             QVERIFY(inFrontOf(f.w(ctl::lblName(k)), f.w(ctl::lblFoul(k - 1))));
@@ -129,8 +141,9 @@ private slots:
             QVERIFY(inFrontOf(f.w(ctl::lblName(k + 5)), f.w(ctl::lblFoul(k + 4))));
         }
         QVERIFY(inFrontOf(f.w(ctl::Picture1), f.w(ctl::Picture4)));
-        const ControlId bar[] = {ctl::Picture5, ctl::HScroll1, ctl::cmdPlay_6, ctl::cmdPlay_5, ctl::cmdPlay_4,
-                             ctl::cmdPlay_3, ctl::cmdPlay_1, ctl::cmdPlay_0, ctl::cmdPlay_2};
+        const ControlId bar[] = {ctl::Picture5,  ctl::HScroll1,  ctl::cmdPlay_6,
+                                 ctl::cmdPlay_5, ctl::cmdPlay_4, ctl::cmdPlay_3,
+                                 ctl::cmdPlay_1, ctl::cmdPlay_0, ctl::cmdPlay_2};
         for (size_t i = 0; i + 1 < std::size(bar); ++i)
             QVERIFY2(inFrontOf(f.w(bar[i]), f.w(bar[i + 1])), qPrintable(controlName(bar[i])));
     }
@@ -228,15 +241,18 @@ private slots:
         Fixture f;
         f.window->show();
         f.state.setText(ctl::lblTeam_1, u"Riverside"_s);
-        QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_1))->text(), QStringLiteral("Riverside"));
+        QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_1))->text(),
+                 QStringLiteral("Riverside"));
         f.state.setVisible(ctl::lblEvent, true);
         QVERIFY(f.w(ctl::lblEvent)->isVisible());
         f.state.setVisible(ctl::Image1_0, false);
         QVERIFY(!f.w(ctl::Image1_0)->isVisible());
         f.state.setText(ctl::cmdCancel, u"Restart"_s);
-        QCOMPARE(qobject_cast<QPushButton *>(f.w(ctl::cmdCancel))->text(), QStringLiteral("Restart"));
+        QCOMPARE(qobject_cast<QPushButton *>(f.w(ctl::cmdCancel))->text(),
+                 QStringLiteral("Restart"));
         f.state.setTeamCode(u"12345678901234"_s);
-        QCOMPARE(qobject_cast<QLineEdit *>(f.w(ctl::txtCode))->text(), QStringLiteral("12345678901234"));
+        QCOMPARE(qobject_cast<QLineEdit *>(f.w(ctl::txtCode))->text(),
+                 QStringLiteral("12345678901234"));
         f.state.setLeft(ctl::lblName_1, 1140);
         f.state.setWidth(ctl::lblName_1, 3600);
         QCOMPARE(f.w(ctl::lblName_1)->geometry(), QRect(76, 122, 240, 20));
@@ -274,7 +290,8 @@ private slots:
         left.pasteLine(0, u"Team\tC1\tR\tPlayer\tEvent\tPeriod\tClock");
         left.setFixedRows(1);
         for (int i = 1; i <= 30; ++i)
-            left.pasteLine(left.appendRow(), QStringLiteral("H\t\t\tPlayer %1\tMade\t1\t9:00").arg(i));
+            left.pasteLine(left.appendRow(),
+                           QStringLiteral("H\t\t\tPlayer %1\tMade\t1\t9:00").arg(i));
         for (int c = 0; c < 7; ++c)
             left.setColumnWidth(c, 600);
         left.setColumnWidth(1, 0);
@@ -326,8 +343,9 @@ private slots:
         for (int i : {2, 3, 4, 5})
             QTest::mouseClick(f.w(ctl::cmdPlay(i)), Qt::LeftButton);
         QTest::mouseClick(f.w(ctl::Image1_0), Qt::LeftButton);
-        QCOMPARE(f.actions.calls.filter(QRegularExpression(u"^click"_s)), QStringList({u"clickPlay(2)"_s, u"clickPlay(3)"_s, u"clickPlay(4)"_s,
-                                               u"clickPlay(5)"_s, u"clickPlayPicture(0)"_s}));
+        QCOMPARE(f.actions.calls.filter(QRegularExpression(u"^click"_s)),
+                 QStringList({u"clickPlay(2)"_s, u"clickPlay(3)"_s, u"clickPlay(4)"_s,
+                              u"clickPlay(5)"_s, u"clickPlayPicture(0)"_s}));
         f.actions.calls.clear();
 
         auto *h = qobject_cast<QScrollBar *>(f.w(ctl::HScroll1));
@@ -341,8 +359,8 @@ private slots:
         QCOMPARE(v->maximum(), 1);
         v->triggerAction(QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(v->value(), 0);
-        QCOMPARE(f.actions.calls,
-                 QStringList({u"changeHScroll(1)"_s, u"changeHScroll(-1)"_s, u"changeVScroll(-1)"_s}));
+        QCOMPARE(f.actions.calls, QStringList({u"changeHScroll(1)"_s, u"changeHScroll(-1)"_s,
+                                               u"changeVScroll(-1)"_s}));
     }
 
     void otherButtonsAndClose()
@@ -357,8 +375,8 @@ private slots:
         QTest::mouseClick(f.w(ctl::cmdPrint_0), Qt::LeftButton);
         QTest::mouseClick(f.w(ctl::Command1), Qt::LeftButton);
         QCOMPARE(f.actions.calls.filter(QRegularExpression(u"^(click|close)"_s)),
-                 QStringList({u"clickCancel"_s, u"clickTeamCode"_s, u"clickUpdates"_s, u"clickPrint(0)"_s,
-                              u"closeWindow"_s}));
+                 QStringList({u"clickCancel"_s, u"clickTeamCode"_s, u"clickUpdates"_s,
+                              u"clickPrint(0)"_s, u"closeWindow"_s}));
         // The close box asks the viewer, which runs the closing steps and ends.
         f.actions.calls.clear();
         QVERIFY(!f.window->close());
@@ -399,8 +417,10 @@ private slots:
     {
         QTest::addColumn<ControlId>("id");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("Go to Live") << ctl::cmdPlay_2 << "Press Pause first, then jump to live events (End)";
-        QTest::newRow("Go to Top") << ctl::cmdPlay_5 << "Restart the game from the beginning (Home)";
+        QTest::newRow("Go to Live")
+            << ctl::cmdPlay_2 << "Press Pause first, then jump to live events (End)";
+        QTest::newRow("Go to Top")
+            << ctl::cmdPlay_5 << "Restart the game from the beginning (Home)";
         QTest::newRow("step back") << ctl::cmdPlay_3 << "Previous event (Left)";
         QTest::newRow("play picture") << ctl::Image1_0 << "Play (Space)";
         QTest::newRow("seconds") << ctl::lblTimeIndicator << "Set Playback Speed (+ / -)";

@@ -1,7 +1,7 @@
-#include "ui/printing.h"
 #include "model/window_state.h"
 #include "reports/box_score.h"
 #include "support/test_util.h"
+#include "ui/printing.h"
 
 #include <QApplication>
 #include <QFile>

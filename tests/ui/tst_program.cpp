@@ -111,7 +111,8 @@ private slots:
         QProcess p;
         p.start(program(), {QStringLiteral("--play-by-play"),
                             QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_game.dat"),
-                            QStringLiteral("--feed"), QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt")});
+                            QStringLiteral("--feed"),
+                            QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt")});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
         QFile golden(QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_play_by_play.txt"));
@@ -119,7 +120,8 @@ private slots:
         QCOMPARE(p.readAllStandardOutput(), golden.readAll());
 
         QProcess missing;
-        missing.start(program(), {QStringLiteral("--play-by-play"), QStringLiteral("/nonexistent/game.dat")});
+        missing.start(program(),
+                      {QStringLiteral("--play-by-play"), QStringLiteral("/nonexistent/game.dat")});
         QVERIFY(missing.waitForFinished(20000));
         QCOMPARE(missing.exitCode(), 2);
         QVERIFY(!missing.readAllStandardError().isEmpty());

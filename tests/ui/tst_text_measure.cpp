@@ -1,9 +1,9 @@
 // The real measuring path of the column fits: the left event list's font
 // measured with the platform's font metrics.
+#include "feed/column_fit.h"
+#include "model/window_state.h"
 #include "ui/fonts.h"
 #include "ui/text_measure.h"
-#include "model/window_state.h"
-#include "feed/column_fit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,7 +17,8 @@ void fillList(GameTable &list, const QString &player)
     list.setRowCount(1);
     list.pasteLine(0, u"Team\tNo\tR\tPlayer\tEvent\tPeriod\tClock");
     for (int r = 1; r <= 5; ++r)
-        list.pasteLine(list.appendRow(), QStringLiteral("H\t\t\t%1\tMissed 3pt Jump Shot\t2\t4:14").arg(player));
+        list.pasteLine(list.appendRow(),
+                       QStringLiteral("H\t\t\t%1\tMissed 3pt Jump Shot\t2\t4:14").arg(player));
 }
 
 } // namespace
@@ -80,9 +81,12 @@ private slots:
         home.setWidth(14895);
         visitor.setWidth(14955);
         const QStringList lines = {
-            QStringLiteral("No\tPlayer\tGS\tFG\tFGA\tFG%\t3P\t3P%\t3PA\tFT\tFTA\tFT%\tREB\tOR\tDR\tPF\tA\tTO\tBLK\tSTL\tPTS"),
-            QStringLiteral("1\tStephan Hicks\t*\t0\t0\t\t0\t\t0\t0\t0\t\t0\t0\t0\t0\t0\t1\t0\t0\t0"),
-            QStringLiteral("2\tBrian Bowen II\t*\t0\t1\t.000\t0\t.000\t1\t0\t0\t\t0\t0\t0\t0\t1\t0\t0\t0\t0"),
+            QStringLiteral("No\tPlayer\tGS\tFG\tFGA\tFG%\t3P\t3P%\t3PA\tFT\tFTA\tFT%"
+                           "\tREB\tOR\tDR\tPF\tA\tTO\tBLK\tSTL\tPTS"),
+            QStringLiteral(
+                "1\tStephan Hicks\t*\t0\t0\t\t0\t\t0\t0\t0\t\t0\t0\t0\t0\t0\t1\t0\t0\t0"),
+            QStringLiteral(
+                "2\tBrian Bowen II\t*\t0\t1\t.000\t0\t.000\t1\t0\t0\t\t0\t0\t0\t0\t1\t0\t0\t0\t0"),
         };
         for (GameTable *t : {&home, &visitor}) {
             t->setRowCount(int(lines.size()));

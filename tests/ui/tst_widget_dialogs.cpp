@@ -20,8 +20,8 @@ QCoro::Task<> showMessage(Dialogs &dialogs, bool *done)
 QCoro::Task<> ask(Dialogs &dialogs, QString *answer, bool *done, std::stop_token stop = {})
 {
     *answer = co_await dialogs.inputBox(QStringLiteral("Enter Customer Serial Number (Team Code)"),
-                                        QStringLiteral("Find Game"), QStringLiteral("20191108100410"),
-                                        stop);
+                                        QStringLiteral("Find Game"),
+                                        QStringLiteral("20191108100410"), stop);
     *done = true;
 }
 } // namespace
@@ -54,9 +54,11 @@ private slots:
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("new code") << true << "12345678901234" << "12345678901234";
+        QTest::newRow("new code") << true << "12345678901234"
+                                  << "12345678901234";
         QTest::newRow("default kept") << true << QString() << "20191108100410";
-        QTest::newRow("cancel gives empty text") << false << "99" << "";
+        QTest::newRow("cancel gives empty text") << false << "99"
+                                                 << "";
     }
     void inputBox()
     {

@@ -54,7 +54,7 @@ private slots:
         QProcess p;
         p.start(program(), {QStringLiteral("--demo"), QStringLiteral("--workdir"), dir.path(),
                             QStringLiteral("--dump-state"), dump, QStringLiteral("--exit-after"),
-                            QStringLiteral("4")});
+                            QStringLiteral("2")});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
@@ -95,8 +95,9 @@ private slots:
                             QStringLiteral("--team"), QStringLiteral("12345678901234"),
                             QStringLiteral("--dump-state"), dump});
         QVERIFY(p.waitForStarted());
-        // The wrong code leads to the prompt; the program must still close cleanly.
-        QTest::qWait(1500);
+        // The wrong code leads to the message box once the pictures are in
+        // (the logo is the last); the program must still close cleanly.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("livelogo.bmp"))), 20000);
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);

@@ -77,4 +77,17 @@ QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underl
     return font;
 }
 
+Qt::Alignment horizontalAlignment(TextAlign align)
+{
+    switch (align) {
+    case TextAlign::Left:
+        return Qt::AlignLeft;
+    case TextAlign::Center:
+        return Qt::AlignHCenter;
+    case TextAlign::Right:
+        return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
 } // namespace amb

@@ -1,6 +1,7 @@
 #pragma once
-// The window's fonts: the named faces mapped to metric-compatible faces of
-// the Debian font packages, sized in pixels so text keeps to its boxes.
+// The window's fonts, the named faces mapped to metric-compatible faces of
+// the Debian font packages and sized in pixels so text keeps to its boxes,
+// and the alignment of a control's text.
 #include "model/control_spec.h"
 
 #include <QFont>
@@ -13,5 +14,7 @@ void installFontSubstitutes();
 // The font for a control: the family of its table row, size and flags as the
 // window state has them now.
 QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underline);
+
+Qt::Alignment horizontalAlignment(TextAlign align);
 
 } // namespace amb

@@ -1,5 +1,7 @@
 #include "ui/painted_control.h"
 
+#include "ui/fonts.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,18 +13,6 @@ QColor colour(QRgb rgb)
     return QColor::fromRgba(rgb);
 }
 
-Qt::Alignment horizontal(TextAlign align)
-{
-    switch (align) {
-    case TextAlign::Left:
-        return Qt::AlignLeft;
-    case TextAlign::Center:
-        return Qt::AlignHCenter;
-    case TextAlign::Right:
-        return Qt::AlignRight;
-    }
-    return Qt::AlignLeft;
-}
 // A single dark line inside the box, whole at every scale factor.
 void drawBorder(QPainter &p, const QRect &box)
 {
@@ -95,7 +85,8 @@ void PaintedControl::paintLabel(QPainter &p)
         return;
     p.setFont(font());
     p.setPen(m_fore == kNoColor ? QColor(Qt::black) : colour(m_fore));
-    p.drawText(box, int(horizontal(m_spec.align) | Qt::AlignTop) | Qt::TextWordWrap, m_text);
+    p.drawText(box, int(horizontalAlignment(m_spec.align) | Qt::AlignTop) | Qt::TextWordWrap,
+               m_text);
 }
 
 void PaintedControl::paintImage(QPainter &p)

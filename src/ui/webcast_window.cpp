@@ -24,19 +24,6 @@ int indexIn(ControlId id, Family family)
     return member && member->family == family ? member->index : -1;
 }
 
-Qt::Alignment horizontal(TextAlign align)
-{
-    switch (align) {
-    case TextAlign::Left:
-        return Qt::AlignLeft;
-    case TextAlign::Center:
-        return Qt::AlignHCenter;
-    case TextAlign::Right:
-        return Qt::AlignRight;
-    }
-    return Qt::AlignLeft;
-}
-
 const char kAppliedSelection[] = "ambAppliedSelection";
 
 // Text boxes show lines ended by LF; the state keeps the CR LF of the feed.
@@ -149,7 +136,7 @@ QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
         box->setFrame(spec.border);
-        box->setAlignment(horizontal(spec.align) | Qt::AlignVCenter);
+        box->setAlignment(horizontalAlignment(spec.align) | Qt::AlignVCenter);
         box->setTextMargins(0, 0, 0, 0);
         return box;
     }

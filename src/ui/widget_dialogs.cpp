@@ -1,9 +1,9 @@
 #include "ui/widget_dialogs.h"
 
+#include "base/stoppable_wait.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
-#include <coroutine>
-#include <memory>
 #include <optional>
 
 namespace amb {
@@ -24,79 +24,32 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// Suspends until the box is answered (its result), or until `stop` is
-// requested or the box is destroyed (nullopt; boxGone() tells the latter).
-// The awaiter is a handle on its state, so copies made on the way share it.
-class Answer
+// The box's answer, or nullopt when `stop` is requested first or the box is
+// destroyed. The box goes once its answer is taken: from the event loop
+// when it answered (it is inside its own signal then), at once when it was
+// stopped, not at all when it is being destroyed already.
+QCoro::Task<std::optional<int>> answerOf(QDialog *box, std::stop_token stop)
 {
-public:
-    Answer(QDialog *box, std::stop_token stop)
-        : m_state(std::make_shared<State>(box, std::move(stop)))
-    {
-    }
-    bool await_ready() const noexcept { return m_state->stop.stop_requested(); }
-    bool await_suspend(std::coroutine_handle<> handle)
-    {
-        State &s = *m_state;
-        s.onStop.emplace(s.stop, Finish{&s});
-        if (s.stop.stop_requested())
-            return false;
-        s.handle = handle;
-        s.answered = QObject::connect(s.box, &QDialog::finished,
-                                      [state = &s](int result) { state->finish(result); });
-        s.destroyed = QObject::connect(s.box, &QObject::destroyed, [state = &s] {
-            state->gone = true;
-            state->finish(std::nullopt);
+    bool gone = false;
+    QMetaObject::Connection answered;
+    QMetaObject::Connection destroyed;
+    StoppableWait<int> wait(std::move(stop), [&](StoppableWait<int>::Finish finish) {
+        answered = QObject::connect(box, &QDialog::finished, finish);
+        destroyed = QObject::connect(box, &QObject::destroyed, [&gone, finish] {
+            gone = true;
+            finish(QDialog::Rejected);
         });
-        return true;
-    }
-    std::optional<int> await_resume() const noexcept { return m_state->result; }
-    bool boxGone() const { return m_state->gone; }
-
-private:
-    struct State;
-    struct Finish {
-        State *state;
-        void operator()() const { state->finish(std::nullopt); }
-    };
-    struct State {
-        State(QDialog *b, std::stop_token s)
-            : box(b)
-            , stop(std::move(s))
-        {
-        }
-        void finish(std::optional<int> r)
-        {
-            if (!handle)
-                return;
-            result = r;
-            QObject::disconnect(answered);
-            QObject::disconnect(destroyed);
-            std::exchange(handle, nullptr).resume(); // may end the coroutine and this state
-        }
-        QDialog *box;
-        std::stop_token stop;
-        std::coroutine_handle<> handle;
-        std::optional<std::stop_callback<Finish>> onStop;
-        QMetaObject::Connection answered;
-        QMetaObject::Connection destroyed;
-        std::optional<int> result;
-        bool gone = false;
-    };
-    std::shared_ptr<State> m_state;
-};
-
-// The box goes once its answer is taken: from the event loop when it
-// answered (it is inside its own signal then), at once when it was stopped,
-// not at all when it is being destroyed already.
-void dispose(QDialog *box, const Answer &answer, const std::optional<int> &result)
-{
-    if (answer.boxGone())
-        return;
-    if (result)
+    });
+    const std::optional<int> answer = co_await wait;
+    QObject::disconnect(answered);
+    QObject::disconnect(destroyed);
+    if (gone)
+        co_return std::nullopt;
+    if (answer)
         box->deleteLater();
     else
         delete box;
+    co_return answer;
 }
 } // namespace
 
@@ -110,9 +63,7 @@ QCoro::Task<> WidgetDialogs::messageBox(QString text, QString title, MessageIcon
 {
     QDialog *box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, m_parent.data());
     box->open();
-    Answer answer(box, std::move(stop));
-    const std::optional<int> result = co_await answer;
-    dispose(box, answer, result);
+    co_await answerOf(box, stop);
 }
 
 QCoro::Task<QString> WidgetDialogs::inputBox(QString prompt, QString title, QString defaultAnswer,
@@ -124,11 +75,13 @@ QCoro::Task<QString> WidgetDialogs::inputBox(QString prompt, QString title, QStr
     input->setTextValue(defaultAnswer);
     input->setInputMode(QInputDialog::TextInput);
     input->open();
-    Answer answer(input, std::move(stop));
-    const std::optional<int> result = co_await answer;
-    const QString text = result == QDialog::Accepted ? input->textValue() : QString();
-    dispose(input, answer, result);
-    co_return text;
+    // The text is read before the box goes.
+    QString text;
+    const auto keepText =
+        QObject::connect(input, &QDialog::accepted, [input, &text] { text = input->textValue(); });
+    const std::optional<int> answer = co_await answerOf(input, stop);
+    QObject::disconnect(keepText);
+    co_return answer == QDialog::Accepted ? text : QString();
 }
 
 } // namespace amb

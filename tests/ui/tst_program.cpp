@@ -97,7 +97,8 @@ private slots:
         QVERIFY(p.waitForStarted());
         // The wrong code leads to the message box once the pictures are in
         // (the logo is the last); the program must still close cleanly.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("livelogo.bmp"))), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("livelogo.bmp"))),
+                                 20000);
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);

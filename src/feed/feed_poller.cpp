@@ -1,5 +1,6 @@
 #include "feed/feed_poller.h"
 
+#include "base/atomic_file.h"
 #include "base/number_rule.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
@@ -78,7 +79,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     bool written = false;
     if (good) {
         copy = text + QStringLiteral("\r\n");
-        written = writeFileAtomically(copyPath(), copy.toLatin1());
+        written = writeFileAtomically(copyPath(), copy.toLatin1()).ok;
         if (!written)
             m_state.setStatus(QStringLiteral("Error reading file"));
     } else {

@@ -1,5 +1,6 @@
 #include "feed/server_resources.h"
 
+#include "base/atomic_file.h"
 #include "feed/settings_file.h"
 
 #include <QDesktopServices>
@@ -90,7 +91,7 @@ QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPa
     const TransferResult result = co_await transfer.get(url, stop);
     if (!result.succeeded || result.body.isEmpty())
         co_return false;
-    co_return writeFileAtomically(localPath, result.body);
+    co_return writeFileAtomically(localPath, result.body).ok;
 }
 
 QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath,

@@ -1,7 +1,8 @@
 #include "feed/settings_file.h"
 
+#include "base/atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace amb {
 
@@ -18,21 +19,10 @@ std::optional<QString> readSettingsFile(const QString &path)
     return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 bool writeSettingsFile(const QString &path, const QString &teamCode)
 {
-    return writeFileAtomically(path, teamCode.toLatin1() + "\r\n");
+    const QByteArray line = teamCode.toLatin1() + "\r\n";
+    return writeFileAtomically(path, line).ok;
 }
 
 } // namespace amb

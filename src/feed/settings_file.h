@@ -12,7 +12,4 @@ std::optional<QString> readSettingsFile(const QString &path);
 // Written whole and atomically; false when it could not be written.
 bool writeSettingsFile(const QString &path, const QString &teamCode);
 
-// Writes bytes to a file atomically (a crash never leaves half a file).
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
-
 } // namespace amb

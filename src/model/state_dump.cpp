@@ -1,8 +1,9 @@
 #include "model/state_dump.h"
 
+#include "base/atomic_file.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace amb {
 
@@ -54,14 +55,11 @@ QJsonObject dumpState(const WindowState &state)
 
 bool writeStateDump(const WindowState &state, const QString &path, QString *error)
 {
-    QSaveFile file(path);
     const QByteArray json = QJsonDocument(dumpState(state)).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const AtomicWriteResult written = writeFileAtomically(path, json);
+    if (!written.ok && error)
+        *error = written.error;
+    return written.ok;
 }
 
 } // namespace amb

@@ -1,3 +1,4 @@
+#include "base/atomic_file.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
 
@@ -213,7 +214,7 @@ private slots:
         QCOMPARE(loadPictureFile(good).size(), QSize(40, 30));
         // No picture at all.
         const QString html = dir.filePath(QStringLiteral("page.bmp"));
-        QVERIFY(writeFileAtomically(html, "<!DOCTYPE html><html></html>"));
+        QVERIFY(writeFileAtomically(html, "<!DOCTYPE html><html></html>").ok);
         QVERIFY(loadPictureFile(html).isNull());
         // A header that claims 30000 x 30000 pixels: refused without decoding.
         QByteArray huge;
@@ -230,7 +231,7 @@ private slots:
         put32(18, 30000);
         put32(22, 30000);
         const QString claims = dir.filePath(QStringLiteral("huge.bmp"));
-        QVERIFY(writeFileAtomically(claims, huge));
+        QVERIFY(writeFileAtomically(claims, huge).ok);
         QVERIFY(loadPictureFile(claims).isNull());
     }
 
@@ -239,7 +240,7 @@ private slots:
         QTemporaryDir dir;
         // The bomb is sound: decoded small, it is a real picture.
         const QString small = dir.filePath(QStringLiteral("small.bmp"));
-        QVERIFY(writeFileAtomically(small, pictureBomb(300, 200)));
+        QVERIFY(writeFileAtomically(small, pictureBomb(300, 200)).ok);
         QCOMPARE(loadPictureFile(small).size(), QSize(300, 200));
 
         // 30000 x 30000 pixels (over 100 MB even at one bit each) in a file
@@ -247,7 +248,7 @@ private slots:
         const QByteArray bomb = pictureBomb(30000, 30000);
         QVERIFY(bomb.size() < 1024 * 1024);
         const QString path = dir.filePath(QStringLiteral("ad1.bmp"));
-        QVERIFY(writeFileAtomically(path, bomb));
+        QVERIFY(writeFileAtomically(path, bomb).ok);
         const qint64 before = peakRssKiB();
         QVERIFY(loadPictureFile(path).isNull());
         const qint64 grown = peakRssKiB() - before;

@@ -1,0 +1,26 @@
+#pragma once
+// Replacing a file so that a reader finds either the old bytes or all of the
+// new ones, never a part. Every step is checked: a full disk, a short write or
+// a failed fsync leaves the old file in place and says what went wrong (Qt's
+// QSaveFile can report success after ENOSPC and leave an empty file).
+#include <QByteArrayView>
+#include <QString>
+
+namespace amb {
+
+struct AtomicWriteResult {
+    bool ok = false;
+    QString error; // readable reason when !ok, e.g. "/work/x.tmp: No space left on device"
+};
+
+// Writes `bytes` to a temporary file in the folder of `path`, flushes and
+// fsyncs it, checks its size, then renames it over `path`. On any failure the
+// temporary file is removed and `path` is left untouched.
+[[nodiscard]] AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+// Test switch: while set (>= 0), every atomic write behaves as if the disk
+// held only this many more bytes and fails with "No space left on device"
+// beyond them. -1 (the default) turns it off.
+void setAtomicWriteSpaceForTesting(qint64 bytes);
+
+} // namespace amb

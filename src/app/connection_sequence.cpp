@@ -130,8 +130,8 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::s
         m_state.setStatus(QStringLiteral(
             "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
         const QString reason = FeedHealth::failureReason(version);
-        showFailure(QStringLiteral("Could not reach the webcast server at ")
-                    + m_settings.serverBaseUrl + QStringLiteral(" (") + reason
+        showFailure(QStringLiteral("Could not reach the webcast server at\n")
+                    + m_settings.serverBaseUrl + QStringLiteral("\n(") + reason
                     + QStringLiteral(").\n\nCheck the server address and the network connection, "
                                      "then press Connect (bottom right)."));
         feedOutcome(false, reason);
@@ -342,8 +342,9 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
         if (feed.isEmpty() || !feedResult.succeeded) {
             m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
             const QString reason = FeedHealth::failureReason(feedResult);
-            showFailure(QStringLiteral("Could not load the game ") + code + QStringLiteral(" from ")
-                        + m_settings.serverBaseUrl + QStringLiteral(" (") + reason
+            showFailure(QStringLiteral("Could not load the game ") + code
+                        + QStringLiteral(" from\n") + m_settings.serverBaseUrl
+                        + QStringLiteral("\n(") + reason
                         + QStringLiteral(").\n\nTrying again. Check the server address, "
                                          "or press Stop on the Games/Settings tab."));
             feedOutcome(false, reason);
@@ -443,7 +444,7 @@ void ConnectionSequence::idleWithoutGame()
     m_state.setText(ctl::Label1_0, QStringLiteral("Event"));
     m_state.setEnabled(ctl::cmdCancel, false);
     showFailure(QStringLiteral("No game found for team code ") + trimmedCode()
-                + QStringLiteral(" at ") + m_settings.serverBaseUrl
+                + QStringLiteral(" at\n") + m_settings.serverBaseUrl
                 + QStringLiteral(".\n\nClick the Team Code box on the Games/Settings tab and "
                                  "enter an active 14 digit team code."));
 }

@@ -71,8 +71,9 @@ void FeedHealth::refresh()
     const std::optional<Millis> age =
         m_lastGood ? std::optional<Millis>(m_clock.now() - *m_lastGood) : std::nullopt;
     const bool warning = !age || *age >= 2 * interval;
-    const QString because = m_reason.isEmpty() ? QString() : QStringLiteral(" ") + kDash
-                                                                 + QStringLiteral(" ") + m_reason;
+    const QString because = m_reason.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" ") + kDash + QStringLiteral(" ") + m_reason;
 
     QString text;
     if (!age)

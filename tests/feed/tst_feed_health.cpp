@@ -121,14 +121,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("refused") << 0 << u"Connection refused"_s << QByteArray() << false
                                  << u"Connection refused"_s;
-        QTest::newRow("error status") << 500 << u"HTTP 500 Internal Server Error"_s
-                                      << QByteArray("oops") << false
-                                      << u"HTTP 500 Internal Server Error"_s;
+        QTest::newRow("error status")
+            << 500 << u"HTTP 500 Internal Server Error"_s << QByteArray("oops") << false
+            << u"HTTP 500 Internal Server Error"_s;
         QTest::newRow("error page instead of a feed")
             << 200 << u"HTTP 200 OK"_s << QByteArray("<!DOCTYPE html>") << true
             << u"Live Data Not Found"_s;
-        QTest::newRow("nothing said") << 0 << QString() << QByteArray() << false
-                                      << u"Unable to connect to the Internet"_s;
+        QTest::newRow("nothing said")
+            << 0 << QString() << QByteArray() << false << u"Unable to connect to the Internet"_s;
     }
     void reasonFromTheTransfer()
     {

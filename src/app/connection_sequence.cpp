@@ -1,6 +1,7 @@
 #include "app/connection_sequence.h"
 
 #include "base/number_rule.h"
+#include "feed/feed_health.h"
 #include "feed/game_log_reader.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
@@ -97,6 +98,8 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::prepare(std::stop_t
         else if (auto code = readSettingsFile(settingsPath()))
             m_state.setTeamCode(*code);
     }
+    // Nothing runs while the window waits for a team code; a run can be stopped.
+    m_state.setEnabled(ctl::cmdCancel, true);
     // 2. Version.
     m_state.setText(ctl::lblVersion, kProgram);
     m_state.setSettingsReadMark(kProgram);
@@ -126,11 +129,18 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::s
     if (version.text().isEmpty()) {
         m_state.setStatus(QStringLiteral(
             "Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"));
+        const QString reason = FeedHealth::failureReason(version);
+        showFailure(QStringLiteral("Could not reach the webcast server at\n")
+                    + m_settings.serverBaseUrl + QStringLiteral("\n(") + reason
+                    + QStringLiteral(").\n\nCheck the server address and the network connection, "
+                                     "then press Connect (bottom right)."));
+        feedOutcome(false, reason);
         m_state.setText(ctl::cmdUpdates, QStringLiteral("Connect"));
         m_state.setVisible(ctl::cmdUpdates, true);
         co_return Outcome::Close;
     }
     m_state.setStatus(QStringLiteral("Downloading ."));
+    showFailure(QString());
     if (version.succeeded) {
         const UpdateNotice notice = updateNotice(version.text(), kProgram);
         if (notice.show) {
@@ -314,6 +324,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
         bool failed = false;
         if (isHtmlPage(feed)) {
             m_state.setStatus(QStringLiteral("Live Data Not Found"));
+            feedOutcome(false, QStringLiteral("Live Data Not Found"));
             m_state.setTimer1Enabled(false);
             m_state.setTimer2Enabled(false);
             m_state.eventLog().setRowCount(1);
@@ -323,14 +334,26 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             co_await m_dialogs.messageBox(text, title, MessageIcon::Warning, token);
             if (const Outcome o = checkpoint(token, StopPoint::No); o != Outcome::Continue)
                 co_return o;
-            co_await teamCodePrompt();
+            const bool newRun = co_await teamCodePrompt();
+            if (!newRun && checkpoint(token, StopPoint::No) == Outcome::Continue)
+                idleWithoutGame();
             co_return Outcome::End;
         }
         if (feed.isEmpty() || !feedResult.succeeded) {
             m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
+            const QString reason = FeedHealth::failureReason(feedResult);
+            showFailure(QStringLiteral("Could not load the game ") + code
+                        + QStringLiteral(" from\n") + m_settings.serverBaseUrl
+                        + QStringLiteral("\n(") + reason
+                        + QStringLiteral(").\n\nTrying again. Check the server address, "
+                                         "or press Stop on the Games/Settings tab."));
+            feedOutcome(false, reason);
             failed = true;
-        } else if (ReadTeamNames(m_state, feed) < 2) {
-            failed = true;
+        } else {
+            showFailure(QString());
+            feedOutcome(true, QString());
+            if (ReadTeamNames(m_state, feed) < 2)
+                failed = true;
         }
 
         if (!failed) {
@@ -394,7 +417,39 @@ void ConnectionSequence::ready()
     close();
 }
 
-QCoro::Task<> ConnectionSequence::teamCodePrompt()
+void ConnectionSequence::showFailure(const QString &text)
+{
+    if (!text.isEmpty())
+        m_state.setText(ctl::lblConnectFailure, text);
+    m_state.setVisible(ctl::lblConnectFailure, !text.isEmpty());
+}
+
+void ConnectionSequence::feedOutcome(bool good, const QString &reason)
+{
+    if (m_hooks.feedOutcome)
+        m_hooks.feedOutcome(good, reason);
+}
+
+void ConnectionSequence::idleWithoutGame()
+{
+    // Nothing plays, nothing polls, nothing is being checked: the window
+    // shows no progress, no event of the last game and no running
+    // playback, and says how to go on.
+    m_state.setCaption(WindowState::designCaption());
+    if (m_hooks.pressPause)
+        m_hooks.pressPause();
+    m_state.setText(ctl::lblPlayer, QString());
+    m_state.setVisible(ctl::lblPlayer, false);
+    m_state.setText(ctl::lblEvent, QString());
+    m_state.setText(ctl::Label1_0, QStringLiteral("Event"));
+    m_state.setEnabled(ctl::cmdCancel, false);
+    showFailure(QStringLiteral("No game found for team code ") + trimmedCode()
+                + QStringLiteral(" at\n") + m_settings.serverBaseUrl
+                + QStringLiteral(".\n\nClick the Team Code box on the Games/Settings tab and "
+                                 "enter an active 14 digit team code."));
+}
+
+QCoro::Task<bool> ConnectionSequence::teamCodePrompt()
 {
     // The prompt does not stop a run in progress; stopRuns() closes it.
     const std::stop_token stop = m_runs.token();
@@ -403,18 +458,19 @@ QCoro::Task<> ConnectionSequence::teamCodePrompt()
     const QString title = QStringLiteral("Find Game");
     const QString answer = co_await m_dialogs.inputBox(prompt, title, remembered, stop);
     if (stop.stop_requested())
-        co_return;
+        co_return false;
     m_state.setTeamCode(answer);
     // An answer of blanks names no team either: it counts as cleared.
     if (answer.trimmed().isEmpty()) {
         m_state.setTeamCode(remembered);
-        co_return;
+        co_return false;
     }
     m_state.setTimer1Enabled(false);
     m_state.setTimer2Enabled(false);
     if (m_hooks.pressGoToTop)
         m_hooks.pressGoToTop();
     co_await run();
+    co_return true;
 }
 
 } // namespace amb

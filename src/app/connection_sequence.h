@@ -22,8 +22,11 @@ struct SequenceHooks {
     std::function<void(int)> selectTab;       // tab strip click
     std::function<QCoro::Task<>()> drawCourt; // court view
     std::function<void()> pressPlay;          // cmdPlay(0)
+    std::function<void()> pressPause;         // cmdPlay(1)
     std::function<void()> pressGoToTop;       // cmdPlay(5)
     std::function<void()> showWindow;
+    // The live feed came (true) or could not be had, and why.
+    std::function<void(bool, const QString &)> feedOutcome;
 };
 
 class ConnectionSequence
@@ -35,7 +38,8 @@ public:
     // One whole run. Completes when the run ends, is stopped or superseded.
     QCoro::Task<> run();
     // The team-code prompt (click of txtCode); a new code starts a new run.
-    QCoro::Task<> teamCodePrompt();
+    // True when it did.
+    QCoro::Task<bool> teamCodePrompt();
     // Ends every run in progress at its next wait, quietly.
     void stopRuns() { m_runs.stop(); }
 
@@ -63,6 +67,11 @@ private:
     QCoro::Task<Outcome> loadGame(std::stop_token token);      // team names, full game log
     void ready();
     void close();
+    // The failure bar over the court: shown with `text`, or hidden when empty.
+    void showFailure(const QString &text);
+    void feedOutcome(bool good, const QString &reason);
+    // No team to follow: the window says it is idle and how to go on.
+    void idleWithoutGame();
     QString trimmedCode() const;
 
     WindowState &m_state;

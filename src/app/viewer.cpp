@@ -4,12 +4,14 @@
 #include "app/window_layout.h"
 #include "court/court_view.h"
 #include "feed/column_fit.h"
+#include "feed/feed_health.h"
 #include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
 #include "feed/live_feed_reader.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
 #include "playback/game_reset.h"
+#include "playback/live_distance.h"
 #include "playback/period_display.h"
 #include "playback/playback_engine.h"
 #include "playback/transport.h"
@@ -35,6 +37,7 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     , m_transfer(std::make_unique<HttpTransfer>(clock))
     , m_timer1(clock, Millis(1000), [this] { tickTimer1(); })
     , m_timer2(clock, Millis(2000), [this] { tickTimer2(); })
+    , m_healthTimer(clock, Millis(1000), [this] { m_health->refresh(); })
     , m_textWidth(approximateTextWidth)
 {
     if (!m_settings.serverBaseUrl.endsWith(u'/'))
@@ -49,12 +52,21 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     m_engine = std::make_unique<PlaybackEngine>(m_state, m_clock, drawCourt);
     m_transport = std::make_unique<Transport>(m_state);
     m_periodDisplay = std::make_unique<PeriodDisplay>(m_state, m_settings.workDir);
+    m_health = std::make_unique<FeedHealth>(m_state, m_clock);
+    auto feedOutcome = [this](bool good, const QString &reason) {
+        if (good)
+            m_health->goodUpdate();
+        else
+            m_health->failedUpdate(reason);
+    };
 
     SequenceHooks hooks;
     hooks.clearGame = [this] { cleargame(m_state); };
     hooks.selectTab = [this](int i) { clickTab(i); };
     hooks.drawCourt = drawCourt;
     hooks.pressPlay = [this] { m_transport->click(0); };
+    hooks.pressPause = [this] { m_transport->click(1); };
+    hooks.feedOutcome = feedOutcome;
     hooks.pressGoToTop = [this] { m_transport->click(5); };
     hooks.showWindow = [this] { emit showWindowRequested(); };
     m_sequence = std::make_unique<ConnectionSequence>(m_state, *m_transfer, m_clock, m_dialogs,
@@ -65,9 +77,11 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
         loadLiveFeed(copy, info);
     };
     pollerHooks.drawCourt = drawCourt;
+    pollerHooks.pollOutcome = feedOutcome;
     m_poller = std::make_unique<FeedPoller>(m_state, *m_transfer, m_clock, m_settings.serverBaseUrl,
                                             m_settings.workDir, pollerHooks);
     registerReactions();
+    syncTimers();
 }
 
 Viewer::~Viewer()
@@ -101,6 +115,8 @@ void Viewer::registerReactions()
                 m_photoHeight = height;
                 amb::resizeWindow(m_state, m_state.windowHeight());
             }
+        } else if (id == ctl::lblEventNo || id == ctl::lblLive) {
+            showBehindLive(m_state);
         } else {
             m_periodDisplay->controlChanged(id);
         }
@@ -124,6 +140,7 @@ void Viewer::syncTimers()
     };
     apply(m_timer1, m_state.timer1Enabled());
     apply(m_timer2, m_state.timer2Enabled());
+    apply(m_healthTimer, true);
 }
 
 QCoro::Task<> Viewer::start()
@@ -153,6 +170,7 @@ void Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
         FitStatGridColumns(m_state.statHome(), m_state.statVisitor(), m_textWidth);
     };
     LoadLiveFeed(m_state, copy, responseInfo, fits);
+    showBehindLive(m_state); // the live end moved on
 }
 
 void Viewer::clickTab(int index)
@@ -192,11 +210,8 @@ void Viewer::clickCancel()
         // Stop.
         m_state.setStopFlag(QStringLiteral("Q"));
         m_state.setText(ctl::cmdCancel, QStringLiteral("Restart"));
-        if (!m_state.isVisible(ctl::Image1_0))
-            m_transport->click(1);
-        m_state.setVisible(ctl::Image1_0, true);
+        m_transport->stop();
         m_state.setTimer1Enabled(false);
-        m_state.setTimer2Enabled(false);
         m_transfer->cancel();
         m_transfer->execute(QStringLiteral("CLOSE"));
         m_state.setStatus(QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));

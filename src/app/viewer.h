@@ -22,6 +22,7 @@ class PlaybackEngine;
 class Transport;
 class PeriodDisplay;
 class CourtView;
+class FeedHealth;
 
 // Width of a text in twips in the measuring font of the column fits.
 using TextWidthFn = std::function<double(QStringView)>;
@@ -42,13 +43,15 @@ public:
     ConnectionSequence &sequence() { return *m_sequence; }
     FeedPoller &poller() { return *m_poller; }
     PlaybackEngine &playback() { return *m_engine; }
+    FeedHealth &feedHealth() { return *m_health; }
     const Settings &settings() const { return m_settings; }
 
     // The Load of the window: the first connection run.
     QCoro::Task<> start();
 
     // By default Timer1 and Timer2 tick on their own, on the clock, while
-    // enabled; tests may switch that off and call the ticks directly.
+    // enabled, and the feed-health indicator follows the clock each second;
+    // tests may switch that off and call the ticks directly.
     void setRealTimers(bool on);
     QCoro::Task<> tickTimer1();
     QCoro::Task<> tickTimer2();
@@ -100,8 +103,10 @@ private:
     std::unique_ptr<PeriodDisplay> m_periodDisplay;
     std::unique_ptr<ConnectionSequence> m_sequence;
     std::unique_ptr<FeedPoller> m_poller;
+    std::unique_ptr<FeedHealth> m_health;
     Ticker m_timer1;
     Ticker m_timer2;
+    Ticker m_healthTimer; // the feed-health indicator counts the seconds
     bool m_realTimers = true;
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;

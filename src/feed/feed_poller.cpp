@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/number_rule.h"
+#include "feed/feed_health.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
 
@@ -87,6 +88,8 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
                                          : info);
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
+    if (m_hooks.pollOutcome)
+        m_hooks.pollOutcome(good, good ? QString() : FeedHealth::failureReason(result));
 
     // 7. Heartbeat.
     m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));

@@ -19,6 +19,8 @@ struct PollerHooks {
     // stat tables, column fits). Arguments: the copy's text, ResponseInfo.
     std::function<void(const QString &, const QString &)> loadLiveFeed;
     std::function<QCoro::Task<>()> drawCourt;
+    // Each poll's outcome: the feed came (true), or not and why.
+    std::function<void(bool, const QString &)> pollOutcome;
 };
 
 class FeedPoller : public QObject

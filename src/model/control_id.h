@@ -41,6 +41,7 @@
     M(Label14, 3) \
     M(Label22, 3) \
     M(PhotoVisitor, 0) \
+    S(lblFeedHealth) \
     M(Label1, 2) \
     M(Label1, 6) \
     M(Label1, 4) \
@@ -68,6 +69,8 @@
     S(lblEvent) \
     S(imgBall) \
     S(lblShot) \
+    S(lblBehindLive) \
+    S(lblConnectFailure) \
     S(Picture1) \
     M(Image1, 0) \
     M(Image1, 1) \

@@ -37,6 +37,10 @@ struct FontSpec {
 };
 
 inline constexpr QRgb kNoColor = 0x00000000; // alpha 0: the container's/system's colour
+// The feed-health indicator on the scoreboard: quiet while polls succeed,
+// amber once they have failed for a while.
+inline constexpr QRgb kFeedHealthyColor = 0xffb4b4b4;
+inline constexpr QRgb kFeedWarningColor = 0xffffb000;
 
 struct ControlSpec {
     ControlId id;

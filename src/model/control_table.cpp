@@ -34,6 +34,8 @@ constexpr QRgb kTabText = rgb(0, 0, 64);
 constexpr QRgb kNavy = rgb(0, 0, 128);
 constexpr QRgb kLogBack = rgb(250, 250, 209);
 constexpr QRgb kSpinnerBack = rgb(240, 240, 240);
+constexpr QRgb kFailureBack = rgb(255, 243, 205);
+constexpr QRgb kFailureText = rgb(96, 0, 0);
 
 // Fonts.
 constexpr FontSpec kSans{"MS Sans Serif", 8.25, false, false};
@@ -98,6 +100,8 @@ constexpr ControlSpec kControls[] = {
     {.id = C::Label14_3, .parent = C::Picture3, .kind = K::Label, .left = 11580, .top = 885, .width = 375, .height = 255, .text = "0", .back = kBoxBack, .fore = kGreen, .font = kSans975Bold, .align = A::Center},
     {.id = C::Label22_3, .parent = C::Picture3, .kind = K::Label, .left = 11565, .top = 870, .width = 1470, .height = 285, .text = "Time Outs ", .back = kCaptionBox, .fore = kDarkRed, .font = kArial975Bold, .align = A::Right},
     {.id = C::PhotoVisitor_0, .parent = C::Picture3, .kind = K::Image, .left = 14050, .top = 25, .width = 1065, .height = 1335, .stretch = true},
+    // Feed health: how long ago the last good poll was (Picture3's free strip under the home team's boxes).
+    {.id = C::lblFeedHealth, .parent = C::Picture3, .kind = K::Label, .left = 1110, .top = 1185, .width = 3585, .height = 240, .visible = false, .fore = kFeedHealthyColor, .font = kArial, .align = A::Right},
 
     // ---- Middle band: left player panel ----
     {.id = C::Label1_2, .kind = K::Label, .left = 60, .top = kHeaderTop, .width = 4680, .height = kRowH, .text = "Player", .back = kCaptionBox, .font = kPanel, .align = A::Center, .border = true},
@@ -129,6 +133,10 @@ constexpr ControlSpec kControls[] = {
     {.id = C::lblEvent, .parent = C::Picture2, .kind = K::Label, .left = 1290, .top = 2850, .width = 3225, .height = 315, .visible = false, .font = kSansBold, .align = A::Center},
     {.id = C::imgBall, .parent = C::Picture2, .kind = K::Image, .left = 120, .top = 210, .width = 345, .height = 360, .stretch = true},
     {.id = C::lblShot, .parent = C::Picture2, .kind = K::Label, .left = 150, .top = 2580, .width = 765, .height = 255, .text = "0", .visible = false, .font = kSansBold},
+    // How far the replay is behind the live end, above the event number.
+    {.id = C::lblBehindLive, .parent = C::Picture2, .kind = K::Label, .left = 150, .top = 2330, .width = 1800, .height = 240, .visible = false, .fore = kDarkRed, .font = kSansBold},
+    // Why the viewer could not connect, and what to do, over the court.
+    {.id = C::lblConnectFailure, .parent = C::Picture2, .kind = K::Label, .left = 450, .top = 600, .width = 4875, .height = 1680, .visible = false, .back = kFailureBack, .fore = kFailureText, .font = kSans975Bold, .align = A::Center, .border = true},
     {.id = C::Picture1, .kind = K::Container, .left = 4770, .top = 5020, .width = 5775, .height = 405, .back = kBoardBack},
     {.id = C::Image1_0, .parent = C::Picture1, .kind = K::Image, .left = 30, .top = -30, .width = 615, .height = 375, .stretch = true},
     {.id = C::Image1_1, .parent = C::Picture1, .kind = K::Image, .left = 90, .top = -30, .width = 615, .height = 375, .visible = false, .stretch = true},

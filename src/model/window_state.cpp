@@ -4,7 +4,7 @@ namespace amb {
 
 WindowState::WindowState(QObject *parent)
     : QObject(parent)
-    , m_caption(QStringLiteral("Ambrevion"))
+    , m_caption(designCaption())
 {
     m_tables[int(TableId::EventsLeft)] = std::make_unique<GameTable>(7);
     m_tables[int(TableId::EventsRight)] = std::make_unique<GameTable>(7);

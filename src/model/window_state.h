@@ -73,6 +73,8 @@ public:
 
     // Window caption and outer size (twips).
     QString caption() const { return m_caption; }
+    // The caption the window has before any connection run names its progress.
+    static QString designCaption() { return QStringLiteral("Ambrevion"); }
     void setCaption(const QString &caption);
     int windowWidth() const { return m_windowWidth; }
     int windowHeight() const { return m_windowHeight; }
@@ -109,7 +111,14 @@ public:
     void setDrawCourtCounter(const QString &v) { setTag(ctl::Timer1, v); }
     QString sideMarker() const { return text(ctl::lblWhoisHome_2); }
     QString playPosition() const { return tag(ctl::cmdPlay_0); }
-    void setPlayPosition(const QString &v) { setTag(ctl::cmdPlay_0, v); }
+    // Every setting counts, the same value too: a tick that waits can tell
+    // that a button (or a reset) chose the position meanwhile.
+    void setPlayPosition(const QString &v)
+    {
+        ++m_playPositionSets;
+        setTag(ctl::cmdPlay_0, v);
+    }
+    quint64 playPositionSets() const { return m_playPositionSets; }
     QString liveIndicator() const { return text(ctl::lblLive); }
     void setLiveIndicator(const QString &v) { setText(ctl::lblLive, v); }
     QString stepDelay() const { return tag(ctl::lblTimeIndicator); }
@@ -136,6 +145,7 @@ private:
     QString m_caption;
     int m_windowWidth = 15300;
     int m_windowHeight = 8505;
+    quint64 m_playPositionSets = 0;
     std::unique_ptr<GameTable> m_tables[5];
 };
 

@@ -140,9 +140,19 @@ QCoro::Task<> PlaybackEngine::tick()
         // rest of this tick still works from `row`.
         const bool made = row.event.contains(QLatin1String("Made"));
         if (made || row.event.contains(QLatin1String("Missed"))) {
+            const quint64 setsBefore = m_state.playPositionSets();
             const bool shown = co_await showShot(row, made ? Shot::Made : Shot::Missed, stop);
             if (!shown)
                 co_return;
+            if (m_state.playPositionSets() != setsBefore) {
+                // A button chose the position meanwhile (Go to Live, Go to Top,
+                // a step, Stop): it wins. The shot's texts are finished, but
+                // nothing is counted for this row and the position stays, so
+                // the next tick shows the chosen row.
+                m_state.setVisible(ctl::lblPlayer, false);
+                m_state.setVisible(ctl::lblEvent, true);
+                break;
+            }
         } else {
             m_state.setText(kHeader, row.player + u' ' + row.event);
         }
@@ -235,8 +245,6 @@ void PlaybackEngine::showScores(const EventRow &row)
 
 void PlaybackEngine::advancePosition()
 {
-    // Adds one to the position as it stands now: a button pressed during a
-    // wait moves the start of the next tick (Go to Top during a wait: row 2).
     if (const auto next = toInt16(leadingNumber(m_state.playPosition()) + 1))
         m_state.setPlayPosition(QString::number(*next));
 }

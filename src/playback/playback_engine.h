@@ -31,7 +31,8 @@ public:
     // One tick. A tick that falls due while an earlier one still waits (the
     // court animation, the pause after a missed shot) is dropped: it returns
     // at once and changes nothing. The caller may discard the returned task;
-    // the tick runs on by itself.
+    // the tick runs on by itself. A position set while the tick waits (a
+    // transport button, Stop, a reset) wins over the tick's own advance.
     QCoro::Task<> tick();
     // True while a tick is running (waiting inside the shot presentation).
     bool busy() const { return m_busy; }

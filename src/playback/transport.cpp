@@ -86,6 +86,15 @@ void Transport::click(int index)
     courtTextsFromCurrentRow();
 }
 
+void Transport::stop()
+{
+    if (!m_state.isVisible(ctl::Image1_0))
+        click(Pause);
+    m_state.setVisible(ctl::Image1_0, true);
+    m_state.setTimer2Enabled(false);
+    m_state.setPlayPosition(m_state.playPosition());
+}
+
 void Transport::changeHScroll(int value)
 {
     stepSeconds(value > 0 ? 1 : value == -1 ? -1 : 0);

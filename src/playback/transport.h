@@ -26,6 +26,10 @@ public:
     void click(int index);
     // Click of Image1(index): the play picture (0) plays, the pause picture (1) pauses.
     void clickPicture(int index) { click(index); }
+    // What Stop (cmdCancel) does to playback: paused, Timer2 off, and the
+    // position held where it stands, so a tick waiting on a shot does not
+    // move it on.
+    void stop();
 
     // Change of HScroll1 with its value -1, 0 or 1: the right arrow adds a
     // second of delay, the left one takes one away (never below 1). The

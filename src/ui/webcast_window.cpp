@@ -67,6 +67,18 @@ constexpr KeyHint kKeyHints[] = {
     {ctl::cmdPlay_4, "Next event", "Right"},    {ctl::cmdPlay_5, "Go to Top", "Home"},
     {ctl::HScroll1, "Playback delay", "+ / -"}, {ctl::lblTimeIndicator, "Playback delay", "+ / -"},
 };
+
+// The status controls the scoreboard and the court gained: what a screen
+// reader calls them; their description is their tip, or else their text.
+struct SpokenStatus {
+    ControlId id;
+    const char *name;
+};
+constexpr SpokenStatus kSpokenStatus[] = {
+    {ctl::lblFeedHealth, "Feed health"},
+    {ctl::lblBehindLive, "Events behind live"},
+    {ctl::lblConnectFailure, "Connection failure"},
+};
 } // namespace
 
 MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory makeCourt,
@@ -274,6 +286,12 @@ void MainWindow::render(ControlId id)
         m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
     widget->setEnabled(c.enabled);
     widget->setToolTip(toolTipFor(id, c.tip));
+    for (const SpokenStatus &spoken : kSpokenStatus) {
+        if (id == spoken.id) {
+            widget->setAccessibleName(QString::fromLatin1(spoken.name));
+            widget->setAccessibleDescription(c.tip.isEmpty() ? c.text : c.tip);
+        }
+    }
 
     if (auto *grid = qobject_cast<GridView *>(widget)) {
         grid->setControlVisible(c.visible);

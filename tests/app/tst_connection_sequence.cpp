@@ -121,6 +121,62 @@ private slots:
         QVERIFY(s.isVisible(ctl::cmdUpdates));
         QVERIFY(!s.timer1Enabled());
         QCOMPARE(rig.failures.value(0), QStringLiteral("Connection refused"));
+        // Whatever tab is open, the court says what failed, where, and what to do.
+        QVERIFY(s.isVisible(ctl::lblConnectFailure));
+        const QString failure = s.text(ctl::lblConnectFailure);
+        for (const QString &part :
+             {base, QStringLiteral("Connection refused"),
+              QStringLiteral("Check the server address"), QStringLiteral("press Connect")})
+            QVERIFY2(failure.contains(part), qPrintable(part));
+        QCOMPARE(s.text(ctl::lblFeedHealth),
+                 QStringLiteral("No update yet \u2014 Connection refused"));
+
+        // The server comes back; Connect clears the failure.
+        QCOMPARE(rig.server->start(quint16(QUrl(base).port())), base);
+        v.clickUpdates();
+        QTRY_COMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+        QVERIFY(!s.isVisible(ctl::lblConnectFailure));
+        QCOMPARE(s.text(ctl::lblFeedHealth), QStringLiteral("Updated 0 s ago"));
+    }
+
+    // A wrong team code, OK on the warning, then the prompt cancelled: the
+    // window claims no work and says how to go on; a good code then runs.
+    void wrongCodeThenCancelLeavesTheWindowIdle()
+    {
+        Rig rig;
+        Viewer &v = rig.make();
+        QCoro::waitFor(v.start());
+        QCoro::waitFor(v.tickTimer2());
+        QCoro::waitFor(v.tickTimer2());
+        WindowState &s = rig.state();
+        QVERIFY(!s.text(ctl::lblEvent).isEmpty());
+
+        rig.dialogs.answers = {QStringLiteral("12345")}; // the second prompt is cancelled
+        const bool ran = QCoro::waitFor(v.sequence().teamCodePrompt());
+        QVERIFY(ran);
+        QCOMPARE(rig.dialogs.messages.size(), 1);
+        QCOMPARE(rig.dialogs.inputs.size(), 2);
+        QCOMPARE(s.teamCode(), QStringLiteral("12345"));
+        QCOMPARE(s.status(), QStringLiteral("Live Data Not Found"));
+        QCOMPARE(s.caption(), WindowState::designCaption());
+        QVERIFY(!s.timer1Enabled());
+        QVERIFY(!s.timer2Enabled());
+        QVERIFY(s.isVisible(ctl::Image1_0)); // the play picture: paused
+        QVERIFY(!s.isVisible(ctl::Image1_1));
+        QVERIFY(!s.isEnabled(ctl::cmdCancel));
+        QCOMPARE(s.text(ctl::lblPlayer), QString());
+        QCOMPARE(s.text(ctl::lblEvent), QString());
+        QCOMPARE(s.text(ctl::Label1_0), QStringLiteral("Event"));
+        QVERIFY(s.isVisible(ctl::lblConnectFailure));
+        QVERIFY(s.text(ctl::lblConnectFailure).contains(QStringLiteral("12345")));
+        QVERIFY(s.text(ctl::lblConnectFailure).contains(QStringLiteral("Team Code")));
+
+        rig.dialogs.answers = {rig.code()};
+        QCoro::waitFor(v.sequence().teamCodePrompt());
+        QCOMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
+        QVERIFY(s.isEnabled(ctl::cmdCancel));
+        QVERIFY(!s.isVisible(ctl::lblConnectFailure));
+        QVERIFY(s.isVisible(ctl::Image1_1));
     }
 
     void liveFeedMissing()

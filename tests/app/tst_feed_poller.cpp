@@ -5,6 +5,7 @@
 #include "app/viewer.h"
 #include "court/court_view.h"
 #include "demo/webcast_server.h"
+#include "feed/feed_health.h"
 #include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
 #include "support/fake_clock.h"
@@ -200,6 +201,8 @@ private slots:
     void localCopyIsReplacedWhole();
     void copyThatCannotBeWrittenStillFollowsTheGame();
     void eventLogFollowsTheDemoGame();
+    void healthIndicatorFollowsThePolls();
+    void behindLiveFollowsTheReplayAndTheFeed();
 };
 
 void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
@@ -455,6 +458,11 @@ void TestFeedPoller::failedPollKeepsLastGoodState()
     if (!responseInfo.isEmpty())
         QCOMPARE(s.status(), responseInfo);
     QVERIFY(!s.status().isEmpty());
+    // The health indicator's reason is the ResponseInfo, or says the answer held no feed.
+    const QString reason =
+        failure == QLatin1String("html") ? QStringLiteral("Live Data Not Found") : s.status();
+    QVERIFY2(s.get(ctl::lblFeedHealth).tip.endsWith(QStringLiteral("Last poll failed: ") + reason),
+             qPrintable(s.get(ctl::lblFeedHealth).tip));
 
     // The next good poll goes on as always.
     rig.server->clearFaults();
@@ -621,3 +629,69 @@ void TestFeedPoller::eventLogFollowsTheDemoGame()
 
 QTEST_GUILESS_MAIN(TestFeedPoller)
 #include "tst_feed_poller.moc"
+
+// The whole viewer on the stepped clock: polls every ten seconds against a
+// server that has gone, the window's second-by-second refresh in between.
+void TestFeedPoller::healthIndicatorFollowsThePolls()
+{
+    Rig rig(25);
+    rig.start();
+    rig.tick(); // the first poll, good
+    WindowState &s = rig.state();
+    const ControlId id = ctl::lblFeedHealth;
+    QCOMPARE(s.text(id), QStringLiteral("Updated 0 s ago"));
+    QCOMPARE(s.get(id).fore, kFeedHealthyColor);
+
+    const quint16 port = rig.server->port();
+    rig.server->stop();
+    int second = 0;
+    auto runTo = [&](int until) {
+        for (; second < until; ++second) {
+            rig.clock.advance(1s);
+            rig.tick();
+            rig.viewer->feedHealth().refresh();
+        }
+    };
+    runTo(25);
+    QCOMPARE(rig.viewer->poller().pollCount(), 3);
+    QCOMPARE(s.text(id), QStringLiteral("No update for 25 s \u2014 Connection refused"));
+    QCOMPARE(s.get(id).fore, kFeedWarningColor);
+    QVERIFY(s.get(id).tip.startsWith(QStringLiteral("Last good update of the live feed at ")));
+    runTo(80);
+    QCOMPARE(s.text(id), QStringLiteral("No update for 1 min 20 s \u2014 Connection refused"));
+
+    // The server is back: the next poll resets the indicator.
+    QCOMPARE(rig.server->start(port), rig.server->baseUrl());
+    runTo(90);
+    QCOMPARE(s.text(id), QStringLiteral("Updated 0 s ago"));
+    QCOMPARE(s.get(id).fore, kFeedHealthyColor);
+}
+
+// "N behind live" beside the event number: set by the transport, kept up to
+// date by the polls, gone at the live end.
+void TestFeedPoller::behindLiveFollowsTheReplayAndTheFeed()
+{
+    Rig rig(25); // 20 events
+    rig.start(QStringLiteral("Rec"));
+    WindowState &s = rig.state();
+    const ControlId id = ctl::lblBehindLive;
+    QVERIFY(!s.isVisible(id)); // no event on show yet
+
+    rig.viewer->clickPlay(5); // Go to Top: event 1 of 20
+    QVERIFY(s.isVisible(id));
+    QCOMPARE(s.text(id), QStringLiteral("19 behind live"));
+
+    rig.server->setReplayTime(35); // 24 events
+    rig.tick();
+    QCOMPARE(s.eventLog().rowCount(), 25);
+    QCOMPARE(s.text(id), QStringLiteral("23 behind live"));
+
+    rig.viewer->clickPlay(2); // Go to Live: the next tick jumps
+    QCoro::Task<> jump = rig.viewer->tickTimer2();
+    QCOMPARE(s.liveIndicator(), QStringLiteral("Live"));
+    QVERIFY(!s.isVisible(id));
+    while (!jump.isReady() && rig.clock.advanceToNext()) {
+    }
+    QVERIFY(jump.isReady());
+    QVERIFY(!s.isVisible(id));
+}

@@ -28,10 +28,12 @@ struct Engine {
     FakeClock clock;
     QStringList courtShotCodes; // ShotCode each time the court view was asked to draw
     QStringList courtHeaders;   // the event header at that moment
+    Millis courtHold{0};        // how long the court view holds the ball
     PlaybackEngine engine{state, clock, [this]() -> QCoro::Task<> {
                               courtShotCodes << state.shotCode();
                               courtHeaders << state.text(ctl::Label1_0);
-                              co_return;
+                              if (courtHold > Millis(0))
+                                  co_await clock.sleep(courtHold);
                           }};
 
     explicit Engine(const QStringList &rows)
@@ -557,54 +559,132 @@ private slots:
         QCOMPARE(e.state.text(ctl::lblEventNo), u"2-2"_s);
     }
 
+    // The buttons pressed while a tick waits: during the court view's hold
+    // of a made shot and during the second after a missed one.
     void buttonDuringTheWait_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("positionAfter");
         QTest::addColumn<QString>("nextShown");
 
         // Six rows, the tick waits on row 5; a seventh row arrives meanwhile.
-        QTest::newRow("Go to Top leads to row 2") << int(Transport::GoToTop) << "2"
-                                                  << "2-7";
-        QTest::newRow("Go to Live leads to row 1") << int(Transport::GoToLive) << "1"
-                                                   << "1-7";
-        QTest::newRow("> leads to row 7") << int(Transport::StepForward) << "7"
-                                          << "7-7";
+        const struct {
+            const char *button, *positionAfter, *nextShown;
+        } presses[] = {
+            {"Go to Live", "Live", "7-7"},
+            {"Go to Top", "1", "1-7"},
+            {"<", "4", "4-7"},
+            {">", "6", "6-7"},
+            {"Stop", "5", "5-7"},
+        };
+        for (const char *shot : {"Made Layup", "Missed Layup"}) {
+            for (const auto &press : presses) {
+                QTest::addRow("%s, %s", press.button, shot)
+                    << QString::fromLatin1(shot) << QString::fromLatin1(press.button)
+                    << QString::fromLatin1(press.positionAfter)
+                    << QString::fromLatin1(press.nextShown);
+            }
+        }
     }
     void buttonDuringTheWait()
     {
-        QFETCH(int, button);
+        QFETCH(QString, shot);
+        QFETCH(QString, button);
         QFETCH(QString, positionAfter);
         QFETCH(QString, nextShown);
         QStringList rows = plainRows(4);
-        rows << eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s, u"3"_s, u"1:00"_s, u"40"_s, u"38"_s,
-                         u"100,200"_s)
+        rows << eventRow(u"H"_s, u"Kim"_s, shot, u"3"_s, u"1:00"_s, u"40"_s, u"38"_s, u"100,200"_s)
              << eventRow(u"V"_s, u"Lee"_s, u"Def Rebound"_s);
         Engine e(rows);
+        e.courtHold = 500ms;
         Transport transport(e.state);
         e.state.setPlayPosition(u"5"_s);
         QCoro::Task<> t = e.engine.tick();
         QVERIFY(!t.isReady());
+        const bool missed = shot.startsWith(u"Missed");
+        if (missed) {
+            e.clock.advance(500ms); // past the hold, into the second after the miss
+            QCOMPARE(e.clock.nextAlarmIn(), 1000ms);
+        }
+        QVERIFY(!t.isReady());
 
-        transport.click(button);
+        if (button == u"Go to Live")
+            transport.click(Transport::GoToLive);
+        else if (button == u"Go to Top")
+            transport.click(Transport::GoToTop);
+        else if (button == u"<")
+            transport.click(Transport::StepBack);
+        else if (button == u">")
+            transport.click(Transport::StepForward);
+        else
+            transport.stop();
         // The poller appends a row meanwhile and makes it current.
         GameTable &log = e.state.eventLog();
         log.pasteLine(log.appendRow(), eventRow(u"V"_s, u"Max"_s, u"Turnover"_s, u"4"_s, u"0:30"_s,
                                                 u"99"_s, u"98"_s));
         log.setCurrentRow(log.rowCount() - 1);
-        e.clock.advance(1000ms);
+        const QString scoreBefore = e.state.text(ctl::lblScoreboard_0);
+        while (!t.isReady() && e.clock.advanceToNext()) {
+        }
         QVERIFY(t.isReady());
 
-        // The tick finished row 5 from row 5's cells.
-        QCOMPARE(e.state.text(ctl::Label1_0), u"Rebounded by"_s);
-        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"40"_s);
-        QCOMPARE(e.state.text(ctl::lblScoreboard_1), u"38"_s);
-        QCOMPARE(e.state.text(ctl::Label14_4), u"3"_s);
-        QCOMPARE(e.state.eventsLeft().cell(e.state.eventsLeft().rowCount() - 1, 3), u"Kim"_s);
+        // The tick finished showing row 5, and only showing it: the button's
+        // position stands, row 5 is neither counted nor listed.
+        QCOMPARE(e.state.text(ctl::Label1_0), missed ? u"Rebounded by"_s : shot);
+        QVERIFY(e.state.isVisible(ctl::lblEvent));
+        QVERIFY(!e.state.isVisible(ctl::lblPlayer));
         QCOMPARE(e.state.playPosition(), positionAfter);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), scoreBefore);
+        QCOMPARE(e.state.eventsLeft().rowCount() + e.state.eventsRight().rowCount(), 2);
 
-        QVERIFY(e.tick());
+        QCoro::Task<> next = e.engine.tick();
+        while (!next.isReady() && e.clock.advanceToNext()) {
+        }
+        QVERIFY(next.isReady());
         QCOMPARE(e.state.text(ctl::lblEventNo), nextShown);
+    }
+
+    // Go to Top while the line-up's tick waits on the shot that follows it:
+    // the replay from the top still puts every starter in his slot, and the
+    // side lists start with the line-up in order.
+    void lineUpInterruptedByGoToTop()
+    {
+        QStringList rows;
+        for (int i = 1; i <= 5; ++i)
+            rows << eventRow(u"V"_s, QStringLiteral("Visitor %1").arg(i), u"Start"_s);
+        for (int i = 1; i <= 5; ++i)
+            rows << eventRow(u"H"_s, QStringLiteral("Home %1").arg(i), u"Start"_s);
+        rows << eventRow(u"H"_s, u"Home 1"_s, u"Made Jumper"_s, u"1"_s, u"11:40"_s, u"2"_s, u"0"_s,
+                         u"300,400"_s)
+             << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);
+        Engine e(rows);
+        e.courtHold = 500ms;
+        Transport transport(e.state);
+        e.state.setPlayPosition(u"1"_s);
+
+        QCoro::Task<> first = e.engine.tick();
+        QVERIFY(!first.isReady()); // the line-up is shown, the jumper held
+        transport.click(Transport::GoToTop);
+        e.clock.advance(500ms);
+        QVERIFY(first.isReady());
+        QCOMPARE(e.state.playPosition(), u"1"_s);
+        QCOMPARE(slotTexts(e.state, 1), QStringList(5, u"Name"_s));
+
+        QCoro::Task<> replay = e.engine.tick();
+        QCOMPARE(slotTexts(e.state, 1),
+                 (QStringList{u"Home 1"_s, u"Home 2"_s, u"Home 3"_s, u"Home 4"_s, u"Home 5"_s}));
+        QCOMPARE(slotTexts(e.state, 6), (QStringList{u"Visitor 1"_s, u"Visitor 2"_s, u"Visitor 3"_s,
+                                                     u"Visitor 4"_s, u"Visitor 5"_s}));
+        e.clock.advance(500ms);
+        QVERIFY(replay.isReady());
+        QCOMPARE(e.state.playPosition(), u"12"_s);
+        const GameTable &left = e.state.eventsLeft();
+        QCOMPARE(left.rowCount(), 7);
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(left.cell(i, 3), QStringLiteral("Home %1").arg(i));
+        QCOMPARE(left.cell(6, 4), u"Made Jumper"_s);
+        QCOMPARE(e.state.eventsRight().rowCount(), 6);
     }
 
     void engineGoneDuringTheWait()

@@ -1,6 +1,8 @@
+#include "app/viewer.h"
 #include "app/window_layout.h"
 #include "base/clock.h"
 #include "court/court_view.h"
+#include "support/fakes.h"
 #include "ui/court_widget.h"
 #include "ui/fake_window_actions.h"
 #include "ui/grid_view.h"
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace amb;
@@ -478,6 +482,60 @@ private slots:
         const QImage shot = window.grab().toImage();
         const QPoint inBall = ball->mapTo(&window, ball->rect().center());
         QVERIFY(shot.pixelColor(inBall) != QColor(190, 163, 105));
+    }
+
+    // The status controls added to the scoreboard and the court fit the
+    // design layout: none of them covers another control of its container.
+    void statusControlsCoverNoControl_data()
+    {
+        QTest::addColumn<ControlId>("id");
+        for (ControlId id : {ctl::lblFeedHealth, ctl::lblBehindLive, ctl::lblConnectFailure})
+            QTest::newRow(qPrintable(controlName(id))) << id;
+    }
+    void statusControlsCoverNoControl()
+    {
+        QFETCH(ControlId, id);
+        const ControlSpec &mine = controlSpec(id);
+        const QRect box(mine.left, mine.top, mine.width, mine.height);
+        for (const ControlSpec &other : controlTable()) {
+            if (other.id == id || other.parent != mine.parent)
+                continue;
+            const QRect otherBox(other.left, other.top, other.width, other.height);
+            QVERIFY2(!box.intersects(otherBox), qPrintable(controlName(other.id)));
+        }
+    }
+
+    // Started with no server: the failure shows over the court, though the
+    // Games/Settings panel with the status line is not the open tab.
+    void startWithoutServerShowsTheFailure()
+    {
+        QTcpServer probe; // a port that was free a moment ago: nobody listens
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+        probe.close();
+        Settings settings;
+        settings.serverBaseUrl = base;
+        QTemporaryDir dir;
+        settings.workDir = dir.path();
+        test::ScriptedDialogs dialogs;
+        SteadyClock clock;
+        Viewer viewer(settings, dialogs, clock);
+        MainWindow window(viewer.state(), viewer);
+        window.show();
+        QCoro::waitFor(viewer.start());
+
+        QWidget *failure = window.controlWidget(ctl::lblConnectFailure);
+        QVERIFY(!window.controlWidget(ctl::pctOptions_3)->isVisible());
+        QVERIFY(failure->isVisibleTo(&window));
+        const QString text = qobject_cast<PaintedControl *>(failure)->text();
+        QVERIFY2(text.contains(base) && text.contains(u"press Connect"_s), qPrintable(text));
+        QCOMPARE(failure->accessibleName(), u"Connection failure"_s);
+        // The scoreboard's health indicator tells the reason too.
+        QWidget *health = window.controlWidget(ctl::lblFeedHealth);
+        QVERIFY(health->isVisibleTo(&window));
+        QVERIFY(health->accessibleDescription().contains(u"Connection refused"_s));
+        QCOMPARE(viewer.state().status(),
+                 u"Unable to connect to the Internet via HTTP.  Fix problem, then press Connect"_s);
     }
 };
 

@@ -1,0 +1,98 @@
+#include "feed/feed_health.h"
+
+#include "base/number_rule.h"
+#include "model/window_state.h"
+
+namespace amb {
+
+namespace {
+constexpr QChar kDash(0x2014);
+constexpr int kDefaultUpdateSeconds = 10;
+} // namespace
+
+FeedHealth::FeedHealth(WindowState &state, Clock &clock)
+    : m_state(state)
+    , m_clock(clock)
+{
+}
+
+void FeedHealth::goodUpdate()
+{
+    m_lastGood = m_clock.now();
+    m_lastGoodWallTime = QTime::currentTime();
+    m_reason.clear();
+    refresh();
+}
+
+void FeedHealth::failedUpdate(const QString &reason)
+{
+    m_reason = reason;
+    refresh();
+}
+
+QString FeedHealth::failureReason(const TransferResult &result)
+{
+    const QString text = result.text();
+    if (result.succeeded && text.startsWith(QLatin1String("<!DOC")))
+        return QStringLiteral("Live Data Not Found");
+    if (!result.info.isEmpty())
+        return result.info;
+    return QStringLiteral("Unable to connect to the Internet");
+}
+
+QString FeedHealth::duration(Millis elapsed)
+{
+    const qint64 seconds = std::max<qint64>(0, elapsed.count() / 1000);
+    if (seconds < 60)
+        return QString::number(seconds) + QStringLiteral(" s");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60) {
+        const qint64 rest = seconds % 60;
+        return QString::number(minutes) + QStringLiteral(" min")
+               + (rest ? QStringLiteral(" ") + QString::number(rest) + QStringLiteral(" s")
+                       : QString());
+    }
+    const qint64 rest = minutes % 60;
+    return QString::number(minutes / 60) + QStringLiteral(" h")
+           + (rest ? QStringLiteral(" ") + QString::number(rest) + QStringLiteral(" min")
+                   : QString());
+}
+
+void FeedHealth::refresh()
+{
+    constexpr ControlId id = ctl::lblFeedHealth;
+    if (!m_lastGood && m_reason.isEmpty()) {
+        m_state.setVisible(id, false);
+        return;
+    }
+    // Two update intervals without a good poll: something is wrong.
+    const double rate = leadingNumber(m_state.updateRate());
+    const Millis interval(qint64(rate >= 1 && rate <= 32767 ? rate : kDefaultUpdateSeconds) * 1000);
+    const std::optional<Millis> age =
+        m_lastGood ? std::optional<Millis>(m_clock.now() - *m_lastGood) : std::nullopt;
+    const bool warning = !age || *age >= 2 * interval;
+    const QString because = m_reason.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" ") + kDash + QStringLiteral(" ") + m_reason;
+
+    QString text;
+    if (!age)
+        text = QStringLiteral("No update yet") + because;
+    else if (warning)
+        text = QStringLiteral("No update for ") + duration(*age) + because;
+    else
+        text = QStringLiteral("Updated ") + duration(*age) + QStringLiteral(" ago");
+
+    QString tip = age ? QStringLiteral("Last good update of the live feed at ")
+                            + m_lastGoodWallTime.toString(QStringLiteral("HH:mm:ss"))
+                      : QStringLiteral("No good update of the live feed yet");
+    if (!m_reason.isEmpty())
+        tip += QStringLiteral("\nLast poll failed: ") + m_reason;
+
+    m_state.setText(id, text);
+    m_state.setFore(id, warning ? kFeedWarningColor : kFeedHealthyColor);
+    m_state.setTip(id, tip);
+    m_state.setVisible(id, true);
+}
+
+} // namespace amb

@@ -300,9 +300,9 @@ private slots:
         // Meanwhile the court says what fails, where, and that the run keeps trying.
         QVERIFY(rig.state().isVisible(ctl::lblConnectFailure));
         const QString failure = rig.state().text(ctl::lblConnectFailure);
-        for (const QString &part : {rig.code(), rig.server->baseUrl(),
-                                    QStringLiteral("HTTP 200 OK (empty body)"),
-                                    QStringLiteral("Trying again")})
+        for (const QString &part :
+             {rig.code(), rig.server->baseUrl(), QStringLiteral("HTTP 200 OK (empty body)"),
+              QStringLiteral("Trying again")})
             QVERIFY2(failure.contains(part), qPrintable(failure));
         // Stop during a pause ends the repetition when the pause is over.
         const Millis pause = rig.nextPause();

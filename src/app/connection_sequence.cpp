@@ -98,7 +98,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::prepare(std::stop_t
         else if (auto code = readSettingsFile(settingsPath()))
             m_state.setTeamCode(*code);
     }
-    // Nothing runs while the window waits for a team code; a run can be stopped.
+    // A run can be stopped (only the idle window without a game disables Stop).
     m_state.setEnabled(ctl::cmdCancel, true);
     // 2. Version.
     m_state.setText(ctl::lblVersion, kProgram);

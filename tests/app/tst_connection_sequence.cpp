@@ -312,6 +312,7 @@ private slots:
         QTRY_VERIFY(!v.sequence().isRunning());
         QCOMPARE(rig.state().status(),
                  QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+        QVERIFY(rig.state().text(ctl::lblConnectFailure).contains(QStringLiteral("Press Restart")));
         QCOMPARE(rig.server->requestCount(WebcastServer::gameLogPath(rig.code())), 0);
     }
 

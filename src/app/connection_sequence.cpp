@@ -83,10 +83,18 @@ QCoro::Task<> ConnectionSequence::run()
             break;
         outcome = co_await (this->*step)(token);
     }
-    if (outcome == Outcome::Continue)
+    if (outcome == Outcome::Continue) {
         ready();
-    else if (outcome == Outcome::Close)
+    } else if (outcome == Outcome::Close) {
+        // Stopped while the game would not load: no more "trying again".
+        if (m_state.stopRequested() && m_state.isVisible(ctl::lblConnectFailure)
+            && m_state.text(ctl::lblConnectFailure).contains(QLatin1String("Trying again")))
+            showFailure(QStringLiteral("Stopped while loading the game ") + trimmedCode()
+                        + QStringLiteral(" from\n") + m_settings.serverBaseUrl
+                        + QStringLiteral(".\n\nPress Restart on the Games/Settings tab to try "
+                                         "again."));
         close();
+    }
 }
 
 QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::prepare(std::stop_token token)
@@ -98,7 +106,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::prepare(std::stop_t
         else if (auto code = readSettingsFile(settingsPath()))
             m_state.setTeamCode(*code);
     }
-    // Nothing runs while the window waits for a team code; a run can be stopped.
+    // A run can be stopped (only the idle window without a game disables Stop).
     m_state.setEnabled(ctl::cmdCancel, true);
     // 2. Version.
     m_state.setText(ctl::lblVersion, kProgram);

@@ -68,24 +68,25 @@ void FeedHealth::refresh()
     // Two update intervals without a good poll: something is wrong.
     const double rate = leadingNumber(m_state.updateRate());
     const Millis interval(qint64(rate >= 1 && rate <= 32767 ? rate : kDefaultUpdateSeconds) * 1000);
-    const std::optional<Millis> age =
-        m_lastGood ? std::optional<Millis>(m_clock.now() - *m_lastGood) : std::nullopt;
-    const bool warning = !age || *age >= 2 * interval;
-    const QString because = m_reason.isEmpty()
-                                ? QString()
-                                : QStringLiteral(" ") + kDash + QStringLiteral(" ") + m_reason;
+    const bool everGood = m_lastGood.has_value();
+    const Millis age = everGood ? m_clock.now() - m_lastGood.value() : Millis(0);
+    const bool warning = !everGood || age >= 2 * interval;
+    // While the user has stopped the polls, that is why nothing comes.
+    const QString reason = m_state.stopRequested() ? QStringLiteral("Stopped") : m_reason;
+    const QString because =
+        reason.isEmpty() ? QString() : QStringLiteral(" ") + kDash + QStringLiteral(" ") + reason;
 
     QString text;
-    if (!age)
+    if (!everGood)
         text = QStringLiteral("No update yet") + because;
     else if (warning)
-        text = QStringLiteral("No update for ") + duration(*age) + because;
+        text = QStringLiteral("No update for ") + duration(age) + because;
     else
-        text = QStringLiteral("Updated ") + duration(*age) + QStringLiteral(" ago");
+        text = QStringLiteral("Updated ") + duration(age) + QStringLiteral(" ago");
 
-    QString tip = age ? QStringLiteral("Last good update of the live feed at ")
-                            + m_lastGoodWallTime.toString(QStringLiteral("HH:mm:ss"))
-                      : QStringLiteral("No good update of the live feed yet");
+    QString tip = everGood ? QStringLiteral("Last good update of the live feed at ")
+                                 + m_lastGoodWallTime.toString(QStringLiteral("HH:mm:ss"))
+                           : QStringLiteral("No good update of the live feed yet");
     if (!m_reason.isEmpty())
         tip += QStringLiteral("\nLast poll failed: ") + m_reason;
 

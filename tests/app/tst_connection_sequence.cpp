@@ -297,6 +297,13 @@ private slots:
         }
         QCOMPARE(pauses,
                  (QList<Millis>{1000ms, 2000ms, 4000ms, 8000ms, 16000ms, 30000ms, 30000ms}));
+        // Meanwhile the court says what fails, where, and that the run keeps trying.
+        QVERIFY(rig.state().isVisible(ctl::lblConnectFailure));
+        const QString failure = rig.state().text(ctl::lblConnectFailure);
+        for (const QString &part :
+             {rig.code(), rig.server->baseUrl(), QStringLiteral("HTTP 200 OK (empty body)"),
+              QStringLiteral("Trying again")})
+            QVERIFY2(failure.contains(part), qPrintable(failure));
         // Stop during a pause ends the repetition when the pause is over.
         const Millis pause = rig.nextPause();
         v.clickCancel();
@@ -305,6 +312,7 @@ private slots:
         QTRY_VERIFY(!v.sequence().isRunning());
         QCOMPARE(rig.state().status(),
                  QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
+        QVERIFY(rig.state().text(ctl::lblConnectFailure).contains(QStringLiteral("Press Restart")));
         QCOMPARE(rig.server->requestCount(WebcastServer::gameLogPath(rig.code())), 0);
     }
 

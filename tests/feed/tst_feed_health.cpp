@@ -51,6 +51,12 @@ private slots:
         health.failedUpdate(u"HTTP 503 Service Unavailable"_s);
         QCOMPARE(state.text(id), u"No update for 1 min 20 s \u2014 HTTP 503 Service Unavailable"_s);
 
+        // Stopped by the user: that is the reason while it lasts.
+        state.setStopFlag(u"Q"_s);
+        health.refresh();
+        QCOMPARE(state.text(id), u"No update for 1 min 20 s \u2014 Stopped"_s);
+        state.setStopFlag(QString());
+
         // A good poll resets it.
         health.goodUpdate();
         QCOMPARE(state.text(id), u"Updated 0 s ago"_s);

@@ -13,6 +13,7 @@ namespace amb {
 
 namespace {
 const char kNotAccessible[] = "ambNotAccessible";
+const char kAnnounced[] = "ambAnnounced";
 
 using R = QAccessible::Role;
 
@@ -465,7 +466,9 @@ void setUpAccessibility(QWidget *window, const std::function<QWidget *(ControlId
             area->horizontalScrollBar()->setAccessibleName(
                 owner % QStringLiteral(" horizontal scroll bar"));
         }
-        if (auto *painted = qobject_cast<PaintedControl *>(w); painted && d.announce) {
+        if (auto *painted = qobject_cast<PaintedControl *>(w);
+            painted && d.announce && !painted->property(kAnnounced).toBool()) {
+            painted->setProperty(kAnnounced, true);
             QObject::connect(painted, &PaintedControl::textChanged, painted, [painted] {
                 QAccessibleValueChangeEvent event(painted, painted->text());
                 QAccessible::updateAccessibility(&event);

@@ -81,6 +81,8 @@ public:
     }
 };
 
+const char kFilterName[] = "ambKeyFilter";
+
 int currentTab(const std::function<QWidget *(ControlId)> &widgetOf)
 {
     for (int i = 0; i < kTabCount; ++i) {
@@ -130,10 +132,14 @@ int neighbourTab(const std::function<QWidget *(ControlId)> &widgetOf, int curren
     return shown.at(order[size_t((pos + (forward ? 1 : n - 1)) % n)]);
 }
 
-void setUpKeyboard(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf,
-                   std::function<void(int)> selectTab)
+void applyFocusOrder(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf)
 {
-    auto *filter = new KeyFilter(window);
+    QObject *filter = window->findChild<QObject *>(QLatin1String(kFilterName),
+                                                   Qt::FindDirectChildrenOnly);
+    if (!filter) {
+        filter = new KeyFilter(window);
+        filter->setObjectName(QLatin1String(kFilterName));
+    }
     QWidget *previous = nullptr;
     for (ControlId id : focusOrder()) {
         QWidget *w = widgetOf(id);
@@ -151,7 +157,12 @@ void setUpKeyboard(QWidget *window, const std::function<QWidget *(ControlId)> &w
         if (QWidget *w = widgetOf(id))
             w->setFocusPolicy(Qt::NoFocus);
     }
+}
 
+void setUpKeyboard(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf,
+                   std::function<void(int)> selectTab)
+{
+    applyFocusOrder(window, widgetOf);
     const auto add = [window](QKeySequence keys, std::function<void()> action) {
         auto *shortcut = new QShortcut(keys, window);
         QObject::connect(shortcut, &QShortcut::activated, window, std::move(action));

@@ -20,6 +20,9 @@ QList<ControlId> focusOrder();
 void setUpKeyboard(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf,
                    std::function<void(int)> selectTab);
 
+// The focus policies, order and key filter again, for controls built later.
+void applyFocusOrder(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf);
+
 // The tab shown after `current` going forward or back over the visible
 // tabs of the strip (tab 2's caption is hidden), or -1 when there is none.
 int neighbourTab(const std::function<QWidget *(ControlId)> &widgetOf, int current, bool forward);

@@ -190,6 +190,15 @@ QList<QWidget *> presentChildren(const QWidget *parent)
         if (w && !w->isWindow() && isAccessiblyPresent(w))
             present.append(w);
     }
+    // Read in the order of the control table (the scoreboard left to right,
+    // then the middle band, the tabs, the panels, the bottom band), not in
+    // the stacking order; widgets that are no control come last.
+    const auto rank = [](const QWidget *w) {
+        const std::optional<ControlId> id = controlIdFromName(w->objectName());
+        return id ? int(*id) : kControlCount;
+    };
+    std::stable_sort(present.begin(), present.end(),
+                     [&](const QWidget *a, const QWidget *b) { return rank(a) < rank(b); });
     return present;
 }
 
@@ -402,7 +411,7 @@ AccessibleDescription accessibleDescription(ControlId id)
             d.role = R::Button;
             break;
         case Family::pctOptions:
-            d.role = R::PropertyPage;
+            d.role = R::Pane;
             break;
         case Family::lblScoreboard:
             d.announce = member->index < 2;

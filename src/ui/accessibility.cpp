@@ -15,6 +15,12 @@ namespace {
 const char kNotAccessible[] = "ambNotAccessible";
 const char kAnnounced[] = "ambAnnounced";
 
+ValueChangeListener &valueChangeListener()
+{
+    static ValueChangeListener listener;
+    return listener;
+}
+
 using R = QAccessible::Role;
 
 // The first team plays on the left of the scoreboard and in the lower line
@@ -428,6 +434,11 @@ AccessibleDescription accessibleDescription(ControlId id)
     return d;
 }
 
+void setValueChangeListener(ValueChangeListener listener)
+{
+    valueChangeListener() = std::move(listener);
+}
+
 bool isAccessiblyPresent(const QWidget *child)
 {
     if (child->isHidden() || child->property(kNotAccessible).toBool())
@@ -479,6 +490,8 @@ void setUpAccessibility(QWidget *window, const std::function<QWidget *(ControlId
             painted && d.announce && !painted->property(kAnnounced).toBool()) {
             painted->setProperty(kAnnounced, true);
             QObject::connect(painted, &PaintedControl::textChanged, painted, [painted] {
+                if (const ValueChangeListener &listener = valueChangeListener())
+                    listener(painted, painted->text());
                 QAccessibleValueChangeEvent event(painted, painted->text());
                 QAccessible::updateAccessibility(&event);
             });

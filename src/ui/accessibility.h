@@ -30,6 +30,11 @@ AccessibleDescription accessibleDescription(ControlId id);
 // window (once per process). widgetOf gives the widget of a control or null.
 void setUpAccessibility(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf);
 
+// Told of every value change as it is sent to the accessibility bridge
+// (which only takes events while assistive technology listens). Null: none.
+using ValueChangeListener = std::function<void(QObject *control, const QString &value)>;
+void setValueChangeListener(ValueChangeListener listener);
+
 // Whether a child widget is part of the accessible tree: shown, not
 // decoration and not wholly covered by an opaque sibling in front of it.
 bool isAccessiblyPresent(const QWidget *child);

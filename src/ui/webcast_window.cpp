@@ -340,7 +340,7 @@ void MainWindow::render(ControlId id)
 
     QRect geometry = twipsToRect(c.left, c.top, c.width, c.height, m_zoom);
     if (spec->kind == ControlKind::Line)
-        geometry.setHeight(std::max(1, geometry.height()));
+        geometry.setHeight(std::max(zoomPixels(1, m_zoom), geometry.height()));
     widget->setGeometry(geometry);
     if (m_court && id == ctl::Picture2)
         m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));

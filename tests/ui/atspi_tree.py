@@ -21,6 +21,8 @@ import time
 SKIP = 77
 REQUIRED = ["Home score", "Visitor score", "Game clock", "Period",
             "Home player 1", "Visitor player 1", "Status"]
+# Controls whose changes are announced; the demo changes them every few seconds.
+ANNOUNCED = {"Home score", "Visitor score", "Game clock", "Court event", "Court player"}
 APP_WAIT_S = 40
 SETTLE_S = 6
 
@@ -74,7 +76,7 @@ def inner(program, workdir):
     try:
         import gi
         gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
+        from gi.repository import Atspi, GLib
     except (ImportError, ValueError) as e:
         skip(f"the at-spi Python bindings are missing ({e}); "
              "scripts/dev.sh installs python3-pyatspi and gir1.2-atspi-2.0")
@@ -107,8 +109,21 @@ def inner(program, workdir):
         if found is None:
             print("FAILED: the program never appeared on the accessibility bus")
             return 1
-        # Let the demo game fill the scoreboard.
-        time.sleep(SETTLE_S)
+        # Let the demo game fill the scoreboard, listening for value changes.
+        changes = []
+
+        def on_change(event):
+            try:
+                changes.append(event.source.get_name())
+            except Exception:  # the source may be gone already
+                pass
+
+        listener = Atspi.EventListener.new(on_change)
+        listener.register("object:property-change:accessible-value")
+        loop = GLib.MainLoop()
+        GLib.timeout_add_seconds(SETTLE_S, loop.quit)
+        loop.run()
+        listener.deregister("object:property-change:accessible-value")
         rows = []
         walk(Atspi, found, 0, rows)
     finally:
@@ -123,7 +138,11 @@ def inner(program, workdir):
         value = f" = {text!r}" if text and text != name else ""
         print(f"{'  ' * depth}{role}: {name!r}{value}{shown}")
 
+    announced = sorted(set(changes) & ANNOUNCED)
+    print(f"value changes heard from: {', '.join(announced) or 'nothing'}")
     problems = []
+    if not announced:
+        problems.append("no value change of the scores, the clock or the court's texts")
     names = {name for _, _, name, _, _ in rows}
     for wanted in REQUIRED:
         if wanted not in names:

@@ -4,7 +4,6 @@
 #include "ui/webcast_window.h"
 
 #include <QAccessible>
-#include <QAccessibleValueChangeEvent>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -49,14 +48,6 @@ QList<QAccessibleInterface *> tree(QWidget *window)
     return all;
 }
 
-QList<QPair<QObject *, QString>> g_valueChanges;
-void recordUpdate(QAccessibleEvent *event)
-{
-    if (event->type() == QAccessible::ValueChanged)
-        g_valueChanges.append(
-            {event->object(),
-             static_cast<QAccessibleValueChangeEvent *>(event)->value().toString()});
-}
 } // namespace
 
 class TestAccessibility : public QObject
@@ -167,20 +158,24 @@ private slots:
     void scoreClockAndCourtTextAnnounceValueChanges()
     {
         Fixture f;
-        g_valueChanges.clear();
-        QAccessible::installUpdateHandler(recordUpdate);
+        // The bridge takes events only while a screen reader listens (the
+        // at-spi check hears them); here the sending is watched.
+        QList<QPair<QObject *, QString>> sent;
+        setValueChangeListener([&](QObject *control, const QString &value) {
+            sent.append({control, value});
+        });
         f.state.setText(ctl::lblScoreboard_0, u"2"_s);
         f.state.setText(ctl::lblTime, u"19:41"_s);
         f.state.setText(ctl::lblEvent, u"Made 2 pt jumper"_s);
         f.state.setText(ctl::lblScoreboard_0, u"2"_s); // no change, nothing sent
         f.state.setText(ctl::lblStatus, u"Now showing live events"_s); // not announced
-        QAccessible::installUpdateHandler(nullptr);
+        setValueChangeListener({});
         const QList<QPair<QObject *, QString>> expected = {
             {f.w(ctl::lblScoreboard_0), u"2"_s},
             {f.w(ctl::lblTime), u"19:41"_s},
             {f.w(ctl::lblEvent), u"Made 2 pt jumper"_s},
         };
-        QCOMPARE(g_valueChanges, expected);
+        QCOMPARE(sent, expected);
     }
 
     void focusFollowsTheScreen()

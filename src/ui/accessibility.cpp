@@ -43,9 +43,9 @@ QString playerSlot(Family family, int index, const char *what)
 // cell (odd index) above the first team's (even index).
 QString lineScoreCell(int index)
 {
-    static const char *const kColumns[] = {"1st",  "2nd",    "3rd",    "4th",   "OT",
+    static const char *const kColumns[] = {"1st",    "2nd",    "3rd",   "4th",    "OT",
                                            "2nd OT", "3rd OT", "Paint", "off-TO", "2nd-Ch",
-                                           "Trans", "Bench",  "Ucst"};
+                                           "Trans",  "Bench",  "Ucst"};
     if (index == 0)
         return QStringLiteral("Visitor final score");
     if (index == 1)
@@ -83,9 +83,9 @@ QString familyName(Family family, int i)
     case Family::lblBonus:
         return side(i) % QStringLiteral(" possession arrow");
     case Family::Label1: {
-        static const char *const kWhat[] = {"Event heading",          "Visitor fouls heading",
-                                            "Home players heading",   "Visitor players heading",
-                                            "Home fouls heading",     "Visitor points heading",
+        static const char *const kWhat[] = {"Event heading",        "Visitor fouls heading",
+                                            "Home players heading", "Visitor players heading",
+                                            "Home fouls heading",   "Visitor points heading",
                                             "Home points heading"};
         return QLatin1String(kWhat[std::clamp(i, 0, 6)]);
     }

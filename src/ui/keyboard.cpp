@@ -123,8 +123,8 @@ int neighbourTab(const std::function<QWidget *(ControlId)> &widgetOf, int curren
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
               [&](int a, int b) { return captions.at(a)->x() < captions.at(b)->x(); });
-    const auto at = std::find_if(order.begin(), order.end(),
-                                 [&](int k) { return shown.at(k) == current; });
+    const auto at =
+        std::find_if(order.begin(), order.end(), [&](int k) { return shown.at(k) == current; });
     if (at == order.end())
         return shown.at(order.front());
     const qsizetype n = qsizetype(order.size());
@@ -134,8 +134,8 @@ int neighbourTab(const std::function<QWidget *(ControlId)> &widgetOf, int curren
 
 void applyFocusOrder(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf)
 {
-    QObject *filter = window->findChild<QObject *>(QLatin1String(kFilterName),
-                                                   Qt::FindDirectChildrenOnly);
+    QObject *filter =
+        window->findChild<QObject *>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly);
     if (!filter) {
         filter = new KeyFilter(window);
         filter->setObjectName(QLatin1String(kFilterName));

@@ -1,25 +1,24 @@
 #include "ui/webcast_window.h"
 
-#include "app/window_layout.h"
 #include "base/twips.h"
 #include "ui/accessibility.h"
 #include "ui/court_widget.h"
-#include "ui/keyboard.h"
 #include "ui/fonts.h"
 #include "ui/grid_view.h"
+#include "ui/keyboard.h"
 #include "ui/painted_control.h"
 #include "ui/pictures.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScreen>
-#include <QWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QWindow>
 
 namespace amb {
 
@@ -90,23 +89,21 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
     setWindowTitle(state.caption());
     setFont(controlFont(FontSpec{}, 8.25, false, false));
 
-    // The tab panels' contents are built when their panel is first shown (or
-    // asked for), which keeps them out of the start-up.
     for (const ControlSpec &spec : controlTable()) {
         if (spec.kind == ControlKind::Timer || spec.kind == ControlKind::Window)
             continue;
-        if (panelOf(spec.id) >= 0)
-            continue;
-        buildControl(spec);
+        QWidget *parentWidget = spec.parent ? controlWidget(*spec.parent) : this;
+        QWidget *widget = createControl(spec, parentWidget ? parentWidget : this);
+        widget->setObjectName(controlName(spec.id));
+        m_widgets[size_t(spec.id)] = widget;
+        connectInput(spec, widget);
+        render(spec.id);
     }
     // Earlier in the table lies in front: raise from the back to the front.
     for (auto it = m_widgets.rbegin(); it != m_widgets.rend(); ++it) {
         if (*it)
             (*it)->raise();
     }
-    for (int i = 0; i < kTabCount; ++i)
-        m_widgets[size_t(ctl::pctOptions(i))]->installEventFilter(this);
-
     if (makeCourt) {
         QWidget *picture = controlWidget(ctl::Picture2);
         m_court = makeCourt(picture);
@@ -125,68 +122,19 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
     resize(twipsToPixels(m_state.windowWidth()),
            twipsToPixels(m_state.windowHeight() - kNonClientTwips));
 
-    const auto built = [this](ControlId id) { return m_widgets[size_t(id)]; };
-    setUpKeyboard(this, built, [this](int i) { m_actions.clickTab(i); });
-    setUpAccessibility(this, built);
+    const auto widgetOf = [this](ControlId id) { return controlWidget(id); };
+    setUpKeyboard(this, widgetOf, [this](int i) { m_actions.clickTab(i); });
+    setUpAccessibility(this, widgetOf);
     // Below the design size the bottom band would cover the panels.
     setMinimumSize(designSize(kDesignZoom));
 }
 
 QSize MainWindow::designSize(int zoomPercent)
 {
-    return {twipsToPixels(15300, zoomPercent),
-            twipsToPixels(8505 - kNonClientTwips, zoomPercent)};
+    return {twipsToPixels(15300, zoomPercent), twipsToPixels(8505 - kNonClientTwips, zoomPercent)};
 }
 
 MainWindow::~MainWindow() = default;
-
-int MainWindow::panelOf(ControlId id)
-{
-    for (std::optional<ControlId> up = controlSpec(id).parent; up; up = controlSpec(*up).parent) {
-        const std::optional<FamilyMember> member = familyOf(*up);
-        if (member && member->family == Family::pctOptions)
-            return member->index;
-    }
-    return -1;
-}
-
-void MainWindow::buildControl(const ControlSpec &spec)
-{
-    QWidget *parentWidget = spec.parent ? m_widgets[size_t(*spec.parent)] : this;
-    QWidget *widget = createControl(spec, parentWidget ? parentWidget : this);
-    widget->setObjectName(controlName(spec.id));
-    m_widgets[size_t(spec.id)] = widget;
-    connectInput(spec, widget);
-    render(spec.id);
-}
-
-void MainWindow::buildPanel(int index)
-{
-    if (m_panelBuilt.testBit(index))
-        return;
-    m_panelBuilt.setBit(index);
-    std::vector<QWidget *> made;
-    for (const ControlSpec &spec : controlTable()) {
-        if (panelOf(spec.id) == index && !m_widgets[size_t(spec.id)]) {
-            buildControl(spec);
-            made.push_back(m_widgets[size_t(spec.id)]);
-        }
-    }
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        (*it)->raise();
-    const auto built = [this](ControlId id) { return m_widgets[size_t(id)]; };
-    applyFocusOrder(this, built);
-    setUpAccessibility(this, built);
-}
-
-QWidget *MainWindow::controlWidget(ControlId id) const
-{
-    if (!m_widgets[size_t(id)]) {
-        if (const int panel = panelOf(id); panel >= 0)
-            const_cast<MainWindow *>(this)->buildPanel(panel);
-    }
-    return m_widgets[size_t(id)];
-}
 
 QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
 {
@@ -332,7 +280,7 @@ QString MainWindow::toolTipFor(ControlId id, const QString &tip) const
 
 void MainWindow::render(ControlId id)
 {
-    QWidget *widget = m_widgets[size_t(id)];
+    QWidget *widget = controlWidget(id);
     if (!widget)
         return;
     const ControlSpec *spec = &controlSpec(id);
@@ -488,8 +436,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
             fitting = step;
     }
     applyZoom(fitting);
-    m_reportedSize = QSize(pixelsToTwips(width(), m_zoom),
-                           pixelsToTwips(height(), m_zoom) + kNonClientTwips);
+    m_reportedSize =
+        QSize(pixelsToTwips(width(), m_zoom), pixelsToTwips(height(), m_zoom) + kNonClientTwips);
     m_actions.resizeWindow(m_reportedSize.width(), m_reportedSize.height());
 }
 
@@ -502,12 +450,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show) {
-        for (int i = 0; i < kTabCount; ++i) {
-            if (watched == m_widgets[size_t(ctl::pctOptions(i))])
-                buildPanel(i);
-        }
-    }
     if (event->type() == QEvent::MouseButtonRelease && watched == controlWidget(ctl::txtCode)) {
         m_actions.clickTeamCode();
         return true;

@@ -5,7 +5,6 @@
 #include "app/window_actions.h"
 #include "model/window_state.h"
 
-#include <QBitArray>
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -31,9 +30,8 @@ public:
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The widget showing a control, or null (timers have none). A tab
-    // panel's controls are built when asked for or when the panel first shows.
-    QWidget *controlWidget(ControlId id) const;
+    // The widget showing a control, or null (timers have none).
+    QWidget *controlWidget(ControlId id) const { return m_widgets[size_t(id)]; }
     // The court view made by the factory, or null.
     QWidget *court() const { return m_court; }
 
@@ -56,9 +54,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static int panelOf(ControlId id); // the tab panel holding a control, or -1
-    void buildControl(const ControlSpec &spec);
-    void buildPanel(int index);
     QWidget *createControl(const ControlSpec &spec, QWidget *parent);
     void connectInput(const ControlSpec &spec, QWidget *widget);
     void installShortcuts();
@@ -74,7 +69,6 @@ private:
     QWidget *m_court = nullptr;
     QImage m_play;
     QImage m_pause;
-    QBitArray m_panelBuilt{5};
     int m_zoom = 100;
     QSize m_reportedSize; // twips last handed to resizeWindow
 };

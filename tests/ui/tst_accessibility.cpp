@@ -68,12 +68,12 @@ private slots:
             << ctl::lblScoreboard_1 << R::StaticText << u"Visitor score"_s << u"61"_s << u"61"_s;
         QTest::newRow("clock") << ctl::lblTime << R::StaticText << u"Game clock"_s << QString()
                                << u"20:00"_s;
-        QTest::newRow("period")
-            << ctl::Label14_4 << R::StaticText << u"Period"_s << u"3"_s << u"3"_s;
+        QTest::newRow("period") << ctl::Label14_4 << R::StaticText << u"Period"_s << u"3"_s
+                                << u"3"_s;
         QTest::newRow("visitor fouls")
             << ctl::Label14_1 << R::StaticText << u"Visitor team fouls"_s << u"4"_s << u"4"_s;
-        QTest::newRow("team") << ctl::lblTeam_0 << R::StaticText << u"Home team"_s
-                              << u"Palocrest"_s << u"Palocrest"_s;
+        QTest::newRow("team") << ctl::lblTeam_0 << R::StaticText << u"Home team"_s << u"Palocrest"_s
+                              << u"Palocrest"_s;
         QTest::newRow("player") << ctl::lblName_7 << R::StaticText << u"Visitor player 2"_s
                                 << u"12 Ada Vorn"_s << u"12 Ada Vorn"_s;
         QTest::newRow("event number")
@@ -90,8 +90,8 @@ private slots:
             << ctl::cmdPlay_3 << R::Button << u"Previous event"_s << QString() << QString();
         QTest::newRow("line-score cell")
             << ctl::txtRunsGiven_4 << R::EditableText << u"Home 1st"_s << u"14"_s << u"14"_s;
-        QTest::newRow("team code") << ctl::txtCode << R::EditableText << u"Team code"_s
-                                   << QString() << QString();
+        QTest::newRow("team code")
+            << ctl::txtCode << R::EditableText << u"Team code"_s << QString() << QString();
         QTest::newRow("side events")
             << ctl::GridEvents_1 << R::Table << u"Visitor events"_s << QString() << QString();
         QTest::newRow("stat table")
@@ -115,9 +115,8 @@ private slots:
         QCOMPARE(iface->role(), role);
         QCOMPARE(iface->text(QAccessible::Name), name);
         if (!value.isEmpty()) {
-            const QString read = iface->textInterface()
-                                     ? iface->textInterface()->text(0, 1000)
-                                     : iface->text(QAccessible::Value);
+            const QString read = iface->textInterface() ? iface->textInterface()->text(0, 1000)
+                                                        : iface->text(QAccessible::Value);
             QCOMPARE(read, value);
         }
     }
@@ -129,9 +128,9 @@ private slots:
         QSet<QObject *> objects;
         for (QAccessibleInterface *iface : all) {
             objects.insert(iface->object());
-            QVERIFY2(!iface->text(QAccessible::Name).trimmed().isEmpty(),
-                     qPrintable(iface->object() ? iface->object()->objectName()
-                                                : u"(no object)"_s));
+            QVERIFY2(
+                !iface->text(QAccessible::Name).trimmed().isEmpty(),
+                qPrintable(iface->object() ? iface->object()->objectName() : u"(no object)"_s));
         }
         // Shown and in front.
         for (ControlId id : {ctl::lblScoreboard_0, ctl::lblTime, ctl::lblName_1, ctl::cmdPlay_3,
@@ -139,9 +138,9 @@ private slots:
             QVERIFY2(objects.contains(f.w(id)), qPrintable(controlName(id)));
         // Play and Pause under "<", Speed under the spinner; hidden panels,
         // buttons and the second play picture; decoration.
-        for (ControlId id : {ctl::cmdPlay_0, ctl::cmdPlay_1, ctl::cmdPlay_6, ctl::pctOptions_0,
-                             ctl::StatGrid_0, ctl::cmdUpdates, ctl::Image1_1, ctl::shpTab,
-                             ctl::Line1, ctl::Label22_0})
+        for (ControlId id :
+             {ctl::cmdPlay_0, ctl::cmdPlay_1, ctl::cmdPlay_6, ctl::pctOptions_0, ctl::StatGrid_0,
+              ctl::cmdUpdates, ctl::Image1_1, ctl::shpTab, ctl::Line1, ctl::Label22_0})
             QVERIFY2(!objects.contains(f.w(id)), qPrintable(controlName(id)));
 
         // A panel shown later comes into the tree, the one it replaces goes.
@@ -167,7 +166,7 @@ private slots:
         f.state.setText(ctl::lblScoreboard_0, u"2"_s);
         f.state.setText(ctl::lblTime, u"19:41"_s);
         f.state.setText(ctl::lblEvent, u"Made 2 pt jumper"_s);
-        f.state.setText(ctl::lblScoreboard_0, u"2"_s); // no change, nothing sent
+        f.state.setText(ctl::lblScoreboard_0, u"2"_s);                 // no change, nothing sent
         f.state.setText(ctl::lblStatus, u"Now showing live events"_s); // not announced
         setValueChangeListener({});
         const QList<QPair<QObject *, QString>> expected = {
@@ -218,14 +217,12 @@ private slots:
         // playback keys from the window.
         QTest::newRow("Return on Go to Top")
             << ctl::cmdPlay_5 << int(Qt::Key_Return) << u"clickPlay(5)"_s << QString();
-        QTest::newRow("Space on Go to Top")
-            << ctl::cmdPlay_5 << int(Qt::Key_Space) << u"clickPlay(5)"_s
-            << u"clickPlayPicture(0)"_s;
+        QTest::newRow("Space on Go to Top") << ctl::cmdPlay_5 << int(Qt::Key_Space)
+                                            << u"clickPlay(5)"_s << u"clickPlayPicture(0)"_s;
         QTest::newRow("Return on Exit")
             << ctl::Command1 << int(Qt::Key_Return) << u"closeWindow"_s << QString();
-        QTest::newRow("Space on a tab")
-            << ctl::lblCareerStats_4 << int(Qt::Key_Space) << u"clickTab(4)"_s
-            << u"clickPlayPicture(0)"_s;
+        QTest::newRow("Space on a tab") << ctl::lblCareerStats_4 << int(Qt::Key_Space)
+                                        << u"clickTab(4)"_s << u"clickPlayPicture(0)"_s;
         QTest::newRow("Return on the play picture")
             << ctl::Image1_0 << int(Qt::Key_Return) << u"clickPlayPicture(0)"_s << QString();
         QTest::newRow("Return on the team code")
@@ -253,8 +250,7 @@ private slots:
         if (!expected.isEmpty())
             QVERIFY2(f.actions.calls.contains(expected), qPrintable(f.actions.calls.join(u' ')));
         if (!unexpected.isEmpty())
-            QVERIFY2(!f.actions.calls.contains(unexpected),
-                     qPrintable(f.actions.calls.join(u' ')));
+            QVERIFY2(!f.actions.calls.contains(unexpected), qPrintable(f.actions.calls.join(u' ')));
     }
 
     void tabKeysSwitchTabs_data()

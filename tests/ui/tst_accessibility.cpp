@@ -76,6 +76,8 @@ private slots:
                               << u"Palocrest"_s;
         QTest::newRow("player") << ctl::lblName_7 << R::StaticText << u"Visitor player 2"_s
                                 << u"12 Ada Vorn"_s << u"12 Ada Vorn"_s;
+        QTest::newRow("player points")
+            << ctl::lblPts_6 << R::StaticText << u"Visitor player 2 points"_s << u"12"_s << u"12"_s;
         QTest::newRow("event number")
             << ctl::lblEventNo << R::StaticText << u"Event number"_s << u"8-40"_s << u"8-40"_s;
         QTest::newRow("status") << ctl::lblStatus << R::StaticText << u"Status"_s << QString()

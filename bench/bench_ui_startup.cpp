@@ -5,7 +5,8 @@
 //    as a child), from spawn to the end of the window's first paint; the
 //    counters give the times and the ratio to the empty window (and to the
 //    empty window showing one label, which starts the font system too). AMBREVION_BENCH_TRACE=1
-//    makes a child print its phases (application, window built, painted) in µs.
+//    makes a child print its phases (application, window built, shown,
+//    painted) in µs.
 //  BM_WindowBuildAndPaint: inside one process, building the window and
 //    painting it once (grab), against the same for an empty QWidget.
 #include "app/window_layout.h"
@@ -88,6 +89,8 @@ int runChild(const char *mode, int argc, char **argv)
         fprintf(stderr, "built %lld\n", (long long)g_clock.nsecsElapsed() / 1000);
     window->installEventFilter(&firstPaint);
     window->show();
+    if (qEnvironmentVariableIsSet("AMBREVION_BENCH_TRACE"))
+        fprintf(stderr, "shown %lld\n", (long long)g_clock.nsecsElapsed() / 1000);
     return app.exec();
 }
 

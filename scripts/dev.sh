@@ -17,7 +17,8 @@ packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
   libbenchmark-dev libmicrohttpd-dev
-  xvfb xauth x11-apps x11-utils imagemagick
+  xvfb xauth x11-apps x11-utils imagemagick xdotool
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
 )
 

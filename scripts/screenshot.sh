@@ -3,8 +3,10 @@
 #   scripts/screenshot.sh OUT.png [SECONDS] [-- program arguments...]
 # e.g. scripts/screenshot.sh docs/screenshot.png 20 -- --demo
 # Environment: AMBREVION_BIN (default build/ambrevion), QT_SCALE_FACTOR passes
-# through, SCREEN (default 1280x800x24). Needs xvfb, x11-apps (xwd),
-# imagemagick and, to find the window, x11-utils (xwininfo).
+# through, SCREEN (default 1280x800x24), KEYS (keys typed into the window
+# just before the shot, as xdotool names them, e.g. KEYS="Tab Tab"). Needs
+# xvfb, x11-apps (xwd), imagemagick, to find the window x11-utils (xwininfo)
+# and for KEYS xdotool.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${1:?usage: screenshot.sh OUT.png [SECONDS] [-- args...]}
@@ -33,6 +35,13 @@ DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$bin" "$@" &
 app=$!
 sleep "$wait_s"
 kill -0 "$app" 2>/dev/null || { echo "the program ended before the screenshot" >&2; exit 1; }
+if [ -n "${KEYS:-}" ]; then
+  win=$(DISPLAY=":$display" xdotool search --onlyvisible --pid "$app" | head -1)
+  DISPLAY=":$display" xdotool windowfocus --sync "$win"
+  # shellcheck disable=SC2086 # one key name per word
+  DISPLAY=":$display" xdotool key --delay 150 $KEYS
+  sleep 1
+fi
 mkdir -p "$(dirname "$out")"
 # The window's own area: the largest top-level window (there is no window
 # manager, so no frame), e.g. 1020x537+0+0.

@@ -108,6 +108,16 @@ QSize CourtWidget::sizeHint() const
     return twipsToPixels(QRect(0, 0, c.width, c.height)).size();
 }
 
+void CourtWidget::setZoom(int percent)
+{
+    if (percent == m_zoom || percent <= 0)
+        return;
+    m_zoom = percent;
+    m_courtCache = {};
+    m_ballShown = ballRect();
+    update();
+}
+
 void CourtWidget::setPaintsBall(bool on)
 {
     if (on == m_paintsBall)
@@ -125,7 +135,12 @@ QRect CourtWidget::ballRect() const
     const Control &b = m_state.get(kBall);
     if (!m_paintsBall || !b.visible)
         return {};
-    return twipsToPixels(QRect(b.left, b.top, b.width, b.height));
+    const QRect design = twipsToPixels(QRect(b.left, b.top, b.width, b.height));
+    if (m_zoom == kDesignZoom)
+        return design;
+    const double f = m_zoom / 100.0;
+    return QRectF(design.x() * f, design.y() * f, design.width() * f, design.height() * f)
+        .toAlignedRect();
 }
 
 void CourtWidget::onControlChanged(ControlId id)
@@ -157,6 +172,7 @@ void CourtWidget::rebuildCourtCache()
     m_courtCache.setDevicePixelRatio(dpr);
     m_courtCache.fill(QColor::fromRgb(kCourtBackground));
     QPainter p(&m_courtCache);
+    p.scale(m_zoom / 100.0, m_zoom / 100.0);
     paintCourt(p, m_view.courtCommands());
 }
 
@@ -176,6 +192,7 @@ void CourtWidget::paintEvent(QPaintEvent *event)
     const Control &b = m_state.get(kBall);
     if (!ball.isEmpty() && !b.picture.isNull() && ball.intersects(dirty)) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(m_zoom / 100.0, m_zoom / 100.0);
         p.drawImage(QRectF(QPointF(b.left, b.top) / kTwipsPerPixel,
                            QSizeF(b.width, b.height) / kTwipsPerPixel),
                     b.picture);

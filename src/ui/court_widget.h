@@ -3,6 +3,7 @@
 // court's background colour, and the ball "imgBall" on top of it, both taken
 // from the window state. Twips become logical pixels at 15 twips a pixel; Qt
 // scales to the screen's device-pixel ratio.
+#include "base/twips.h"
 #include "court/court_geometry.h"
 #include "model/control_id.h"
 
@@ -15,7 +16,7 @@ namespace amb {
 class CourtView;
 class WindowState;
 
-inline constexpr double kTwipsPerPixel = 15.0;
+inline constexpr double kTwipsPerPixel = kTwipsPerLogicalPixel;
 
 // Paints the court commands onto `painter` (logical pixels); used by the
 // widget, the rendering test and the benchmark.
@@ -46,6 +47,11 @@ public:
     void setPaintsBall(bool on);
     bool paintsBall() const { return m_paintsBall; }
 
+    // The window's zoom in percent: the court and the ball are drawn that
+    // much larger than the design.
+    void setZoom(int percent);
+    int zoom() const { return m_zoom; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -62,6 +68,7 @@ private:
     QRect m_ballShown;   // where the ball was last painted
     bool m_ballUpdatePending = false;
     bool m_paintsBall = true;
+    int m_zoom = kDesignZoom;
 };
 
 } // namespace amb

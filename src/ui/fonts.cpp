@@ -66,10 +66,11 @@ QString resolvedFamily(const char *family)
 }
 } // namespace
 
-QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underline)
+QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underline,
+                  int zoomPercent)
 {
     QFont font(resolvedFamily(spec.family));
-    font.setPixelSize(pointsToPixels(pointSize));
+    font.setPixelSize(pointsToPixels(pointSize, zoomPercent));
     const bool score = qstrcmp(spec.family, kScoreFamily) == 0;
     font.setBold(bold || score);
     font.setItalic(spec.italic);

@@ -12,8 +12,9 @@ namespace amb {
 void installFontSubstitutes();
 
 // The font for a control: the family of its table row, size and flags as the
-// window state has them now.
-QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underline);
+// window state has them now, at the window's zoom in percent.
+QFont controlFont(const FontSpec &spec, double pointSize, bool bold, bool underline,
+                  int zoomPercent = 100);
 
 Qt::Alignment horizontalAlignment(TextAlign align);
 

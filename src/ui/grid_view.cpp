@@ -182,8 +182,6 @@ GridView::GridView(GameTable &table, const ControlSpec &spec, QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setHighlightSections(false);
-    verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowTwips));
-    horizontalHeader()->setFixedHeight(twipsToPixels(kRowTwips));
     if (spec.back != kNoColor) {
         QPalette pal = palette();
         pal.setColor(QPalette::Base, QColor::fromRgba(spec.back));
@@ -203,6 +201,14 @@ GridView::GridView(GameTable &table, const ControlSpec &spec, QWidget *parent)
     applyDisplay();
 }
 
+void GridView::setZoom(int percent)
+{
+    if (percent == m_zoom || percent <= 0)
+        return;
+    m_zoom = percent;
+    applyDisplay();
+}
+
 void GridView::setControlVisible(bool visible)
 {
     m_controlVisible = visible;
@@ -215,15 +221,17 @@ void GridView::applyDisplay()
     const int headRows = m_model->headingRows();
     const int headCols = m_model->headingColumns();
 
-    setFont(controlFont(m_spec.font, t.fontPointSize(), m_spec.font.bold, false));
+    setFont(controlFont(m_spec.font, t.fontPointSize(), m_spec.font.bold, false, m_zoom));
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowTwips, m_zoom));
+    horizontalHeader()->setFixedHeight(twipsToPixels(kRowTwips, m_zoom));
     horizontalHeader()->setFont(font());
     verticalHeader()->setFont(font());
     horizontalHeader()->setVisible(headRows > 0);
     verticalHeader()->setVisible(headCols > 0);
     if (headCols > 0)
-        verticalHeader()->setFixedWidth(twipsToPixels(t.columnWidth(0)));
+        verticalHeader()->setFixedWidth(twipsToPixels(t.columnWidth(0), m_zoom));
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        const int px = twipsToPixels(t.columnWidth(c + headCols));
+        const int px = twipsToPixels(t.columnWidth(c + headCols), m_zoom);
         setColumnHidden(c, px <= 0);
         if (px > 0)
             setColumnWidth(c, px);

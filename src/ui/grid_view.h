@@ -63,6 +63,8 @@ public:
     // applied by the window on top of it).
     bool tableVisible() const { return m_model->table().isVisible(); }
     void setControlVisible(bool visible);
+    // The window's zoom in percent: row heights, column widths and the font.
+    void setZoom(int percent);
 
 signals:
     void tableVisibilityChanged();
@@ -76,6 +78,7 @@ private:
     GameTableModel *m_model;
     const ControlSpec &m_spec;
     bool m_controlVisible = true;
+    int m_zoom = 100;
 };
 
 } // namespace amb

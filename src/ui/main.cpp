@@ -14,6 +14,7 @@
 #include "ui/text_measure.h"
 #include "ui/webcast_window.h"
 #include "ui/widget_dialogs.h"
+#include "ui/window_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -148,8 +150,14 @@ int main(int argc, char **argv)
     dialogs.setParentWidget(&window);
     viewer.setTextWidth(amb::measuringTextWidth(viewer.state()));
 
+    // The window's place and zoom: per user, or in the folder given by --workdir.
+    const std::unique_ptr<QSettings> windowSettings = amb::openWindowSettings(
+        parser.isSet(QStringLiteral("workdir")) ? settings.workDir : QString());
+    amb::restoreWindowPlacement(window, *windowSettings);
+
     const QString dumpPath = parser.value(QStringLiteral("dump-state"));
     QObject::connect(&viewer, &amb::Viewer::quitRequested, &app, [&] {
+        amb::saveWindowPlacement(window, *windowSettings);
         if (!dumpPath.isEmpty())
             amb::writeStateDump(viewer.state(), dumpPath);
         if (demoServer)

@@ -2,6 +2,7 @@
 
 #include "ui/fonts.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -36,11 +37,23 @@ PaintedControl::PaintedControl(const ControlSpec &spec, QWidget *parent)
 
 void PaintedControl::render(const Control &control, const QImage &designPicture)
 {
+    const bool textChange = m_rendered && m_text != control.text;
+    m_rendered = true;
     m_text = control.text;
     m_picture = control.picture.isNull() ? designPicture : control.picture;
     m_back = control.back;
     m_fore = control.fore;
     update();
+    if (textChange)
+        emit textChanged();
+}
+
+void PaintedControl::setZoom(int percent)
+{
+    if (percent > 0 && percent != m_zoom) {
+        m_zoom = percent;
+        update();
+    }
 }
 
 void PaintedControl::paintEvent(QPaintEvent *)
@@ -70,6 +83,15 @@ void PaintedControl::paintEvent(QPaintEvent *)
         paintLabel(p);
         break;
     }
+    if (hasFocus()) {
+        // The focus mark: a frame in the highlight colour just inside the box.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const int w = std::max(2, m_zoom / 50);
+        p.setPen(QPen(palette().color(QPalette::Highlight), w, Qt::SolidLine, Qt::SquareCap,
+                      Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+    }
 }
 
 void PaintedControl::paintLabel(QPainter &p)
@@ -97,8 +119,9 @@ void PaintedControl::paintImage(QPainter &p)
             p.drawImage(rect(), m_picture);
         } else {
             // Natural size: one picture pixel per logical pixel.
-            p.drawImage(QRect(QPoint(0, 0), m_picture.size() / m_picture.devicePixelRatio()),
-                        m_picture);
+            const QSizeF natural =
+                QSizeF(m_picture.size()) / m_picture.devicePixelRatio() * (m_zoom / 100.0);
+            p.drawImage(QRectF(QPointF(0, 0), natural), m_picture);
         }
     }
     if (m_spec.border)
@@ -119,6 +142,29 @@ void PaintedControl::mouseReleaseEvent(QMouseEvent *event)
     if (click)
         emit clicked();
     QWidget::mouseReleaseEvent(event);
+}
+
+void PaintedControl::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (focusPolicy() != Qt::NoFocus && event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PaintedControl::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PaintedControl::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void PaintedControl::mouseMoveEvent(QMouseEvent *event)

@@ -22,16 +22,26 @@ public:
     const ControlSpec &spec() const { return m_spec; }
     QString text() const { return m_text; }
     bool isUnderlined() const { return font().underline(); }
+    // The background colour, kNoColor where the control shows through.
+    QRgb background() const { return m_back; }
+    // Natural-size pictures are drawn at the window's zoom in percent.
+    void setZoom(int percent);
 
 signals:
     void clicked();
     void hovered();
+    // The text the control shows changed (not emitted for the first render).
+    void textChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // A control that takes focus is pressed with Return, Enter or Space.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void paintLabel(QPainter &p);
@@ -43,6 +53,8 @@ private:
     QRgb m_back = kNoColor;
     QRgb m_fore = kNoColor;
     bool m_pressed = false;
+    bool m_rendered = false;
+    int m_zoom = 100;
 };
 
 } // namespace amb

@@ -1,5 +1,6 @@
 #include "ui/text_measure.h"
 
+#include "base/twips.h"
 #include "ui/fonts.h"
 
 #include <QFontMetricsF>
@@ -7,10 +8,6 @@
 #include <memory>
 
 namespace amb {
-
-namespace {
-constexpr double kTwipsPerPixel = 15.0; // 96 dpi logical pixels
-} // namespace
 
 std::function<double(QStringView)> measuringTextWidth(const WindowState &state)
 {
@@ -30,7 +27,7 @@ std::function<double(QStringView)> measuringTextWidth(const WindowState &state)
             return *it;
         if (measure->cache.size() > 20000) // a bounded cache: texts repeat, garbage does not
             measure->cache.clear();
-        const double w = measure->metrics.horizontalAdvance(key) * kTwipsPerPixel;
+        const double w = measure->metrics.horizontalAdvance(key) * kTwipsPerLogicalPixel;
         measure->cache.insert(key, w);
         return w;
     };

@@ -1,18 +1,24 @@
 #include "ui/webcast_window.h"
 
 #include "base/twips.h"
+#include "ui/accessibility.h"
+#include "ui/court_widget.h"
 #include "ui/fonts.h"
 #include "ui/grid_view.h"
+#include "ui/keyboard.h"
 #include "ui/painted_control.h"
 #include "ui/pictures.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QWindow>
 
 namespace amb {
 
@@ -110,7 +116,6 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
         if (*it)
             (*it)->raise();
     }
-
     if (makeCourt) {
         QWidget *picture = controlWidget(ctl::Picture2);
         m_court = makeCourt(picture);
@@ -128,6 +133,17 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
     connect(&m_state, &WindowState::windowSizeChanged, this, &MainWindow::renderWindowSize);
     resize(twipsToPixels(m_state.windowWidth()),
            twipsToPixels(m_state.windowHeight() - kNonClientTwips));
+
+    const auto widgetOf = [this](ControlId id) { return controlWidget(id); };
+    setUpKeyboard(this, widgetOf, [this](int i) { m_actions.clickTab(i); });
+    setUpAccessibility(this, widgetOf);
+    // Below the design size the bottom band would cover the panels.
+    setMinimumSize(designSize(kDesignZoom));
+}
+
+QSize MainWindow::designSize(int zoomPercent)
+{
+    return {twipsToPixels(15300, zoomPercent), twipsToPixels(8505 - kNonClientTwips, zoomPercent)};
 }
 
 MainWindow::~MainWindow() = default;
@@ -257,6 +273,10 @@ void MainWindow::installShortcuts()
     add(QKeySequence(Qt::Key_Plus), [this] { m_actions.changeHScroll(1); });
     add(QKeySequence(Qt::Key_Equal), [this] { m_actions.changeHScroll(1); });
     add(QKeySequence(Qt::Key_Minus), [this] { m_actions.changeHScroll(-1); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomReset(); });
 }
 
 QString MainWindow::toolTipFor(ControlId id, const QString &tip) const
@@ -278,9 +298,9 @@ void MainWindow::render(ControlId id)
     const ControlSpec *spec = &controlSpec(id);
     const Control &c = m_state.get(id);
 
-    QRect geometry = twipsToRect(c.left, c.top, c.width, c.height);
+    QRect geometry = twipsToRect(c.left, c.top, c.width, c.height, m_zoom);
     if (spec->kind == ControlKind::Line)
-        geometry.setHeight(std::max(1, geometry.height()));
+        geometry.setHeight(std::max(zoomPixels(1, m_zoom), geometry.height()));
     widget->setGeometry(geometry);
     if (m_court && id == ctl::Picture2)
         m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
@@ -294,10 +314,11 @@ void MainWindow::render(ControlId id)
     }
 
     if (auto *grid = qobject_cast<GridView *>(widget)) {
+        grid->setZoom(m_zoom);
         grid->setControlVisible(c.visible);
         return;
     }
-    widget->setFont(controlFont(spec->font, c.fontSize, c.bold, c.underline));
+    widget->setFont(controlFont(spec->font, c.fontSize, c.bold, c.underline, m_zoom));
 
     if (auto *painted = qobject_cast<PaintedControl *>(widget)) {
         QImage design;
@@ -305,6 +326,7 @@ void MainWindow::render(ControlId id)
             design = m_play;
         else if (id == ctl::Image1_1)
             design = m_pause;
+        painted->setZoom(m_zoom);
         painted->render(c, design);
     } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
         button->setText(c.text);
@@ -351,16 +373,90 @@ void MainWindow::render(ControlId id)
 
 void MainWindow::renderWindowSize()
 {
-    const QSize wanted(twipsToPixels(m_state.windowWidth()),
-                       twipsToPixels(m_state.windowHeight() - kNonClientTwips));
+    // The size this window reported itself is already in place (pixels to
+    // twips and back need not give the same pixels at every zoom).
+    if (QSize(m_state.windowWidth(), m_state.windowHeight()) == m_reportedSize)
+        return;
+    const QSize wanted(twipsToPixels(m_state.windowWidth(), m_zoom),
+                       twipsToPixels(m_state.windowHeight() - kNonClientTwips, m_zoom));
     if (size() != wanted)
         resize(wanted);
+}
+
+void MainWindow::applyZoom(int percent)
+{
+    if (percent == m_zoom)
+        return;
+    m_zoom = percent;
+    if (auto *court = qobject_cast<CourtWidget *>(m_court))
+        court->setZoom(percent);
+    for (int i = 0; i < kControlCount; ++i)
+        render(ControlId(i));
+}
+
+void MainWindow::setZoom(int percent)
+{
+    if (std::find(std::begin(kZoomSteps), std::end(kZoomSteps), percent) == std::end(kZoomSteps))
+        return;
+    applyZoom(percent);
+    if (!isMaximized() && !isFullScreen()) {
+        // The window keeps any extra height it was given; the width is the step's.
+        const QSize step = designSize(percent);
+        const int extraTwips = std::max(0, m_state.windowHeight() - 8505);
+        resize(step.width(), step.height() + twipsToPixels(extraTwips, percent));
+    }
+}
+
+QRect MainWindow::availableScreenArea() const
+{
+    const QScreen *s = screen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+void MainWindow::zoomIn()
+{
+    const auto next = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_zoom);
+    if (next == std::end(kZoomSteps) || isMaximized() || isFullScreen())
+        return;
+    // A step that the screen cannot show whole is refused.
+    const QRect area = availableScreenArea();
+    const QSize needed = designSize(*next) + (frameGeometry().size() - size());
+    if (area.isValid() && (needed.width() > area.width() || needed.height() > area.height()))
+        return;
+    setZoom(*next);
+}
+
+void MainWindow::zoomOut()
+{
+    const auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_zoom);
+    if (at == std::begin(kZoomSteps))
+        return;
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    setZoom(*(at - 1));
+}
+
+void MainWindow::zoomReset()
+{
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    setZoom(kDesignZoom);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_actions.resizeWindow(pixelsToTwips(width()), pixelsToTwips(height()) + kNonClientTwips);
+    // The largest step whose design size fits the window.
+    int fitting = kDesignZoom;
+    for (int step : kZoomSteps) {
+        const QSize design = designSize(step);
+        if (design.width() <= width() && design.height() <= height())
+            fitting = step;
+    }
+    applyZoom(fitting);
+    m_reportedSize =
+        QSize(pixelsToTwips(width(), m_zoom), pixelsToTwips(height(), m_zoom) + kNonClientTwips);
+    m_actions.resizeWindow(m_reportedSize.width(), m_reportedSize.height());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -375,6 +471,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease && watched == controlWidget(ctl::txtCode)) {
         m_actions.clickTeamCode();
         return true;
+    }
+    // The team code is changed through its prompt: Return or Space opens it.
+    if (event->type() == QEvent::KeyPress && watched == controlWidget(ctl::txtCode)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                || key->key() == Qt::Key_Space)) {
+            m_actions.clickTeamCode();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -35,6 +35,19 @@ public:
     // The court view made by the factory, or null.
     QWidget *court() const { return m_court; }
 
+    // Zoom in percent, one of kZoomSteps: every position, size and font of
+    // the window scales by it. Resizing the window picks the largest step
+    // whose design size fits; setZoom() sizes a normal window to the step.
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent);
+    // The keys: one step up or down (refused where the screen is too small
+    // or the window is maximised and the step would not fit), or 100 %.
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
+    // The inner size of the design window at a zoom.
+    static QSize designSize(int zoomPercent);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -46,6 +59,8 @@ private:
     void installShortcuts();
     void render(ControlId id);
     void renderWindowSize();
+    void applyZoom(int percent);
+    QRect availableScreenArea() const;
     QString toolTipFor(ControlId id, const QString &tip) const;
 
     WindowState &m_state;
@@ -54,6 +69,8 @@ private:
     QWidget *m_court = nullptr;
     QImage m_play;
     QImage m_pause;
+    int m_zoom = 100;
+    QSize m_reportedSize; // twips last handed to resizeWindow
 };
 
 } // namespace amb

@@ -230,7 +230,9 @@ private slots:
         QCOMPARE(f.w(ctl::pctOptions_3)->height(), 27);
         QCOMPARE(f.w(ctl::Command1)->y(), px(7630));
 
-        // Too low for the panels: they keep 400; the bottom band moves.
+        // Too low for the panels: they keep 400; the bottom band moves. (The
+        // window's minimum size keeps users above this; the rule still holds.)
+        f.window->setMinimumSize(0, 0);
         f.window->resize(1020, 100);
         QCOMPARE(f.state.get(ctl::pctOptions_3).height, 400);
         QCOMPARE(f.w(ctl::pctOptions_0)->height(), 27);

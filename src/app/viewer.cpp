@@ -153,6 +153,8 @@ void Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
         FitStatGridColumns(m_state.statHome(), m_state.statVisitor(), m_textWidth);
     };
     LoadLiveFeed(m_state, copy, responseInfo, fits);
+    // The poll keeps the feed with one CR LF more than it came with.
+    emit liveFeedRead(copy.endsWith(QLatin1String("\r\n")) ? copy.chopped(2) : copy);
 }
 
 void Viewer::clickTab(int index)

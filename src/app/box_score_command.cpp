@@ -68,8 +68,8 @@ QCoro::Task<int> runBoxScoreCommand(QString logPathOrUrl, QString feedPathOrUrl,
                              ? boxScoresCsv(state)
                              : pageHeader(state) % QStringLiteral("\r\n") % boxScoresText(state);
     out.write(page.toLatin1());
-    if (state.statHome().rowCount() == 0 && state.statVisitor().rowCount() == 0) {
-        say(err, QStringLiteral("ambrevion: the live feed \"%1\" holds no stat table")
+    if (isEmptyStatTable(state.statHome()) && isEmptyStatTable(state.statVisitor())) {
+        say(err, QStringLiteral("ambrevion: the live feed \"%1\" holds no player statistics")
                      .arg(feedPathOrUrl));
         co_return 1;
     }

@@ -19,9 +19,9 @@ std::optional<BoxScoreFormat> boxScoreFormat(const QString &name);
 // logPathOrUrl: the full game log (side marker and event log);
 // feedPathOrUrl: the live feed, whose scoreboard heads the page and whose
 // stat blocks fill the tables. Each is a file path or an http(s) URL.
-// Result: 0 done; 1 the feed holds no stat table (the page is still written,
-// saying so; the reason goes to err); 2 an input could not be read or is
-// missing (message on err, nothing on out).
+// Result: 0 done; 1 neither stat table of the feed holds a player row (the
+// page is still written, saying so; the reason goes to err); 2 an input
+// could not be read or is missing (message on err, nothing on out).
 QCoro::Task<int> runBoxScoreCommand(QString logPathOrUrl, QString feedPathOrUrl,
                                     BoxScoreFormat format, QIODevice &out, QIODevice &err);
 

@@ -140,8 +140,9 @@ private slots:
         notifications.liveFeedRead(feed(4, "0:00", 84, 84)); // told while off
         QVERIFY(sink.shown.isEmpty());
         notifications.liveFeedRead(feed(5, "0:00", 84, 86));
-        QCOMPARE(sink.shown.size(), 1);
-        QVERIFY(sink.shown.first().startsWith(u"Final score"_s));
+        QCOMPARE(sink.shown.size(), 2);
+        QVERIFY(sink.shown.at(0).startsWith(u"Lakeland Magic take the lead"_s));
+        QVERIFY(sink.shown.at(1).startsWith(u"Final score"_s));
     }
 
     // A text that is no feed (too short for a scoreboard) tells nothing.

@@ -1,6 +1,7 @@
 #include "app/game_recorder.h"
 
 #include "base/number_rule.h"
+#include "feed/game_moments.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,8 @@ bool GameRecorder::start(const QString &folder)
     m_lastBody.clear();
     m_index.clear();
     m_stored = 0;
+    m_fullLogWritten = false;
+    m_finalSeen = false;
     m_thread = new QThread(this);
     m_writer = new RecordingWriter;
     m_writer->moveToThread(m_thread);
@@ -208,9 +211,23 @@ void GameRecorder::liveFeedRead(const QString &body)
     ++m_stored;
 
     const QDir dir(m_folder);
-    const FileBatch batch = {{dir.filePath(feedFile), body.toLatin1()},
-                             {dir.filePath(QStringLiteral("game.dat")), gameLog()},
-                             {dir.filePath(QStringLiteral("index.tsv")), m_index}};
+    hand({{dir.filePath(feedFile), body.toLatin1()},
+          {dir.filePath(QStringLiteral("game.dat")), gameLog()},
+          {dir.filePath(QStringLiteral("index.tsv")), m_index}});
+    m_fullLogWritten = false;
+
+    // The final score: the server's full log is the game.dat to keep.
+    const std::optional<ScoreboardSnapshot> board = readScoreboard(body);
+    const bool final = board && board->period >= GameMomentWatcher::kRegulationPeriods
+                       && board->clockSeconds <= 0 && board->firstScore != board->secondScore;
+    if (final && !m_finalSeen && m_transfer && m_fullLogUrl) {
+        m_finalSeen = true;
+        fetchFullLog(events, m_scope.token());
+    }
+}
+
+void GameRecorder::hand(FileBatch batch)
+{
     RecordingWriter *writer = m_writer;
     writer->handedOver();
     // The recorder waits for its writer before it goes, so `this` is whole
@@ -225,6 +242,31 @@ void GameRecorder::liveFeedRead(const QString &body)
             writer->batchDone();
         },
         Qt::QueuedConnection);
+}
+
+QCoro::Task<> GameRecorder::fetchFullLog(int events, std::stop_token stop)
+{
+    const QUrl url = m_fullLogUrl();
+    const TransferResult result = co_await m_transfer->get(url, stop);
+    if (stop.stop_requested() || !m_recording)
+        co_return;
+    if (!result.succeeded || result.body.startsWith("<!DOC"))
+        co_return; // game.dat stays the event log
+    // It must hold every event the index names, and end as a log ends.
+    const QList<QByteArray> lines = result.body.split('\n');
+    int eventLines = 0;
+    bool ended = false;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        if (lines[i].startsWith("GRIDLOG [END]")) {
+            ended = true;
+            break;
+        }
+        ++eventLines;
+    }
+    if (!ended || eventLines < events)
+        co_return;
+    hand({{QDir(m_folder).filePath(QStringLiteral("game.dat")), result.body}});
+    m_fullLogWritten = true;
 }
 
 void GameRecorder::writeFailed(const QString &why)
@@ -247,19 +289,11 @@ void GameRecorder::finish()
 {
     if (!m_thread)
         return;
-    if (m_recording && m_stored > 0) {
-        // game.dat once more from the event log as it ends.
-        const FileBatch batch = {{QDir(m_folder).filePath(QStringLiteral("game.dat")), gameLog()}};
-        RecordingWriter *writer = m_writer;
-        writer->handedOver();
-        QMetaObject::invokeMethod(
-            writer,
-            [writer, batch] {
-                writer->write(batch);
-                writer->batchDone();
-            },
-            Qt::QueuedConnection);
-    }
+    m_scope.stop(); // a fetch of the full log ends unwritten
+    // game.dat once more from the event log as it ends, unless the server's
+    // full log is there.
+    if (m_recording && m_stored > 0 && !m_fullLogWritten)
+        hand({{QDir(m_folder).filePath(QStringLiteral("game.dat")), gameLog()}});
     m_writer->waitIdle();
     m_thread->quit();
     m_thread->wait();
@@ -267,6 +301,12 @@ void GameRecorder::finish()
     m_thread = nullptr;
     m_writer = nullptr;
     m_recording = false;
+}
+
+void GameRecorder::setFullLogSource(Transfer *transfer, std::function<QUrl()> url)
+{
+    m_transfer = transfer;
+    m_fullLogUrl = std::move(url);
 }
 
 void GameRecorder::setSpaceLeft(qint64 bytes)

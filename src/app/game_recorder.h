@@ -7,12 +7,21 @@
 // recording up to its last complete poll: the feed, then game.dat, then the
 // index that names them. The writing runs on a thread of its own, so the
 // window never waits for the disk; a failed write stops the recording only.
+// When a stored feed shows the final score, game.dat is fetched once more as
+// the server's full game log.
 #include "base/clock.h"
+#include "base/task_scope.h"
+#include "feed/transfer.h"
 #include "model/window_state.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QUrl>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -44,6 +53,13 @@ public:
     // from the last one stored.
     void liveFeedRead(const QString &body);
 
+    // Where the full game log comes from at the end of the game: a transfer
+    // of the recorder's own (so the viewer's polls never wait for it) and
+    // the log's URL. Without one, game.dat is always the event log.
+    void setFullLogSource(Transfer *transfer, std::function<QUrl()> url);
+    // The server's full log has been written as game.dat since the last feed.
+    bool hasFullLog() const { return m_fullLogWritten; }
+
     // Blocks until every write handed to the writer is done (tests, finish).
     void waitForWrites();
 
@@ -60,6 +76,8 @@ signals:
 private:
     void writeFailed(const QString &why);
     QByteArray gameLog() const;
+    void hand(QList<QPair<QString, QByteArray>> batch);
+    QCoro::Task<> fetchFullLog(int events, std::stop_token stop);
 
     WindowState &m_state;
     Clock &m_clock;
@@ -71,6 +89,11 @@ private:
     int m_stored = 0;
     QThread *m_thread = nullptr;
     RecordingWriter *m_writer = nullptr; // lives on m_thread
+    Transfer *m_transfer = nullptr;
+    std::function<QUrl()> m_fullLogUrl;
+    bool m_fullLogWritten = false;
+    bool m_finalSeen = false;
+    TaskScope m_scope; // last: ends a fetch of the full log when the recorder goes
 };
 
 } // namespace amb

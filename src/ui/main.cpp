@@ -9,6 +9,8 @@
 #include "base/termination_signals.h"
 #include "court/court_view.h"
 #include "demo/webcast_server.h"
+#include "feed/http_transfer.h"
+#include "feed/server_resources.h"
 #include "model/settings.h"
 #include "model/state_dump.h"
 #include "ui/court_widget.h"
@@ -198,7 +200,12 @@ int main(int argc, char **argv)
     amb::DesktopNotifier notifier;
     amb::GameNotifications notifications(notifier);
     notifications.setEnabled(settings.notifications);
+    amb::HttpTransfer recorderTransfer(clock); // the viewer's polls never wait for it
     amb::GameRecorder recorder(viewer.state(), clock);
+    recorder.setFullLogSource(&recorderTransfer, [&] {
+        return amb::teamResourceUrl(settings.serverBaseUrl, viewer.state().teamCode().trimmed(),
+                                    QStringLiteral(".dat"));
+    });
     QObject::connect(&viewer, &amb::Viewer::liveFeedRead, &app, [&](const QString &body) {
         notifications.liveFeedRead(body);
         recorder.liveFeedRead(body);

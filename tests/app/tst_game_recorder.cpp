@@ -6,6 +6,8 @@
 #include "demo/recording.h"
 #include "demo/webcast_server.h"
 #include "feed/feed_poller.h"
+#include "feed/http_transfer.h"
+#include "feed/server_resources.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
@@ -31,6 +33,7 @@ struct Rig {
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
     std::unique_ptr<Viewer> viewer;
+    HttpTransfer transfer{clock}; // the recorder's own
     GameRecorder recorder;
 
     explicit Rig(const QString &recording = QString())
@@ -40,6 +43,9 @@ struct Rig {
     {
         QObject::connect(viewer.get(), &Viewer::liveFeedRead, &recorder,
                          &GameRecorder::liveFeedRead);
+        recorder.setFullLogSource(&transfer, [this] {
+            return teamResourceUrl(server->baseUrl(), server->teamCode(), u".dat"_s);
+        });
     }
     std::unique_ptr<Viewer> makeViewer()
     {
@@ -124,6 +130,32 @@ private slots:
             for (int r = 0; r < replayed.size(); ++r)
                 QCOMPARE(replayed.at(r), recordedLogs.at(i).at(r));
         }
+    }
+
+    // The feed of the final score has the server's full game log fetched
+    // into game.dat, events the viewer never saw included; finishing keeps it.
+    void finalScoreFetchesTheFullLog()
+    {
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        Rig a;
+        QVERIFY(a.recorder.start(folder));
+        QVERIFY(a.start());
+        QVERIFY(a.poll());
+        QVERIFY(!a.recorder.hasFullLog());
+        a.server->setReplayTime(100000); // the game is over
+        QVERIFY(a.poll());
+        QTRY_VERIFY(a.recorder.hasFullLog());
+        a.recorder.finish();
+
+        QFile game(folder + u"/game.dat"_s);
+        QVERIFY(game.open(QIODevice::ReadOnly));
+        const Recording &served = a.server->recording();
+        QCOMPARE(game.readAll(), served.fullLog(int(served.publications().size()) - 1));
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.eventCount(), served.eventCount());
     }
 
     // The writer dies after some files, as a killed process would, mid-poll

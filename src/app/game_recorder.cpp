@@ -167,6 +167,7 @@ bool GameRecorder::start(const QString &folder)
     m_lastBody.clear();
     m_index.clear();
     m_stored = 0;
+    m_events = 0;
     m_fullLogWritten = false;
     m_finalSeen = false;
     m_thread = new QThread(this);
@@ -199,7 +200,17 @@ void GameRecorder::liveFeedRead(const QString &body)
     if (marker >= 0)
         events = numberInt16(QStringView(body).sliced(marker + 16)).value_or(0);
     const int held = m_state.table(TableId::EventLog).rowCount() - 1;
+    if (held < m_events) {
+        // The event log started over: another game. Its events would not
+        // fit the index written so far, so this recording ends here.
+        finish();
+        const QString text = QStringLiteral("Recording ended: another game is followed");
+        m_state.setStatus(text);
+        emit warning(text);
+        return;
+    }
     events = std::clamp(events, 0, std::max(held, 0));
+    m_events = std::max(m_events, events);
 
     // The recording starts with its first feed, so a replay has it at once.
     if (m_stored == 0)
@@ -291,8 +302,9 @@ void GameRecorder::finish()
         return;
     m_scope.stop(); // a fetch of the full log ends unwritten
     // game.dat once more from the event log as it ends, unless the server's
-    // full log is there.
-    if (m_recording && m_stored > 0 && !m_fullLogWritten)
+    // full log is there or the log no longer holds what the index names.
+    const bool logWhole = m_state.table(TableId::EventLog).rowCount() - 1 >= m_events;
+    if (m_recording && m_stored > 0 && !m_fullLogWritten && logWhole)
         hand({{QDir(m_folder).filePath(QStringLiteral("game.dat")), gameLog()}});
     m_writer->waitIdle();
     m_thread->quit();

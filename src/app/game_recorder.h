@@ -50,7 +50,8 @@ public:
     int storedFeeds() const { return m_stored; }
 
     // A good poll: the feed as the server sent it. Stored when it differs
-    // from the last one stored.
+    // from the last one stored. An event log shorter than the index needs
+    // (another game is followed) ends the recording with a warning.
     void liveFeedRead(const QString &body);
 
     // Where the full game log comes from at the end of the game: a transfer
@@ -87,6 +88,7 @@ private:
     QString m_lastBody;
     QByteArray m_index;
     int m_stored = 0;
+    int m_events = 0; // the most events a line of the index names
     QThread *m_thread = nullptr;
     RecordingWriter *m_writer = nullptr; // lives on m_thread
     Transfer *m_transfer = nullptr;

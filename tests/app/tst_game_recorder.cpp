@@ -265,6 +265,29 @@ private slots:
         QVERIFY(recording.publications().size() >= 1);
     }
 
+    // Another game followed mid-recording starts the event log over: the
+    // recording ends with a warning and stays a valid recording.
+    void anotherGameEndsTheRecording()
+    {
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        Rig a;
+        QSignalSpy warnings(&a.recorder, &GameRecorder::warning);
+        QVERIFY(a.recorder.start(folder));
+        QVERIFY(a.start());
+        a.server->setReplayTime(30);
+        QVERIFY(a.poll());
+        QCOMPARE(a.recorder.storedFeeds(), 1);
+        a.viewer->state().eventLog().setRowCount(1); // what a reset of the game leaves
+        a.recorder.liveFeedRead(u"Other Team\r\nAnother Team\r\n"_s);
+        QVERIFY(!a.recorder.isRecording());
+        QCOMPARE(warnings.size(), 1);
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.publications().size(), 1);
+    }
+
     void unwritableFolderWarns()
     {
         test::FakeClock clock;

@@ -1,11 +1,18 @@
 // Notifications of the big moments: a scripted sequence of live feeds through
 // a fake sink, then the desktop notifier against a real session bus.
 #include "app/desktop_notifier.h"
+#include "app/viewer.h"
+#include "feed/feed_poller.h"
+#include "support/fake_clock.h"
+#include "support/fakes.h"
+#include "support/webcast_fixture.h"
 
+#include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace amb;
@@ -143,6 +150,48 @@ private slots:
         QCOMPARE(sink.shown.size(), 2);
         QVERIFY(sink.shown.at(0).startsWith(u"Lakeland Magic take the lead"_s));
         QVERIFY(sink.shown.at(1).startsWith(u"Final score"_s));
+    }
+
+    // The viewer's polls against the demo game: a good poll tells, a failed
+    // poll tells nothing, the same moment polled again is not told twice.
+    void fromTheViewersGoodPolls()
+    {
+        test::FakeClock clock;
+        std::unique_ptr<WebcastServer> server = test::startServer(QString(), clock);
+        QVERIFY(server->isListening());
+        server->setReplayTime(600); // the end of the second period
+        QTemporaryDir dir;
+        Settings settings;
+        settings.serverBaseUrl = server->baseUrl();
+        settings.workDir = dir.path();
+        test::ScriptedDialogs dialogs;
+        Viewer viewer(settings, dialogs, clock);
+        viewer.setRealTimers(false);
+        FakeSink sink;
+        GameNotifications notifications(sink);
+        notifications.setEnabled(true);
+        QObject::connect(&viewer, &Viewer::liveFeedRead, &viewer,
+                         [&](const QString &body) { notifications.liveFeedRead(body); });
+        QCoro::waitFor(viewer.start());
+        const auto poll = [&] {
+            const int before = viewer.poller().pollCount();
+            for (int i = 0; i < 20 && viewer.poller().pollCount() == before; ++i)
+                QCoro::waitFor(viewer.tickTimer1());
+        };
+
+        poll();
+        QCOMPARE(sink.shown,
+                 QStringList{u"End of period 2 | Fort Wayne Mad Ants 38, Lakeland Magic 52"_s});
+        server->setFault(WebcastServer::liveFeedPath(server->teamCode()),
+                         WebcastServer::Fault::Missing);
+        server->setReplayTime(100000); // the game is over, but the feed is not there
+        poll();
+        QCOMPARE(sink.shown.size(), 1);
+        server->clearFaults();
+        poll();
+        poll();
+        QCOMPARE(sink.shown.size(), 2);
+        QCOMPARE(sink.shown.at(1), u"Final score | Fort Wayne Mad Ants 83, Lakeland Magic 111"_s);
     }
 
     // A text that is no feed (too short for a scoreboard) tells nothing.

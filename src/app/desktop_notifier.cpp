@@ -8,6 +8,11 @@
 
 namespace amb {
 
+DesktopNotifier::DesktopNotifier(QObject *parent)
+    : QObject(parent)
+{
+}
+
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent)
     : QObject(parent)
     , m_bus(std::move(bus))
@@ -16,7 +21,9 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent)
 
 void DesktopNotifier::show(const GameMoment &moment)
 {
-    if (!m_bus.isConnected()) {
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected()) {
         ++m_unanswered;
         emit callFinished(false);
         return;
@@ -29,7 +36,7 @@ void DesktopNotifier::show(const GameMoment &moment)
     call.setAutoStartService(false);
     call << QStringLiteral("Ambrevion") << uint(0) << QStringLiteral("org.ambrevion.Ambrevion")
          << moment.title << moment.body << QStringList() << QVariantMap() << int(-1);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         const bool ok = !w->isError();
         ++(ok ? m_answered : m_unanswered);

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace amb {
 
@@ -24,8 +25,10 @@ class DesktopNotifier : public QObject, public NotificationSink
 {
     Q_OBJECT
 public:
-    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
-                             QObject *parent = nullptr);
+    // The session bus, reached only when the first notification is shown,
+    // so a program with notifications off never touches D-Bus.
+    explicit DesktopNotifier(QObject *parent = nullptr);
+    explicit DesktopNotifier(QDBusConnection bus, QObject *parent = nullptr);
     void show(const GameMoment &moment) override;
 
     int answered() const { return m_answered; }
@@ -36,7 +39,7 @@ signals:
     void callFinished(bool answered);
 
 private:
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     int m_answered = 0;
     int m_unanswered = 0;
 };

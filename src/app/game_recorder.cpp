@@ -3,6 +3,7 @@
 #include "base/number_rule.h"
 #include "feed/game_moments.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +176,21 @@ bool GameRecorder::start(const QString &folder)
     m_writer->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
     m_thread->start();
+    return true;
+}
+
+bool GameRecorder::toggle(const QString &parent)
+{
+    if (m_recording) {
+        finish();
+        m_state.setStatus(QStringLiteral("Recording saved in %1").arg(m_folder));
+        return false;
+    }
+    // A name to find the recording by; it takes no part in any timing.
+    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!start(QDir(parent).filePath(name)))
+        return false;
+    m_state.setStatus(QStringLiteral("Recording to %1").arg(m_folder));
     return true;
 }
 

@@ -46,6 +46,10 @@ public:
     // still pending, and ends the recording.
     void finish();
     bool isRecording() const { return m_recording; }
+    // The window's record key: ends the recording running ("Recording saved
+    // in DIR"), or starts one in a new folder under `parent` named after the
+    // date and time ("Recording to DIR"). Returns whether it records now.
+    bool toggle(const QString &parent);
     QString folder() const { return m_folder; }
     int storedFeeds() const { return m_stored; }
 

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
@@ -218,18 +217,7 @@ int main(int argc, char **argv)
     // Ctrl+R: start a recording in the work folder, or end the one running.
     auto *recordKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), &window);
     QObject::connect(recordKey, &QShortcut::activated, &window, [&] {
-        if (recorder.isRecording()) {
-            recorder.finish();
-            viewer.state().setStatus(
-                QStringLiteral("Recording saved in %1").arg(recorder.folder()));
-            return;
-        }
-        const QString folder = QDir(settings.workDir)
-                                   .filePath(QStringLiteral("recordings/")
-                                             + QDateTime::currentDateTime().toString(
-                                                 QStringLiteral("yyyyMMdd-HHmmss")));
-        if (recorder.start(folder))
-            viewer.state().setStatus(QStringLiteral("Recording to %1").arg(recorder.folder()));
+        recorder.toggle(QDir(settings.workDir).filePath(QStringLiteral("recordings")));
     });
 
     const QString dumpPath = parser.value(QStringLiteral("dump-state"));

@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -282,6 +283,28 @@ private slots:
         a.recorder.liveFeedRead(u"Other Team\r\nAnother Team\r\n"_s);
         QVERIFY(!a.recorder.isRecording());
         QCOMPARE(warnings.size(), 1);
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.publications().size(), 1);
+    }
+
+    // The window's record key: on, a poll is stored in a new folder under
+    // the given one; off, the status says where the recording is.
+    void recordKeyTogglesTheRecording()
+    {
+        QTemporaryDir out;
+        Rig a;
+        QVERIFY(a.start());
+        QVERIFY(a.recorder.toggle(out.path()));
+        QVERIFY(a.recorder.isRecording());
+        const QString folder = a.recorder.folder();
+        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+        QCOMPARE(a.viewer->state().status(), u"Recording to "_s + folder);
+        QVERIFY(a.poll());
+        QVERIFY(!a.recorder.toggle(out.path()));
+        QVERIFY(!a.recorder.isRecording());
+        QCOMPARE(a.viewer->state().status(), u"Recording saved in "_s + folder);
         Recording recording;
         QString error;
         QVERIFY2(recording.load(folder, &error), qPrintable(error));

@@ -16,7 +16,7 @@ jobs=${AMBREVION_JOBS:-$(nproc)}
 packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
-  libbenchmark-dev libmicrohttpd-dev
+  libbenchmark-dev libmicrohttpd-dev dbus-daemon
   xvfb xauth x11-apps x11-utils imagemagick xdotool
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra

@@ -71,6 +71,12 @@ void say(QIODevice &err, const QString &message)
 
 } // namespace
 
+QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl)
+{
+    const Input in = co_await readInput(pathOrUrl);
+    co_return CommandInput{in.text, in.problem};
+}
+
 QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
                                       QIODevice &err)
 {

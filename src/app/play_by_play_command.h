@@ -5,10 +5,21 @@
 #include <QCoro/QCoroTask>
 #include <QIODevice>
 #include <QString>
+#include <optional>
 
 class QCoreApplication;
 
 namespace amb {
+
+// A game text given on the command line: its text, or why it could not be
+// read (an HTML page counts as unreadable: a server's answer for a missing
+// resource).
+struct CommandInput {
+    std::optional<QString> text;
+    QString problem;
+};
+// pathOrUrl: a file path or an http(s) URL. Completes without waiting for a file.
+QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl);
 
 // logPathOrUrl: the full game log; feedPathOrUrl: the live feed whose lines 1
 // and 2 name the first and second team (empty: no feed, empty names). Each is

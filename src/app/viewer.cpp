@@ -171,6 +171,8 @@ void Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
     };
     LoadLiveFeed(m_state, copy, responseInfo, fits);
     showBehindLive(m_state); // the live end moved on
+    // The poll keeps the feed with one CR LF more than it came with.
+    emit liveFeedRead(copy.endsWith(QLatin1String("\r\n")) ? copy.chopped(2) : copy);
 }
 
 void Viewer::clickTab(int index)

@@ -80,6 +80,9 @@ signals:
     // cmdPrint(0): the window opens the printer dialog.
     void printRequested();
     void showWindowRequested();
+    // A good poll's live feed has been read into the window; `body` is the
+    // feed as the server sent it.
+    void liveFeedRead(const QString &body);
 
 private:
     // The reactions of the viewer to changes of the state, registered in one

@@ -16,6 +16,8 @@ struct Settings {
     // The team code was given on the command line: the first run does not
     // take the code from the settings file.
     bool teamCodeFromCommandLine = false;
+    // Desktop notifications of the game's big moments (off unless asked for).
+    bool notifications = false;
 };
 
 } // namespace amb

@@ -1,5 +1,6 @@
 #include "ui/printing.h"
 
+#include "app/printed_pages.h"
 #include "reports/box_score.h"
 #include "ui/fonts.h"
 
@@ -52,13 +53,17 @@ QString printableText(const WindowState &state)
         return BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
     if (state.isVisible(ctl::pctOptions_0))
         return BoxScoreText(state.table(TableId::StatHome), homeTab);
-    return BoxScoreText(state.table(TableId::StatHome), homeTab) % QStringLiteral("\r\n")
-           % BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
+    return boxScoresText(state);
 }
 
-int printText(QPrinter &printer, const QString &text)
+int printText(QPrinter &printer, const QString &text, const QString &header)
 {
-    const QStringList lines = printedLines(text);
+    QStringList lines = printedLines(text);
+    if (lines.isEmpty())
+        lines.append(QString()); // one page, with its header
+    QStringList headerLines = printedLines(header);
+    if (!headerLines.isEmpty())
+        headerLines.append(QString());
     QPainter painter;
     if (!painter.begin(&printer))
         return 0;
@@ -68,8 +73,9 @@ int printText(QPrinter &printer, const QString &text)
     QFont font = fixedPitchFont(kPointSize);
     painter.setFont(font);
     qsizetype widest = 0;
-    for (const QString &line : lines)
-        widest = std::max(widest, line.size());
+    for (const QStringList *block : {&lines, &headerLines})
+        for (const QString &line : *block)
+            widest = std::max(widest, line.size());
     const double wanted =
         QFontMetricsF(painter.font(), &printer).horizontalAdvance(QString(widest, u'M'));
     if (wanted > area.width()) {
@@ -78,17 +84,26 @@ int printText(QPrinter &printer, const QString &text)
     }
     const QFontMetricsF metrics(painter.font(), &printer);
     const double lineHeight = metrics.lineSpacing();
-    const int linesPerPage = std::max(1, int(area.height() / lineHeight));
+    const int pageLines = int(area.height() / lineHeight);
+    // A header taller than the page is cut so at least one line of text fits.
+    while (!headerLines.isEmpty() && headerLines.size() >= pageLines)
+        headerLines.removeLast();
+    const int linesPerPage = std::max(1, pageLines - int(headerLines.size()));
 
-    int pages = 1;
-    double y = metrics.ascent();
-    int onPage = 0;
+    int pages = 0;
+    double y = 0;
+    int onPage = linesPerPage;
     for (const QString &line : lines) {
         if (onPage == linesPerPage) {
-            printer.newPage();
+            if (pages > 0)
+                printer.newPage();
             ++pages;
             onPage = 0;
             y = metrics.ascent();
+            for (const QString &h : headerLines) {
+                painter.drawText(QPointF(0, y), h);
+                y += lineHeight;
+            }
         }
         painter.drawText(QPointF(0, y), line);
         y += lineHeight;
@@ -114,7 +129,8 @@ QWidget *pressPrintButton(WindowState &state, QWidget *parent)
         statePtr->setStatus(QStringLiteral("Sending page to the printer.  Please wait.."));
         // Print on the next turn of the event loop so the status is seen first.
         QTimer::singleShot(0, statePtr.data(), [statePtr, printer] {
-            const bool printed = printText(*printer, printableText(*statePtr)) > 0;
+            const bool printed =
+                printText(*printer, printableText(*statePtr), pageHeader(*statePtr)) > 0;
             statePtr->setStatus(printed ? QStringLiteral("Printing Complete")
                                         : QStringLiteral("Printing failed"));
         });

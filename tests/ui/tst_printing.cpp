@@ -1,3 +1,5 @@
+#include "app/printed_pages.h"
+#include "feed/live_feed_reader.h"
 #include "model/window_state.h"
 #include "reports/box_score.h"
 #include "support/test_util.h"
@@ -35,6 +37,14 @@ int countPages(const QByteArray &bytes)
         ++n;
     }
     return n;
+}
+
+QString readDemoFeed()
+{
+    QFile f(test::dataPath(u"reports/demo_feed.txt"_s));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll());
 }
 
 void showPanel(WindowState &state, int panel)
@@ -142,6 +152,74 @@ private slots:
         visitor.setColumnAlignment(1, CellAlignment::Right);
         showPanel(state, panel);
         QCOMPARE(amb::printableText(state), expected);
+    }
+
+    // The header comes from the scoreboard the feed filled in live mode;
+    // before any feed it shows the design texts, and leaves out the date.
+    void pageHeader_data()
+    {
+        QTest::addColumn<bool>("fedInLiveMode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("demo game, last feed") << true
+                                              << u"Fort Wayne Mad Ants 83, Lakeland Magic 111\r\n"
+                                                 u"Period 4  Clock 0:00  Game date 11/8/2019\r\n"_s;
+        QTest::newRow("fresh window")
+            << false << u"Home Team 0, Visitor 0\r\nPeriod 0  Clock 20:00\r\n"_s;
+    }
+    void pageHeader()
+    {
+        QFETCH(bool, fedInLiveMode);
+        QFETCH(QString, expected);
+        WindowState state;
+        if (fedInLiveMode) {
+            const QString feed = readDemoFeed();
+            QVERIFY(!feed.isEmpty());
+            state.setLiveIndicator(u"Live"_s);
+            LoadLiveFeed(state, feed, QString(), FeedFits{});
+        }
+        QCOMPARE(amb::pageHeader(state), expected);
+    }
+
+    // A stat table without player rows prints a line saying so, whether it
+    // has no rows at all, only its titles, or only blank rows.
+    void emptyStatTable_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("no rows") << QStringList{};
+        QTest::newRow("titles only") << QStringList{u"No\tPlayer\tPTS"_s};
+        QTest::newRow("titles and a blank row") << QStringList{u"No\tPlayer\tPTS"_s, u"\t\t"_s};
+    }
+    void emptyStatTable()
+    {
+        QFETCH(QStringList, rows);
+        WindowState state;
+        GameTable &home = state.statHome();
+        home.setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            home.pasteLine(r, rows.at(r));
+        showPanel(state, 0);
+        QCOMPARE(amb::printableText(state),
+                 u"Home Team\r\n\r\nNo player statistics in this table yet.\r\n"_s);
+    }
+
+    // The header opens every page: with a header of many lines the listing
+    // needs more pages, and a text of nothing still prints the header.
+    void headerOnEveryPage()
+    {
+        QTemporaryDir dir;
+        const QString listing = readListing();
+        const auto pagesFor = [&](const QString &text, const QString &header, const QString &name) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(name));
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            return printText(printer, text, header);
+        };
+        const int plain = pagesFor(listing, QString(), u"plain.pdf"_s);
+        const QString tall = u"Header line\r\n"_s.repeated(20);
+        const int headed = pagesFor(listing, tall, u"headed.pdf"_s);
+        QVERIFY2(headed > plain, qPrintable(u"%1 pages with, %2 without"_s.arg(headed).arg(plain)));
+        QCOMPARE(pagesFor(QString(), u"Header line\r\n"_s, u"empty.pdf"_s), 1);
     }
 
     // The dialog offers no page range and no selection; Cancel changes nothing,

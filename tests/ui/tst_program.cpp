@@ -1,6 +1,7 @@
 // The program as a user or a script starts it: the demo game with the state
 // dump, closing by time-out and by SIGTERM, and the play-by-play export.
 #include "base/version.h"
+#include "demo/recording.h"
 #include "support/state_dump_reader.h"
 
 #include <QFile>
@@ -130,14 +131,126 @@ private slots:
         QVERIFY(missing.readAllStandardOutput().isEmpty());
     }
 
+    void boxScoreExport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("text") << QStringLiteral("text") << QStringLiteral("demo_box_score.txt");
+        QTest::newRow("csv") << QStringLiteral("csv") << QStringLiteral("demo_box_score.csv");
+    }
+    void boxScoreExport()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, golden);
+        QProcess p;
+        p.start(program(), {QStringLiteral("--box-score"),
+                            QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_game.dat"),
+                            QStringLiteral("--feed"),
+                            QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt"),
+                            QStringLiteral("--format"), format});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+        QCOMPARE(p.exitCode(), 0);
+        QFile expected(QStringLiteral(AMBREVION_TEST_DATA "/reports/") + golden);
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(p.readAllStandardOutput(), expected.readAll());
+    }
+
+    void boxScoreExitCodes_data()
+    {
+        const QString game = QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_game.dat");
+        const QString feed = QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt");
+        const QString html = QStringLiteral(AMBREVION_TEST_DATA "/reports/html_page.txt");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("writesPage");
+        QTest::newRow("log missing")
+            << QStringList{QStringLiteral("/nonexistent/game.dat"), QStringLiteral("--feed"), feed}
+            << 2 << false;
+        QTest::newRow("feed missing")
+            << QStringList{game, QStringLiteral("--feed"), QStringLiteral("/nonexistent/f.txt")}
+            << 2 << false;
+        QTest::newRow("no --feed") << QStringList{game} << 2 << false;
+        QTest::newRow("log is an HTML page")
+            << QStringList{html, QStringLiteral("--feed"), feed} << 2 << false;
+        QTest::newRow("unknown format")
+            << QStringList{game, QStringLiteral("--feed"), feed, QStringLiteral("--format"),
+                           QStringLiteral("xls")}
+            << 2 << false;
+        // A feed without stat blocks: the page says so, and the status tells.
+        QTest::newRow("feed without stat tables")
+            << QStringList{game, QStringLiteral("--feed"),
+                           QStringLiteral(AMBREVION_TEST_DATA "/reports/feed_without_stats.txt")}
+            << 1 << true;
+    }
+    void boxScoreExitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(bool, writesPage);
+        QProcess p;
+        p.start(program(), QStringList{QStringLiteral("--box-score")} + arguments);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY(!p.readAllStandardError().isEmpty());
+        const QByteArray out = p.readAllStandardOutput();
+        QCOMPARE(!out.isEmpty(), writesPage);
+        if (writesPage)
+            QVERIFY(out.contains("No player statistics in this table yet."));
+    }
+
+    // The program killed between two polls leaves a recording the demo
+    // server replays; the viewer then follows that recording.
+    void killedRecordingReplays()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("recorded"));
+        const QString index = folder + QStringLiteral("/index.tsv");
+        QProcess p;
+        p.start(program(),
+                {QStringLiteral("--demo"), QStringLiteral("--demo-pace"), QStringLiteral("20"),
+                 QStringLiteral("--workdir"), dir.path(), QStringLiteral("--record"), folder});
+        QVERIFY(p.waitForStarted());
+        const auto indexLines = [&] {
+            QFile f(index);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(indexLines() >= 2, 60000);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(20000));
+
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QVERIFY(recording.publications().size() >= 2);
+        QCOMPARE(recording.homeTeam(), QStringLiteral("Fort Wayne Mad Ants"));
+
+        const QString dump = dir.filePath(QStringLiteral("replay.json"));
+        QProcess replay;
+        replay.start(program(), {QStringLiteral("--demo"), QStringLiteral("--game"), folder,
+                                 QStringLiteral("--workdir"), dir.filePath(QStringLiteral("w2")),
+                                 QStringLiteral("--dump-state"), dump,
+                                 QStringLiteral("--exit-after"), QStringLiteral("2")});
+        QVERIFY(replay.waitForFinished(60000));
+        QCOMPARE(replay.exitCode(), 0);
+        QString readError;
+        const std::optional<test::StateDump> state =
+            test::StateDump::read(readJson(dump), &readError);
+        QVERIFY2(state, qPrintable(readError));
+        QCOMPARE(state->text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
+        const test::DumpedTable &log = state->table(TableId::EventLog);
+        QCOMPARE(log.rows - 1, recording.publications().first().events);
+    }
+
     void helpListsTheAutomationOptions()
     {
         QProcess p;
         p.start(program(), {QStringLiteral("--help")});
         QVERIFY(p.waitForFinished(20000));
         const QByteArray help = p.readAllStandardOutput();
-        for (const char *option : {"--dump-state", "--exit-after", "--demo", "--server", "--team",
-                                   "--workdir", "--play-by-play"})
+        for (const char *option :
+             {"--dump-state", "--exit-after", "--demo", "--server", "--team", "--workdir",
+              "--play-by-play", "--box-score", "--format", "--record", "--notify", "--game"})
             QVERIFY2(help.contains(option), option);
     }
 };

@@ -1,0 +1,68 @@
+#pragma once
+// Telling the desktop about the big moments of the game followed: a sink
+// interface, the desktop notification service over D-Bus, and the watcher
+// that turns each good poll's live feed into notifications when they are on.
+#include "feed/game_moments.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace amb {
+
+class NotificationSink
+{
+public:
+    virtual ~NotificationSink() = default;
+    virtual void show(const GameMoment &moment) = 0;
+};
+
+// org.freedesktop.Notifications on a bus (the session bus by default). The
+// call is sent without waiting for its answer and without starting a
+// service: when nobody answers, nothing is shown and nothing else happens.
+class DesktopNotifier : public QObject, public NotificationSink
+{
+    Q_OBJECT
+public:
+    // The session bus, reached only when the first notification is shown,
+    // so a program with notifications off never touches D-Bus.
+    explicit DesktopNotifier(QObject *parent = nullptr);
+    explicit DesktopNotifier(QDBusConnection bus, QObject *parent = nullptr);
+    void show(const GameMoment &moment) override;
+
+    int answered() const { return m_answered; }
+    int unanswered() const { return m_unanswered; }
+
+signals:
+    // The service answered a call (with its notification id) or did not.
+    void callFinished(bool answered);
+
+private:
+    std::optional<QDBusConnection> m_bus;
+    int m_answered = 0;
+    int m_unanswered = 0;
+};
+
+// Reads the scoreboard of each good poll's feed and shows every new moment
+// on the sink while notifications are on (they start off).
+class GameNotifications
+{
+public:
+    explicit GameNotifications(NotificationSink &sink)
+        : m_sink(sink)
+    {
+    }
+    void setEnabled(bool on) { m_enabled = on; }
+    bool isEnabled() const { return m_enabled; }
+    void liveFeedRead(QStringView liveFeed);
+    // Another game is followed now.
+    void reset() { m_watcher.reset(); }
+
+private:
+    NotificationSink &m_sink;
+    GameMomentWatcher m_watcher;
+    bool m_enabled = false;
+};
+
+} // namespace amb

@@ -1,0 +1,352 @@
+#include "app/game_recorder.h"
+
+#include "base/number_rule.h"
+#include "feed/game_moments.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace amb {
+
+namespace {
+
+using FileBatch = QList<QPair<QString, QByteArray>>;
+
+bool fail(QString *error, const QString &path, int code)
+{
+    *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
+    return false;
+}
+
+// Temp file, fsync, rename over the old file, fsync of the folder: after a
+// crash the file is the old one or the new one, whole.
+// TODO(base): swap for the shared checked atomic-write helper once it is in base.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".part";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(error, path, errno);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(temp.constData());
+            return fail(error, path, code);
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        return fail(error, path, code);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        return fail(error, path, code);
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace
+
+// Writes batches of files in the order given, on its own thread. After a
+// failure it writes nothing more.
+class RecordingWriter : public QObject
+{
+public:
+    std::atomic<qint64> spaceLeft{-1}; // fault switch; -1: the real disk only
+    std::atomic<int> filesLeft{-1};    // fault switch; -1: no stop
+
+    // Runs on the writer's thread. Empty result: all written.
+    QString write(const FileBatch &batch)
+    {
+        QString error;
+        for (const auto &[path, bytes] : batch) {
+            if (m_failed)
+                return {};
+            if (filesLeft == 0) {
+                m_failed = true; // dead, as a killed process: no word of it
+                return {};
+            }
+            const qint64 space = spaceLeft;
+            bool ok = false;
+            if (space >= 0 && bytes.size() > space) {
+                error = QStringLiteral("%1: %2").arg(path,
+                                                     QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            } else {
+                ok = writeAtomically(path, bytes, &error);
+            }
+            if (!ok) {
+                m_failed = true;
+                return error;
+            }
+            if (space >= 0)
+                spaceLeft = space - bytes.size();
+            if (filesLeft > 0)
+                --filesLeft;
+        }
+        return {};
+    }
+
+    // Counts batches handed over and done, so finish() can wait for them.
+    void handedOver()
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_pending;
+    }
+    void batchDone()
+    {
+        QMutexLocker lock(&m_mutex);
+        --m_pending;
+        m_idle.wakeAll();
+    }
+    void waitIdle()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_pending > 0)
+            m_idle.wait(&m_mutex);
+    }
+
+private:
+    bool m_failed = false;
+    QMutex m_mutex;
+    QWaitCondition m_idle;
+    int m_pending = 0;
+};
+
+GameRecorder::GameRecorder(WindowState &state, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_clock(clock)
+{
+}
+
+GameRecorder::~GameRecorder()
+{
+    finish();
+}
+
+bool GameRecorder::start(const QString &folder)
+{
+    finish();
+    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("feeds")))) {
+        const QString text =
+            QStringLiteral("Recording not started: cannot make the folder %1").arg(folder);
+        m_state.setStatus(text);
+        emit warning(text);
+        return false;
+    }
+    m_folder = QDir(folder).absolutePath();
+    m_recording = true;
+    m_lastBody.clear();
+    m_index.clear();
+    m_stored = 0;
+    m_events = 0;
+    m_fullLogWritten = false;
+    m_finalSeen = false;
+    m_thread = new QThread(this);
+    m_writer = new RecordingWriter;
+    m_writer->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
+    m_thread->start();
+    return true;
+}
+
+bool GameRecorder::toggle(const QString &parent)
+{
+    if (m_recording) {
+        finish();
+        m_state.setStatus(QStringLiteral("Recording saved in %1").arg(m_folder));
+        return false;
+    }
+    // A name to find the recording by; it takes no part in any timing.
+    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!start(QDir(parent).filePath(name)))
+        return false;
+    m_state.setStatus(QStringLiteral("Recording to %1").arg(m_folder));
+    return true;
+}
+
+QByteArray GameRecorder::gameLog() const
+{
+    const GameTable &log = m_state.table(TableId::EventLog);
+    QByteArray text = m_state.sideMarker().toLatin1() + "\r\n";
+    for (int r = 0; r < log.rowCount(); ++r)
+        text += log.rowAsLine(r).toLatin1() + "\r\n";
+    return text + "GRIDLOG [END]\r\n";
+}
+
+void GameRecorder::liveFeedRead(const QString &body)
+{
+    if (!m_recording || body == m_lastBody)
+        return;
+    m_lastBody = body;
+
+    // Events the feed names, no more than the event log holds, so game.dat
+    // always has every event the index names.
+    int events = 0;
+    const qsizetype marker = body.indexOf(QLatin1String("GRIDLOG [START]:"));
+    if (marker >= 0)
+        events = numberInt16(QStringView(body).sliced(marker + 16)).value_or(0);
+    const int held = m_state.table(TableId::EventLog).rowCount() - 1;
+    if (held < m_events) {
+        // The event log started over: another game. Its events would not
+        // fit the index written so far, so this recording ends here.
+        finish();
+        const QString text = QStringLiteral("Recording ended: another game is followed");
+        m_state.setStatus(text);
+        emit warning(text);
+        return;
+    }
+    events = std::clamp(events, 0, std::max(held, 0));
+    m_events = std::max(m_events, events);
+
+    // The recording starts with its first feed, so a replay has it at once.
+    if (m_stored == 0)
+        m_started = m_clock.now();
+    const double seconds = std::round(double((m_clock.now() - m_started).count()) / 100.0) / 10.0;
+    const QString feedFile = QStringLiteral("feeds/%1.txt").arg(m_stored, 4, 10, QLatin1Char('0'));
+    m_index += QString::number(seconds).toLatin1() + '\t' + feedFile.toLatin1() + '\t'
+               + QByteArray::number(events) + '\n';
+    ++m_stored;
+
+    const QDir dir(m_folder);
+    hand({{dir.filePath(feedFile), body.toLatin1()},
+          {dir.filePath(QStringLiteral("game.dat")), gameLog()},
+          {dir.filePath(QStringLiteral("index.tsv")), m_index}});
+    m_fullLogWritten = false;
+
+    // The final score: the server's full log is the game.dat to keep.
+    const std::optional<ScoreboardSnapshot> board = readScoreboard(body);
+    const bool final = board && board->period >= GameMomentWatcher::kRegulationPeriods
+                       && board->clockSeconds <= 0 && board->firstScore != board->secondScore;
+    if (final && !m_finalSeen && m_transfer && m_fullLogUrl) {
+        m_finalSeen = true;
+        fetchFullLog(events, m_scope.token());
+    }
+}
+
+void GameRecorder::hand(FileBatch batch)
+{
+    RecordingWriter *writer = m_writer;
+    writer->handedOver();
+    // The recorder waits for its writer before it goes, so `this` is whole
+    // while a batch runs; a report still queued goes with the recorder.
+    QMetaObject::invokeMethod(
+        writer,
+        [this, writer, batch] {
+            const QString error = writer->write(batch);
+            if (!error.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, error] { writeFailed(error); }, Qt::QueuedConnection);
+            writer->batchDone();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> GameRecorder::fetchFullLog(int events, std::stop_token stop)
+{
+    const QUrl url = m_fullLogUrl();
+    const TransferResult result = co_await m_transfer->get(url, stop);
+    if (stop.stop_requested() || !m_recording)
+        co_return;
+    if (!result.succeeded || result.body.startsWith("<!DOC"))
+        co_return; // game.dat stays the event log
+    // It must hold every event the index names, and end as a log ends.
+    const QList<QByteArray> lines = result.body.split('\n');
+    int eventLines = 0;
+    bool ended = false;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        if (lines[i].startsWith("GRIDLOG [END]")) {
+            ended = true;
+            break;
+        }
+        ++eventLines;
+    }
+    if (!ended || eventLines < events)
+        co_return;
+    hand({{QDir(m_folder).filePath(QStringLiteral("game.dat")), result.body}});
+    m_fullLogWritten = true;
+}
+
+void GameRecorder::writeFailed(const QString &why)
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    const QString text = QStringLiteral("Recording stopped: %1").arg(why);
+    m_state.setStatus(text);
+    emit warning(text);
+}
+
+void GameRecorder::waitForWrites()
+{
+    if (m_writer)
+        m_writer->waitIdle();
+}
+
+void GameRecorder::finish()
+{
+    if (!m_thread)
+        return;
+    m_scope.stop(); // a fetch of the full log ends unwritten
+    // game.dat once more from the event log as it ends, unless the server's
+    // full log is there or the log no longer holds what the index names.
+    const bool logWhole = m_state.table(TableId::EventLog).rowCount() - 1 >= m_events;
+    if (m_recording && m_stored > 0 && !m_fullLogWritten && logWhole)
+        hand({{QDir(m_folder).filePath(QStringLiteral("game.dat")), gameLog()}});
+    m_writer->waitIdle();
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread; // the writer went with its thread's end
+    m_thread = nullptr;
+    m_writer = nullptr;
+    m_recording = false;
+}
+
+void GameRecorder::setFullLogSource(Transfer *transfer, std::function<QUrl()> url)
+{
+    m_transfer = transfer;
+    m_fullLogUrl = std::move(url);
+}
+
+void GameRecorder::setSpaceLeft(qint64 bytes)
+{
+    if (m_writer)
+        m_writer->spaceLeft = bytes;
+}
+
+void GameRecorder::setStopAfterFiles(int files)
+{
+    if (m_writer)
+        m_writer->filesLeft = files;
+}
+
+} // namespace amb

@@ -1,0 +1,60 @@
+#pragma once
+// The big moments of a game as the live feed's scoreboard shows them from one
+// good poll to the next: a period's end, the final score, and a lead change
+// late in the fourth period or in overtime. Pure: feeds in, moments out.
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace amb {
+
+// What the scoreboard block of one live feed says (lines 1-4, 39 and 44).
+struct ScoreboardSnapshot {
+    QString firstTeam;
+    QString secondTeam;
+    int firstScore = 0;
+    int secondScore = 0;
+    int period = 0;
+    int clockSeconds = 0; // time left in the period
+    QString clock;        // as the feed writes it
+};
+
+// None when the feed is too short to hold the scoreboard (44 lines).
+std::optional<ScoreboardSnapshot> readScoreboard(QStringView liveFeed);
+
+struct GameMoment {
+    enum class Kind { PeriodEnd, FinalScore, LeadChange };
+    Kind kind = Kind::PeriodEnd;
+    QString title;
+    QString body;
+    friend bool operator==(const GameMoment &, const GameMoment &) = default;
+};
+
+// Follows one game's feeds. A period ends when its clock reads zero, or when
+// the next period shows up before a zero clock was seen. The end of the
+// fourth period or of an overtime with the scores apart is the final score
+// instead. A lead change counts in the last two minutes (clock at or below
+// 2:00) of the fourth period or overtime, when the leading team differs from
+// the team that led last; a tie leads nobody. Each moment is told once; other
+// team names start a new game.
+class GameMomentWatcher
+{
+public:
+    static constexpr int kRegulationPeriods = 4;
+    static constexpr int kLateSeconds = 120;
+
+    QList<GameMoment> observe(const ScoreboardSnapshot &now);
+    // A new game: forget what was told.
+    void reset();
+
+private:
+    void periodEnded(const ScoreboardSnapshot &at, int period, QList<GameMoment> &out);
+
+    std::optional<ScoreboardSnapshot> m_last;
+    int m_leader = -1; // 0 first team, 1 second team, -1 nobody yet
+    QSet<QString> m_told;
+};
+
+} // namespace amb

@@ -1,0 +1,333 @@
+// Recording while following, against the built-in server: the recorded
+// folder replays to the same event log, an interrupted recording is still a
+// recording, and a full disk stops the recording but not the viewing.
+#include "app/game_recorder.h"
+#include "app/viewer.h"
+#include "demo/recording.h"
+#include "demo/webcast_server.h"
+#include "feed/feed_poller.h"
+#include "feed/http_transfer.h"
+#include "feed/server_resources.h"
+#include "support/fake_clock.h"
+#include "support/fakes.h"
+#include "support/webcast_fixture.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace amb;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Rig {
+    test::FakeClock clock;
+    std::unique_ptr<WebcastServer> server;
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+    std::unique_ptr<Viewer> viewer;
+    HttpTransfer transfer{clock}; // the recorder's own
+    GameRecorder recorder;
+
+    explicit Rig(const QString &recording = QString())
+        : server(test::startServer(recording, clock))
+        , viewer(makeViewer())
+        , recorder(viewer->state(), clock)
+    {
+        QObject::connect(viewer.get(), &Viewer::liveFeedRead, &recorder,
+                         &GameRecorder::liveFeedRead);
+        recorder.setFullLogSource(&transfer, [this] {
+            return teamResourceUrl(server->baseUrl(), server->teamCode(), u".dat"_s);
+        });
+    }
+    std::unique_ptr<Viewer> makeViewer()
+    {
+        server->setReplayTime(0);
+        Settings s;
+        s.serverBaseUrl = server->baseUrl();
+        s.workDir = dir.path();
+        auto v = std::make_unique<Viewer>(s, dialogs, clock);
+        v->setRealTimers(false);
+        return v;
+    }
+    bool start()
+    {
+        QCoro::waitFor(viewer->start());
+        viewer->state().setLiveIndicator(u"Live"_s);
+        return viewer->state().caption() == u"Palocrest: Ready"_s;
+    }
+    // Ticks Timer1 until the next poll is done; the clock moves 10 s.
+    bool poll()
+    {
+        const int before = viewer->poller().pollCount();
+        for (int i = 0; i < 20 && viewer->poller().pollCount() == before; ++i)
+            QCoro::waitFor(viewer->tickTimer1());
+        clock.advance(10s);
+        return viewer->poller().pollCount() == before + 1;
+    }
+    QStringList eventLog() const
+    {
+        const GameTable &log = viewer->state().table(TableId::EventLog);
+        QStringList rows;
+        for (int r = 0; r < log.rowCount(); ++r)
+            rows.append(log.rowAsLine(r));
+        return rows;
+    }
+};
+
+} // namespace
+
+class TestGameRecorder : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Several polls of the demo game, some with a feed that did not change;
+    // then the recorded folder through a second server and viewer, poll for
+    // poll: the event logs agree row for row.
+    void replayGivesTheSameEventLog()
+    {
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        QList<QStringList> recordedLogs; // after each poll that stored a feed
+        {
+            Rig a;
+            QVERIFY(a.recorder.start(folder));
+            QVERIFY(a.start());
+            for (const double t : {0.0, 10.0, 10.0, 25.0, 40.0, 40.0, 55.0}) {
+                a.server->setReplayTime(t);
+                const int stored = a.recorder.storedFeeds();
+                QVERIFY(a.poll());
+                if (a.recorder.storedFeeds() > stored)
+                    recordedLogs.append(a.eventLog());
+            }
+            QCOMPARE(a.recorder.storedFeeds(), 5); // unchanged feeds add nothing
+            a.recorder.finish();
+            QVERIFY(!a.recorder.isRecording());
+        }
+        QVERIFY(!QDir(folder).entryList({u"*.part"_s}, QDir::Files).size());
+
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.publications().size(), 5);
+
+        Rig b(folder);
+        QCOMPARE(b.server->recording().publications().size(), 5);
+        b.server->setReplayTime(recording.publications().first().seconds);
+        QVERIFY(b.start());
+        for (int i = 0; i < recording.publications().size(); ++i) {
+            b.server->setReplayTime(recording.publications().at(i).seconds);
+            QVERIFY(b.poll());
+            const QStringList replayed = b.eventLog();
+            QCOMPARE(replayed.size(), recordedLogs.at(i).size());
+            for (int r = 0; r < replayed.size(); ++r)
+                QCOMPARE(replayed.at(r), recordedLogs.at(i).at(r));
+        }
+    }
+
+    // The feed of the final score has the server's full game log fetched
+    // into game.dat, events the viewer never saw included; finishing keeps it.
+    void finalScoreFetchesTheFullLog()
+    {
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        Rig a;
+        QVERIFY(a.recorder.start(folder));
+        QVERIFY(a.start());
+        QVERIFY(a.poll());
+        QVERIFY(!a.recorder.hasFullLog());
+        a.server->setReplayTime(100000); // the game is over
+        QVERIFY(a.poll());
+        QTRY_VERIFY(a.recorder.hasFullLog());
+        a.recorder.finish();
+
+        QFile game(folder + u"/game.dat"_s);
+        QVERIFY(game.open(QIODevice::ReadOnly));
+        const Recording &served = a.server->recording();
+        QCOMPARE(game.readAll(), served.fullLog(int(served.publications().size()) - 1));
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.eventCount(), served.eventCount());
+    }
+
+    // The writer dies after some files, as a killed process would, mid-poll
+    // or between polls; a half-written temporary file is left as a crash
+    // leaves it. The folder still replays, up to the last complete poll.
+    void interruptedRecordingIsStillRead_data()
+    {
+        QTest::addColumn<int>("filesBeforeDeath");
+        QTest::addColumn<int>("publications");
+        QTest::newRow("after the first poll") << 3 << 1;
+        QTest::newRow("second poll: its feed only") << 4 << 1;
+        QTest::newRow("second poll: feed and game.dat") << 5 << 1;
+        QTest::newRow("after the second poll") << 6 << 2;
+    }
+    void interruptedRecordingIsStillRead()
+    {
+        QFETCH(int, filesBeforeDeath);
+        QFETCH(int, publications);
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        {
+            Rig a;
+            QVERIFY(a.recorder.start(folder));
+            a.recorder.setStopAfterFiles(filesBeforeDeath);
+            QVERIFY(a.start());
+            for (const double t : {0.0, 10.0, 20.0}) {
+                a.server->setReplayTime(t);
+                QVERIFY(a.poll());
+            }
+            a.recorder.waitForWrites();
+        } // the recorder goes without a word from its dead writer
+        QFile part(folder + u"/feeds/0002.txt.part"_s);
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("Fort Wayne Mad Ants\r\nLakeland");
+        part.close();
+
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.publications().size(), publications);
+        const Publication &last = recording.publications().last();
+        QVERIFY(recording.eventCount() >= last.events);
+        QVERIFY(recording.fullLog(int(recording.publications().size()) - 1)
+                    .endsWith("GRIDLOG [END]\r\n"));
+    }
+
+    // A full disk: a tiny tmpfs where one can be mounted, and the writer's
+    // fault switch. The recording stops with a warning; the viewer goes on
+    // polling and taking events; what was recorded stays a recording.
+    void fullDiskWarnsAndKeepsViewing_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("tiny tmpfs") << true;
+        QTest::newRow("fault switch") << false;
+    }
+    void fullDiskWarnsAndKeepsViewing()
+    {
+        QFETCH(bool, tmpfs);
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        bool mounted = false;
+        if (tmpfs) {
+            QVERIFY(QDir().mkpath(folder));
+            const int rc = QProcess::execute(
+                u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=40k"_s, u"tmpfs"_s, folder});
+            if (rc != 0)
+                QSKIP("no tmpfs can be mounted here; the fault switch row covers a full disk");
+            mounted = true;
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                QProcess::execute(u"umount"_s, {folder});
+        });
+
+        Rig a;
+        QSignalSpy warnings(&a.recorder, &GameRecorder::warning);
+        QVERIFY(a.recorder.start(folder));
+        if (!tmpfs)
+            a.recorder.setSpaceLeft(40 * 1024);
+        QVERIFY(a.start());
+        double t = 0;
+        for (int i = 0; i < 12 && a.recorder.isRecording(); ++i, t += 10) {
+            a.server->setReplayTime(t);
+            QVERIFY(a.poll());
+            a.recorder.waitForWrites();
+            QCoreApplication::processEvents(); // the writer's report
+        }
+        QVERIFY2(!a.recorder.isRecording(), "the disk never filled");
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().first().toString().startsWith(u"Recording stopped: "_s),
+                 qPrintable(warnings.first().first().toString()));
+        QVERIFY(a.viewer->state().status().startsWith(u"Recording stopped: "_s));
+
+        // Viewing goes on: the next polls still add the new events.
+        const int stored = a.recorder.storedFeeds();
+        const qsizetype rows = a.eventLog().size();
+        t += 30;
+        a.server->setReplayTime(t);
+        QVERIFY(a.poll());
+        QVERIFY(a.eventLog().size() > rows);
+        QCOMPARE(a.recorder.storedFeeds(), stored);
+        QCOMPARE(warnings.size(), 1);
+
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QVERIFY(recording.publications().size() >= 1);
+    }
+
+    // Another game followed mid-recording starts the event log over: the
+    // recording ends with a warning and stays a valid recording.
+    void anotherGameEndsTheRecording()
+    {
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        Rig a;
+        QSignalSpy warnings(&a.recorder, &GameRecorder::warning);
+        QVERIFY(a.recorder.start(folder));
+        QVERIFY(a.start());
+        a.server->setReplayTime(30);
+        QVERIFY(a.poll());
+        QCOMPARE(a.recorder.storedFeeds(), 1);
+        a.viewer->state().eventLog().setRowCount(1); // what a reset of the game leaves
+        a.recorder.liveFeedRead(u"Other Team\r\nAnother Team\r\n"_s);
+        QVERIFY(!a.recorder.isRecording());
+        QCOMPARE(warnings.size(), 1);
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.publications().size(), 1);
+    }
+
+    // The window's record key: on, a poll is stored in a new folder under
+    // the given one; off, the status says where the recording is.
+    void recordKeyTogglesTheRecording()
+    {
+        QTemporaryDir out;
+        Rig a;
+        QVERIFY(a.start());
+        QVERIFY(a.recorder.toggle(out.path()));
+        QVERIFY(a.recorder.isRecording());
+        const QString folder = a.recorder.folder();
+        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+        QCOMPARE(a.viewer->state().status(), u"Recording to "_s + folder);
+        QVERIFY(a.poll());
+        QVERIFY(!a.recorder.toggle(out.path()));
+        QVERIFY(!a.recorder.isRecording());
+        QCOMPARE(a.viewer->state().status(), u"Recording saved in "_s + folder);
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.publications().size(), 1);
+    }
+
+    void unwritableFolderWarns()
+    {
+        test::FakeClock clock;
+        WindowState state;
+        GameRecorder recorder(state, clock);
+        QSignalSpy warnings(&recorder, &GameRecorder::warning);
+        QTemporaryDir out;
+        QFile file(out.filePath(u"plain-file"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!recorder.start(out.filePath(u"plain-file/game"_s)));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(!recorder.isRecording());
+        recorder.liveFeedRead(u"anything"_s); // nothing to record into, nothing happens
+        QCOMPARE(recorder.storedFeeds(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameRecorder)
+#include "tst_game_recorder.moc"

@@ -7,6 +7,7 @@
 #include "demo/webcast_server.h"
 #include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
+#include "model/state_dump.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
@@ -15,6 +16,7 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -200,6 +202,7 @@ private slots:
     void localCopyIsReplacedWhole();
     void copyThatCannotBeWrittenStillFollowsTheGame();
     void eventLogFollowsTheDemoGame();
+    void unchangedFeedAnsweredNotModifiedReadsAsTheSame();
 };
 
 void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
@@ -617,6 +620,37 @@ void TestFeedPoller::eventLogFollowsTheDemoGame()
     }
     QCOMPARE(rig.viewer->poller().pollCount(), moments.size());
     QVERIFY(rig.state().eventLog().rowCount() > 100);
+}
+
+void TestFeedPoller::unchangedFeedAnsweredNotModifiedReadsAsTheSame()
+{
+    // Two viewers at the same moment of the game; the second one's server
+    // never answers 304 (a stall of 0 ms is a normal answer that is never
+    // a 304).
+    Rig conditional(45);
+    Rig plain(45);
+    plain.server->setFault(plain.feedPath(), Fault::Stall, 0ms);
+    conditional.start();
+    plain.start();
+    QList<int> statuses;
+    connect(conditional.server.get(), &WebcastServer::requestServed, this,
+            [&](const QString &path, int status) {
+                if (path == conditional.feedPath())
+                    statuses << status;
+            });
+    // The poll window after the start: the feed is unchanged since the
+    // connection read it, then it changes.
+    for (const double moment : {45.0, 45.0, 55.0}) {
+        conditional.server->setReplayTime(moment);
+        plain.server->setReplayTime(moment);
+        conditional.ticks(10);
+        plain.ticks(10);
+        QCOMPARE(QJsonDocument(dumpState(conditional.state())).toJson(),
+                 QJsonDocument(dumpState(plain.state())).toJson());
+        QVERIFY(snapshot(conditional) == snapshot(plain));
+    }
+    QCOMPARE(statuses, (QList<int>{304, 304, 200}));
+    QCOMPARE(conditional.viewer->poller().pollCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestFeedPoller)

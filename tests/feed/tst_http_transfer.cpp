@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,6 +27,20 @@ HttpTransfer::Limits shortLimits()
     limits.idle = 300ms;
     limits.total = 5s;
     return limits;
+}
+
+QCoro::Task<TransferResult> fetchThenDestroy(std::unique_ptr<HttpTransfer> *transfer, QUrl url)
+{
+    const TransferResult result = co_await (*transfer)->get(url);
+    transfer->reset();
+    co_return result;
+}
+
+// Lets Qt finish what it had queued, the deferred deletions included.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -54,6 +69,16 @@ private slots:
     void redirects_data();
     void redirects();
     void unsupportedUrl();
+    void conditionalRequests_data();
+    void conditionalRequests();
+    void notModifiedWithoutAskingIsNoSuccess();
+    void hostileBodies_data();
+    void hostileBodies();
+    void headBoundEndsAHeadThatNeverEnds();
+    void pictureBoundIsShorter();
+    void callerDestroysTransferAfterOversizedBody();
+    void destroyedFromInsideItsReplySignal_data();
+    void destroyedFromInsideItsReplySignal();
 
 private:
     std::unique_ptr<WebcastServer> m_server;
@@ -402,6 +427,229 @@ void TestHttpTransfer::unsupportedUrl()
     QVERIFY(result.body.isEmpty());
     QCOMPARE(result.info, QStringLiteral("Unsupported URL"));
     QVERIFY(!transfer.stillExecuting());
+}
+
+void TestHttpTransfer::conditionalRequests_data()
+{
+    QTest::addColumn<QByteArray>("etag");
+    QTest::addColumn<QByteArray>("lastModified");
+    QTest::newRow("ETag") << QByteArray("\"v1\"") << QByteArray();
+    QTest::newRow("Last-Modified") << QByteArray() << QByteArray("Wed, 16 Dec 2026 11:00:00 GMT");
+    QTest::newRow("both") << QByteArray("W/\"v1\"") << QByteArray("Wed, 16 Dec 2026 11:00:00 GMT");
+}
+
+void TestHttpTransfer::conditionalRequests()
+{
+    QFETCH(QByteArray, etag);
+    QFETCH(QByteArray, lastModified);
+
+    // A server that answers 304 to whatever asks conditionally, and records
+    // what was asked; the body and its validators change on demand.
+    QList<QHash<QByteArray, QByteArray>> asked;
+    QByteArray body = "first\r\n";
+    SteadyClock clock;
+    HttpServer server(clock, [&](const HttpRequest &request) {
+        asked.append(request.headers);
+        HttpResponse response;
+        if (request.headers.contains("if-none-match")
+            || request.headers.contains("if-modified-since")) {
+            response.status = 304;
+        } else {
+            response.body = body;
+        }
+        if (!etag.isEmpty())
+            response.addHeader("ETag", etag);
+        if (!lastModified.isEmpty())
+            response.addHeader("Last-Modified", lastModified);
+        return response;
+    });
+    QVERIFY(server.listen(0));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/webcast/feed.txt").arg(server.port()));
+
+    HttpTransfer transfer(m_clock);
+    const TransferResult first = QCoro::waitFor(transfer.get(url));
+    QVERIFY(first.succeeded);
+    QVERIFY(!first.notModified);
+    QVERIFY(!asked.at(0).contains("if-none-match"));
+    QVERIFY(!asked.at(0).contains("if-modified-since"));
+
+    // The second request carries the validators; the 304 reads as the 200.
+    const TransferResult second = QCoro::waitFor(transfer.get(url));
+    QCOMPARE(asked.at(1).value("if-none-match"), etag);
+    QCOMPARE(asked.at(1).value("if-modified-since"), lastModified);
+    QVERIFY(second.notModified);
+    QVERIFY(second.succeeded);
+    QCOMPARE(second.body, first.body);
+    QCOMPARE(second.status, first.status);
+    QCOMPARE(second.info, first.info);
+
+    // Another URL of the same server is asked for unconditionally.
+    const QUrl other(QStringLiteral("http://127.0.0.1:%1/webcast/other.txt").arg(server.port()));
+    QVERIFY(!QCoro::waitFor(transfer.get(other)).notModified);
+    QVERIFY(!asked.at(2).contains("if-none-match"));
+
+    // A changed answer (the server forgot the old one: a plain 200) is new,
+    // and its validators are the ones sent next.
+    etag = etag.isEmpty() ? etag : QByteArray("\"v2\"");
+    lastModified = lastModified.isEmpty() ? lastModified : "Wed, 16 Dec 2026 11:00:10 GMT";
+    body = "second\r\n";
+    server.close();
+    const quint16 port = quint16(url.port());
+    HttpServer plain(clock, [&](const HttpRequest &request) {
+        asked.append(request.headers);
+        HttpResponse response;
+        response.body = body;
+        if (!etag.isEmpty())
+            response.addHeader("ETag", etag);
+        if (!lastModified.isEmpty())
+            response.addHeader("Last-Modified", lastModified);
+        return response;
+    });
+    QVERIFY(plain.listen(port));
+    const TransferResult changed = QCoro::waitFor(transfer.get(url));
+    QVERIFY(!changed.notModified);
+    QCOMPARE(changed.body, body);
+    QVERIFY(QCoro::waitFor(transfer.get(url)).succeeded);
+    QCOMPARE(asked.last().value("if-none-match"), etag);
+    QCOMPARE(asked.last().value("if-modified-since"), lastModified);
+}
+
+void TestHttpTransfer::notModifiedWithoutAskingIsNoSuccess()
+{
+    // Nothing remembered for this URL: a 304 has no body to stand for.
+    SteadyClock clock;
+    HttpServer server(clock, [](const HttpRequest &) {
+        HttpResponse response;
+        response.status = 304;
+        return response;
+    });
+    QVERIFY(server.listen(0));
+    HttpTransfer transfer(m_clock);
+    const TransferResult result = QCoro::waitFor(
+        transfer.get(QUrl(QStringLiteral("http://127.0.0.1:%1/a.txt").arg(server.port()))));
+    QVERIFY(!result.succeeded);
+    QVERIFY(!result.notModified);
+    QVERIFY(result.body.isEmpty());
+    QCOMPARE(result.status, 304);
+}
+
+void TestHttpTransfer::hostileBodies_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<bool>("succeeded");
+
+    QTest::newRow("gzip") << Fault::Gzipped << "HTTP 200 OK" << true;
+    QTest::newRow("gzip bomb") << Fault::GzipBomb << "Response too large" << false;
+    QTest::newRow("broken gzip") << Fault::BadGzip << "Response could not be decoded (gzip)"
+                                 << false;
+    QTest::newRow("chunked flood") << Fault::ChunkedFlood << "Response too large" << false;
+}
+
+void TestHttpTransfer::hostileBodies()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, info);
+    QFETCH(bool, succeeded);
+
+    // The default limits: 16 MiB of body.
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    HttpTransfer transfer(m_clock);
+    const TransferResult plain = QCoro::waitFor(transfer.get(m_server->url(feed)));
+    QVERIFY(plain.succeeded);
+    m_server->setFault(feed, fault);
+    const QUrl fresh = m_server->url(feed + QStringLiteral("?fresh")); // not remembered
+    const TransferResult result = QCoro::waitFor(transfer.get(fresh));
+    QCOMPARE(result.info, info);
+    QCOMPARE(result.succeeded, succeeded);
+    QCOMPARE(result.body, succeeded ? plain.body : QByteArray());
+
+    // The transfer goes on working.
+    m_server->clearFaults();
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
+}
+
+void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds()
+{
+    // Header lines keep coming, so no byte is ever idle: only the bound on
+    // the head ends it. Real time, as the head streams.
+    SteadyClock clock;
+    const std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
+    server->setFault(kUsers, Fault::HugeHeaders);
+    HttpTransfer transfer(clock);
+    HttpTransfer::Limits limits;
+    limits.idle = 60s;
+    limits.total = 120s;
+    limits.headers = 500ms;
+    transfer.setLimits(limits);
+    const TransferResult result = QCoro::waitFor(transfer.get(server->url(kUsers)));
+    QCOMPARE(result.info, QStringLiteral("Timed out"));
+    QVERIFY(!result.succeeded);
+    QVERIFY(result.body.isEmpty());
+}
+
+void TestHttpTransfer::pictureBoundIsShorter()
+{
+    const QString picture = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
+    m_server->setFault(picture, Fault::Stall, 30s);
+    HttpTransfer transfer(m_clock);
+    const HttpTransfer::Limits pictures = transfer.pictureLimits();
+    QVERIFY(pictures.total < transfer.limits().idle);
+    auto task = transfer.getPicture(m_server->url(picture));
+    QTRY_COMPARE(m_server->requestCount(picture), 1);
+    m_clock.advance(std::min(pictures.idle, pictures.headers));
+    const TransferResult result = QCoro::waitFor(task);
+    QCOMPARE(result.info, QStringLiteral("Timed out"));
+    QVERIFY(!result.succeeded);
+}
+
+void TestHttpTransfer::callerDestroysTransferAfterOversizedBody()
+{
+    // Over 16 MiB and no Content-Length: the bound is found while Qt reads
+    // the body. The caller resumes and destroys the transfer at once, which
+    // must not pull the reply from under Qt.
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    m_server->setFault(feed, Fault::ChunkedFlood);
+    for (int round = 0; round < 3; ++round) {
+        auto transfer = std::make_unique<HttpTransfer>(m_clock);
+        const TransferResult result =
+            QCoro::waitFor(fetchThenDestroy(&transfer, m_server->url(feed)));
+        QCOMPARE(result.info, QStringLiteral("Response too large"));
+        QVERIFY(!transfer);
+        settle();
+    }
+}
+
+void TestHttpTransfer::destroyedFromInsideItsReplySignal_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("metaDataChanged") << "metaDataChanged";
+    QTest::newRow("readyRead") << "readyRead";
+    QTest::newRow("finished") << "finished";
+}
+
+void TestHttpTransfer::destroyedFromInsideItsReplySignal()
+{
+    QFETCH(QString, signal);
+
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    m_server->setFault(feed, Fault::ChunkedFlood);
+    auto transfer = std::make_unique<HttpTransfer>(m_clock);
+    auto task = transfer->get(m_server->url(feed));
+    const QList<QNetworkReply *> replies = transfer->findChildren<QNetworkReply *>();
+    QCOMPARE(replies.size(), 1);
+    QNetworkReply *reply = replies.first();
+    const auto destroy = [&] { transfer.reset(); };
+    if (signal == u"metaDataChanged")
+        connect(reply, &QNetworkReply::metaDataChanged, this, destroy);
+    else if (signal == u"readyRead")
+        connect(reply, &QNetworkReply::readyRead, this, destroy);
+    else
+        connect(reply, &QNetworkReply::finished, this, destroy);
+    const TransferResult result = QCoro::waitFor(task);
+    QVERIFY(!transfer);
+    QVERIFY(!result.succeeded);
+    settle();
 }
 
 QTEST_GUILESS_MAIN(TestHttpTransfer)

@@ -63,7 +63,7 @@ def request(port, path, gzip=True, etag=None, last_modified=None):
         lines.append("Accept-Encoding: gzip")
     if etag:
         lines.append("If-None-Match: " + etag)
-    if last_modified:
+    elif last_modified:
         lines.append("If-Modified-Since: " + last_modified)
     return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1")
 
@@ -159,10 +159,23 @@ def idle_load(port, pid, path, etag, last_modified, seconds, connections):
     wall0 = time.monotonic()
     for reader in readers:
         reader.sock.sendall(req)
+    reconnects = 0
     while time.monotonic() - wall0 < seconds:
         for key, _ in sel.select(timeout=1):
             reader = key.data
-            status, _, _ = reader.answer()
+            try:
+                status, _, _ = reader.answer()
+            except (RuntimeError, ConnectionError):
+                # The server ends kept-alive connections after so many
+                # requests (nginx: keepalive_requests); a viewer reconnects.
+                sel.unregister(reader.sock)
+                reader.sock.close()
+                reader.sock = socket.create_connection(("127.0.0.1", port))
+                reader.buffer = b""
+                sel.register(reader.sock, selectors.EVENT_READ, reader)
+                reader.sock.sendall(req)
+                reconnects += 1
+                continue
             if status != 304:
                 raise RuntimeError("idle poll answered %d" % status)
             done += 1
@@ -171,7 +184,7 @@ def idle_load(port, pid, path, etag, last_modified, seconds, connections):
     cpu = cpu_seconds(pid) - cpu0
     for reader in readers:
         reader.sock.close()
-    return done, wall, cpu
+    return done, wall, cpu, reconnects
 
 
 NGINX_CONF = """daemon off;
@@ -242,9 +255,9 @@ def main():
                 if name == "built-in server":
                     time.sleep(2)  # the replay at pace 1000 reaches the end of the game
                 figures, etag, lm = poll_bytes(port, path)
-                done, wall, cpu = idle_load(port, process.pid, path, etag, lm, args.seconds,
+                done, wall, cpu, reconnects = idle_load(port, process.pid, path, etag, lm, args.seconds,
                                             args.connections)
-                results.append((name, figures, done, wall, cpu))
+                results.append((name, figures, done, wall, cpu, reconnects))
             finally:
                 process.terminate()
                 process.wait(10)
@@ -253,14 +266,14 @@ def main():
           "idle / full | idle polls per CPU second | idle viewers per core at 1 poll / %d s |"
           % POLL_INTERVAL_S)
     print("|---|---|---|---|---|---|---|")
-    for name, f, done, wall, cpu in results:
+    for name, f, done, wall, cpu, reconnects in results:
         per_cpu = done / cpu if cpu > 0 else float("inf")
         full = f["full_gzip"] if f["encoding"] == "gzip" else f["full"]
         print("| %s | %d | %s | %d | %.1f %% | %.0f | %.0f |" % (
             name, f["full"], f["full_gzip"] if f["encoding"] == "gzip" else "(no gzip)",
             f["idle"], 100.0 * f["idle"] / full, per_cpu, per_cpu * POLL_INTERVAL_S))
-        print("<!-- %s: %d idle polls in %.1f s wall, %.2f s server CPU -->" % (
-            name, done, wall, cpu), file=sys.stderr)
+        print("%s: %d idle polls in %.1f s wall, %.2f s server CPU, %d reconnections" % (
+            name, done, wall, cpu, reconnects), file=sys.stderr)
 
 
 if __name__ == "__main__":

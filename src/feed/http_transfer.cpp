@@ -357,9 +357,11 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
                                          [&](const auto &e) { return e.first == url; });
     if (remembered != m_remembered.cend()) {
         run->asked = remembered->second;
+        // A server weighs If-None-Match over If-Modified-Since: one of them
+        // is enough, and every idle poll is a few bytes smaller.
         if (!run->asked->etag.isEmpty())
             request.setRawHeader("If-None-Match", run->asked->etag);
-        if (!run->asked->lastModified.isEmpty())
+        else
             request.setRawHeader("If-Modified-Since", run->asked->lastModified);
     }
     m_run = run;

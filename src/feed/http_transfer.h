@@ -58,8 +58,8 @@ public:
     // from the event loop, never from inside the network code. Never throws.
     //
     // The answer of a URL that came with an ETag or Last-Modified is
-    // remembered; the next GET of the URL asks with If-None-Match /
-    // If-Modified-Since, and a 304 hands back the remembered answer
+    // remembered; the next GET of the URL asks with If-None-Match (or,
+    // without an ETag, If-Modified-Since), and a 304 hands back the remembered answer
     // (notModified set). gzip-encoded bodies are decoded within the limits.
     QCoro::Task<TransferResult> get(QUrl url, std::stop_token stop = {}) override;
     // As get(), within the picture limits.

@@ -473,10 +473,11 @@ void TestHttpTransfer::conditionalRequests()
     QVERIFY(!asked.at(0).contains("if-none-match"));
     QVERIFY(!asked.at(0).contains("if-modified-since"));
 
-    // The second request carries the validators; the 304 reads as the 200.
+    // The second request carries a validator (the ETag when there is one);
+    // the 304 reads as the 200.
     const TransferResult second = QCoro::waitFor(transfer.get(url));
     QCOMPARE(asked.at(1).value("if-none-match"), etag);
-    QCOMPARE(asked.at(1).value("if-modified-since"), lastModified);
+    QCOMPARE(asked.at(1).value("if-modified-since"), etag.isEmpty() ? lastModified : QByteArray());
     QVERIFY(second.notModified);
     QVERIFY(second.succeeded);
     QCOMPARE(second.body, first.body);
@@ -511,7 +512,7 @@ void TestHttpTransfer::conditionalRequests()
     QCOMPARE(changed.body, body);
     QVERIFY(QCoro::waitFor(transfer.get(url)).succeeded);
     QCOMPARE(asked.last().value("if-none-match"), etag);
-    QCOMPARE(asked.last().value("if-modified-since"), lastModified);
+    QCOMPARE(asked.last().value("if-modified-since"), etag.isEmpty() ? lastModified : QByteArray());
 }
 
 void TestHttpTransfer::notModifiedWithoutAskingIsNoSuccess()

@@ -45,34 +45,28 @@ QByteArray entityTag(const QByteArray &body)
     return '"' + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex().left(20) + '"';
 }
 
-// gzip-encodes `chunks` pieces of `piece` one after the other.
-QByteArray gzipped(const QByteArray &piece, int chunks = 1)
+QByteArray gzipped(const QByteArray &bytes)
 {
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY)
         != Z_OK)
         return {};
-    QByteArray out;
-    std::vector<char> buffer(64 * 1024);
-    for (int i = 0; i < chunks; ++i) {
-        const bool last = i + 1 == chunks;
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
-        z.avail_in = uInt(piece.size());
-        int rc = Z_OK;
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            out.append(buffer.data(), qsizetype(buffer.size() - z.avail_out));
-        } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
-    }
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
     deflateEnd(&z);
-    return out;
+    return rc == Z_STREAM_END ? out : QByteArray();
 }
 
+// 64 gzip members of 1 MiB of zeros each, one after the other (a valid
+// gzip stream): about 64 KB.
 const QByteArray &gzipBomb()
 {
-    static const QByteArray bomb = gzipped(QByteArray(1024 * 1024, '\0'), 64);
+    static const QByteArray bomb = gzipped(QByteArray(1024 * 1024, '\0')).repeated(64);
     return bomb;
 }
 

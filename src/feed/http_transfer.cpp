@@ -385,7 +385,11 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] {
         const InSignal in(m_inReplySignal);
-        run->headers.reset();
+        // The head of a redirect is not the answer: the bound on the head
+        // starts again with the redirected request.
+        const int status = run->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 300 || status >= 400 || !run->reply->hasRawHeader("Location"))
+            run->headers.reset();
         armIdle(run);
         const QVariant length = run->reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > run->limits.maxBodyBytes)

@@ -572,18 +572,22 @@ void TestHttpTransfer::hostileBodies()
 
 void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds()
 {
-    // Header lines keep coming, so no byte is ever idle: only the bound on
-    // the head ends it. Real time, as the head streams.
-    SteadyClock clock;
-    const std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
-    server->setFault(kUsers, Fault::HugeHeaders);
-    HttpTransfer transfer(clock);
+    // Header lines keep coming (after a redirect to the side port that
+    // sends them), so no byte is ever idle: only the bound on the head ends
+    // the transfer. The transfer's time is stepped until it ends, which must
+    // be long before the idle bound.
+    m_server->setFault(kUsers, Fault::HugeHeaders);
+    HttpTransfer transfer(m_clock);
     HttpTransfer::Limits limits;
     limits.idle = 60s;
     limits.total = 120s;
     limits.headers = 500ms;
     transfer.setLimits(limits);
-    const TransferResult result = QCoro::waitFor(transfer.get(server->url(kUsers)));
+    const Millis start = m_clock.now();
+    auto task = transfer.get(m_server->url(kUsers));
+    QTRY_VERIFY(task.isReady() || (m_clock.advance(50ms), m_clock.now() - start >= limits.idle));
+    QVERIFY(m_clock.now() - start < limits.idle);
+    const TransferResult result = QCoro::waitFor(task);
     QCOMPARE(result.info, QStringLiteral("Timed out"));
     QVERIFY(!result.succeeded);
     QVERIFY(result.body.isEmpty());

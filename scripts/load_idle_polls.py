@@ -262,16 +262,18 @@ def main():
                 process.terminate()
                 process.wait(10)
 
-    print("| server | full poll, bytes | full poll, gzip, bytes | idle poll (304), bytes | "
-          "idle / full | idle polls per CPU second | idle viewers per core at 1 poll / %d s |"
-          % POLL_INTERVAL_S)
-    print("|---|---|---|---|---|---|---|")
+    print("| server | full poll, bytes | full poll with gzip, bytes | idle poll (304), bytes | "
+          "idle / full | idle / full with gzip | idle polls per CPU second | "
+          "idle viewers per core at 1 poll / %d s |" % POLL_INTERVAL_S)
+    print("|---|---|---|---|---|---|---|---|")
     for name, f, done, wall, cpu, reconnects in results:
         per_cpu = done / cpu if cpu > 0 else float("inf")
-        full = f["full_gzip"] if f["encoding"] == "gzip" else f["full"]
-        print("| %s | %d | %s | %d | %.1f %% | %.0f | %.0f |" % (
-            name, f["full"], f["full_gzip"] if f["encoding"] == "gzip" else "(no gzip)",
-            f["idle"], 100.0 * f["idle"] / full, per_cpu, per_cpu * POLL_INTERVAL_S))
+        gzipped = f["encoding"] == "gzip"
+        print("| %s | %d | %s | %d | %.1f %% | %s | %.0f | %.0f |" % (
+            name, f["full"], f["full_gzip"] if gzipped else "(no gzip)", f["idle"],
+            100.0 * f["idle"] / f["full"],
+            "%.1f %%" % (100.0 * f["idle"] / f["full_gzip"]) if gzipped else "-",
+            per_cpu, per_cpu * POLL_INTERVAL_S))
         print("%s: %d idle polls in %.1f s wall, %.2f s server CPU, %d reconnections" % (
             name, done, wall, cpu, reconnects), file=sys.stderr)
 

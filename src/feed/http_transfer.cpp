@@ -314,12 +314,19 @@ TransferResult HttpTransfer::resultOf(const Run &run)
 
 QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
 {
+    m_picturesSince.reset();
     return fetch(std::move(url), stop, m_limits);
 }
 
 QCoro::Task<TransferResult> HttpTransfer::getPicture(QUrl url, std::stop_token stop)
 {
-    return fetch(std::move(url), stop, m_pictureLimits);
+    const Millis now = m_clock.now();
+    if (!m_picturesSince)
+        m_picturesSince = now;
+    const Millis left = m_pictureBudget - (now - *m_picturesSince);
+    Limits limits = m_pictureLimits;
+    limits.total = std::min(limits.total, left);
+    return fetch(std::move(url), stop, limits);
 }
 
 QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, Limits limits)
@@ -336,6 +343,12 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         TransferResult r;
         r.info = QStringLiteral("Cancelled");
         r.stopped = true;
+        co_return r;
+    }
+    if (limits.total <= Millis(0)) { // no time left for it: no request
+        TransferResult r;
+        r.info = QStringLiteral("Timed out");
+        emit transferFinished(r);
         co_return r;
     }
 

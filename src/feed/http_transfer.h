@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -51,6 +52,11 @@ public:
     Limits limits() const { return m_limits; }
     void setPictureLimits(const Limits &limits) { m_pictureLimits = limits; }
     Limits pictureLimits() const { return m_pictureLimits; }
+    // Pictures fetched one after another (no get() between them) share this
+    // much time in all; once it is spent, the rest fail at once ("Timed
+    // out"), so decoration never holds up a start for long.
+    void setPictureBudget(Millis budget) { m_pictureBudget = budget; }
+    Millis pictureBudget() const { return m_pictureBudget; }
 
     // GET the URL. The body of any complete HTTP response comes back, error
     // statuses included (a server's error page is an ordinary body). A call
@@ -100,6 +106,8 @@ private:
     std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet
     Limits m_limits;
     Limits m_pictureLimits = defaultPictureLimits();
+    Millis m_pictureBudget{8000};
+    std::optional<Millis> m_picturesSince; // start of the current run of pictures
     // Most recently used last; bounded in bytes (kRememberBytes).
     std::vector<std::pair<QUrl, Remembered>> m_remembered;
     // > 0 while Qt calls us from inside a reply's signal; shared, so that a

@@ -595,17 +595,37 @@ void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds()
 
 void TestHttpTransfer::pictureBoundIsShorter()
 {
-    const QString picture = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
-    m_server->setFault(picture, Fault::Stall, 30s);
+    // Every picture stalls. Each is bounded more tightly than the feed, and
+    // pictures in a row share one budget.
+    m_server->setFault(QStringLiteral("webcast/*.bmp"), Fault::Stall, 600s);
     HttpTransfer transfer(m_clock);
     const HttpTransfer::Limits pictures = transfer.pictureLimits();
     QVERIFY(pictures.total < transfer.limits().idle);
-    auto task = transfer.getPicture(m_server->url(picture));
-    QTRY_COMPARE(m_server->requestCount(picture), 1);
-    m_clock.advance(std::min(pictures.idle, pictures.headers));
-    const TransferResult result = QCoro::waitFor(task);
-    QCOMPARE(result.info, QStringLiteral("Timed out"));
-    QVERIFY(!result.succeeded);
+    const Millis bound = std::min({pictures.idle, pictures.headers, pictures.total});
+    const QString picture = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
+    const Millis start = m_clock.now();
+    int requests = 0;
+    while (m_clock.now() - start + bound <= transfer.pictureBudget()) {
+        auto task = transfer.getPicture(m_server->url(picture));
+        ++requests;
+        QTRY_COMPARE(m_server->requestCount(picture), requests);
+        m_clock.advance(bound);
+        QCOMPARE(QCoro::waitFor(task).info, QStringLiteral("Timed out"));
+    }
+    // What is left of the budget bounds the next one; then none is asked for.
+    auto last = transfer.getPicture(m_server->url(picture));
+    ++requests;
+    QTRY_COMPARE(m_server->requestCount(picture), requests);
+    m_clock.advance(transfer.pictureBudget() - (m_clock.now() - start));
+    QCOMPARE(QCoro::waitFor(last).info, QStringLiteral("Timed out"));
+    const TransferResult spent = QCoro::waitFor(transfer.getPicture(m_server->url(picture)));
+    QCOMPARE(spent.info, QStringLiteral("Timed out"));
+    QCOMPARE(m_server->requestCount(picture), requests);
+
+    // A feed transfer in between starts a new budget.
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
+    m_server->clearFaults();
+    QVERIFY(QCoro::waitFor(transfer.getPicture(m_server->url(picture))).succeeded);
 }
 
 void TestHttpTransfer::callerDestroysTransferAfterOversizedBody()

@@ -55,12 +55,12 @@ def cpu_seconds(pid):
 
 
 def request(port, path, gzip=True, etag=None, last_modified=None):
-    # The headers the viewer's transfer sends.
+    # The headers the viewer's transfer sends (Qt 6.4 adds the last two).
     lines = ["GET /%s HTTP/1.1" % path, "Host: 127.0.0.1:%d" % port,
-             "User-Agent: Ambrevion/1.0b", "Connection: Keep-Alive",
-             "Accept-Language: en-US,*"]
+             "User-Agent: Ambrevion/1.0b"]
     if gzip:
         lines.append("Accept-Encoding: gzip")
+    lines += ["Connection: Keep-Alive", "Accept-Language: en,*"]
     if etag:
         lines.append("If-None-Match: " + etag)
     elif last_modified:

@@ -16,7 +16,7 @@ jobs=${AMBREVION_JOBS:-$(nproc)}
 packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
-  libbenchmark-dev libmicrohttpd-dev zlib1g-dev nginx-light
+  libbenchmark-dev libmicrohttpd-dev zlib1g-dev nginx-light python3
   xvfb xauth x11-apps x11-utils imagemagick
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
 )

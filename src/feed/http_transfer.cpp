@@ -77,8 +77,10 @@ Decoded gunzip(const QByteArray &in, qint64 limit, QByteArray &out)
     return outcome;
 }
 
-// Bodies of remembered answers, all URLs together.
+// Remembered answers: their bodies together, and how many URLs (a viewer
+// uses about a dozen).
 constexpr qint64 kRememberBytes = 32 * 1024 * 1024;
+constexpr qsizetype kRememberUrls = 64;
 
 QString statusText(int status, const QString &reason)
 {
@@ -218,7 +220,8 @@ void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResul
     for (const auto &e : m_remembered)
         held += e.second.result.body.size();
     auto first = m_remembered.begin();
-    while (held > kRememberBytes && first != m_remembered.end())
+    while ((held > kRememberBytes || m_remembered.end() - first >= kRememberUrls)
+           && first != m_remembered.end())
         held -= (first++)->second.result.body.size();
     m_remembered.erase(m_remembered.begin(), first);
     m_remembered.emplace_back(url, Remembered{run.etag, run.lastModified, result});

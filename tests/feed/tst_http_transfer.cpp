@@ -72,6 +72,7 @@ private slots:
     void conditionalRequests_data();
     void conditionalRequests();
     void notModifiedWithoutAskingIsNoSuccess();
+    void rememberedAnswersAreBounded();
     void hostileBodies_data();
     void hostileBodies();
     void headBoundEndsAHeadThatNeverEnds();
@@ -532,6 +533,32 @@ void TestHttpTransfer::notModifiedWithoutAskingIsNoSuccess()
     QVERIFY(!result.notModified);
     QVERIFY(result.body.isEmpty());
     QCOMPARE(result.status, 304);
+}
+
+void TestHttpTransfer::rememberedAnswersAreBounded()
+{
+    // Many URLs: the least recently used are forgotten (asked for
+    // unconditionally again), the recent ones are still asked conditionally.
+    QHash<QString, QByteArray> askedWith; // path -> If-None-Match of its last request
+    SteadyClock clock;
+    HttpServer server(clock, [&](const HttpRequest &request) {
+        askedWith.insert(request.path, request.header("if-none-match"));
+        HttpResponse response;
+        response.body = request.path.toLatin1();
+        response.addHeader("ETag", "\"" + request.path.toLatin1() + '"');
+        return response;
+    });
+    QVERIFY(server.listen(0));
+    const auto url = [&](int n) {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(server.port()).arg(n));
+    };
+    HttpTransfer transfer(m_clock);
+    for (int n = 0; n < 100; ++n)
+        QVERIFY(QCoro::waitFor(transfer.get(url(n))).succeeded);
+    QVERIFY(QCoro::waitFor(transfer.get(url(99))).succeeded);
+    QCOMPARE(askedWith.value(QStringLiteral("99")), QByteArray("\"99\""));
+    QVERIFY(QCoro::waitFor(transfer.get(url(0))).succeeded);
+    QCOMPARE(askedWith.value(QStringLiteral("0")), QByteArray());
 }
 
 void TestHttpTransfer::hostileBodies_data()

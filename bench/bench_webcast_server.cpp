@@ -39,12 +39,12 @@ void fetch(benchmark::State &state, const QString &path)
 {
     Fixture &f = fixture();
     qint64 bytes = 0;
-    qint64 n = 0;
+    static qint64 n = 0; // across runs: benchmark calls this more than once
     for (auto _ : state) {
         const QUrl url = f.server.url(path + QStringLiteral("?full=") + QString::number(++n));
         const TransferResult result = QCoro::waitFor(f.transfer.get(url));
         if (result.body.isEmpty() || result.notModified) {
-            state.SkipWithError("no full answer");
+            state.SkipWithError(qPrintable(QStringLiteral("no full answer: ") + result.info));
             return;
         }
         bytes += result.body.size();

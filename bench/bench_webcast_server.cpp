@@ -1,7 +1,7 @@
 // Cost of one poll's transfer over the loopback: the built-in server answers
 // the demo game's live feed and full log, HttpTransfer fetches them on a
-// kept-alive connection. Client and server share the one thread here, so the
-// figure is the sum of both sides.
+// kept-alive connection; and an idle poll, answered 304. Client and server
+// share the one thread here, so the figure is the sum of both sides.
 #include "demo/webcast_server.h"
 #include "feed/http_transfer.h"
 #include "model/settings.h"
@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using amb::TransferResult;
 
 const QString kCode = QString::fromLatin1(amb::kDemoTeamCode);
 
@@ -31,19 +33,22 @@ Fixture &fixture()
     return f;
 }
 
+// Full fetches: each URL differs in its query (which the server ignores),
+// so no answer is remembered and none is conditional.
 void fetch(benchmark::State &state, const QString &path)
 {
     Fixture &f = fixture();
-    const QUrl url = f.server.url(path);
     qint64 bytes = 0;
+    static qint64 n = 0; // across runs: benchmark calls this more than once
     for (auto _ : state) {
-        const QString text = QCoro::waitFor(f.transfer.get(url)).text();
-        if (text.isEmpty()) {
-            state.SkipWithError("empty answer");
+        const QUrl url = f.server.url(path + QStringLiteral("?full=") + QString::number(++n));
+        const TransferResult result = QCoro::waitFor(f.transfer.get(url));
+        if (result.body.isEmpty() || result.notModified) {
+            state.SkipWithError(qPrintable(QStringLiteral("no full answer: ") + result.info));
             return;
         }
-        bytes += text.size();
-        benchmark::DoNotOptimize(text.constData());
+        bytes += result.body.size();
+        benchmark::DoNotOptimize(result.body.constData());
     }
     state.SetBytesProcessed(bytes);
 }
@@ -59,6 +64,24 @@ void BM_FetchFullLog(benchmark::State &state)
     fetch(state, amb::WebcastServer::gameLogPath(kCode));
 }
 BENCHMARK(BM_FetchFullLog)->Unit(benchmark::kMicrosecond);
+
+// An idle poll: the same URL again, answered 304 and handed back as the
+// remembered answer.
+void BM_IdlePollLiveFeed(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QUrl url = f.server.url(amb::WebcastServer::liveFeedPath(kCode));
+    QCoro::waitFor(f.transfer.get(url));
+    for (auto _ : state) {
+        const TransferResult result = QCoro::waitFor(f.transfer.get(url));
+        if (!result.notModified) {
+            state.SkipWithError("not answered 304");
+            return;
+        }
+        benchmark::DoNotOptimize(result.body.constData());
+    }
+}
+BENCHMARK(BM_IdlePollLiveFeed)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Ambrevion's one entry for people and CI:
-#   scripts/dev.sh demo   install what is needed, build, open the viewer on the demo game
+#   scripts/dev.sh demo   install what is needed, build the viewer only, open it on the demo game
 #   scripts/dev.sh test   install what is needed, build, run every test (CTest)
 #   scripts/dev.sh build  install and build only
 #   scripts/dev.sh split  build the layers below the widgets, and their tests, without QtWidgets
@@ -16,7 +16,7 @@ jobs=${AMBREVION_JOBS:-$(nproc)}
 packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
-  libbenchmark-dev libmicrohttpd-dev dbus-daemon
+  libbenchmark-dev libmicrohttpd-dev zlib1g-dev nginx-light python3 dbus-daemon
   xvfb xauth x11-apps x11-utils imagemagick xdotool
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
@@ -38,10 +38,13 @@ install_packages() {
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
+# configure_and_build [TARGET...]: every target when none is named.
 configure_and_build() {
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMBREVION_WERROR=$werror \
     > /dev/null
-  cmake --build "$build" -j "$jobs"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$build" -j "$jobs" "${targets[@]}"
 }
 
 cpp_files() {
@@ -69,7 +72,10 @@ case "$cmd" in
     cmake --build "$build-core" -j "$jobs"
     ;;
   demo)
-    configure_and_build
+    # Only the viewer and what it links; tests and benchmarks wait for "test".
+    echo "Building the viewer (ambrevion) in $build ..."
+    configure_and_build ambrevion
+    echo "Opening the viewer on the demo game: $build/ambrevion --demo $*"
     exec "$build/ambrevion" --demo "$@"
     ;;
   test)

@@ -133,6 +133,7 @@ struct HttpServer::Private {
     static void onConnection(void *cls, MHD_Connection *connection, void **socketContext,
                              MHD_ConnectionNotificationCode what);
     static ssize_t readPaced(void *cls, uint64_t pos, char *buf, size_t max);
+    static ssize_t readFlood(void *cls, uint64_t pos, char *buf, size_t max);
     static void freePaced(void *cls);
     static void log(void *cls, const char *format, va_list args);
 
@@ -288,7 +289,12 @@ MHD_Result HttpServer::Private::answer(MHD_Connection *connection, const HttpRes
                                        bool closeAfter)
 {
     MHD_Response *out = nullptr;
-    if (response.dripInterval.count() > 0 || response.cutShort) {
+    if (response.floodBytes > 0) {
+        // Size unknown: MHD sends HTTP/1.1 chunks, and closes after HTTP/1.0.
+        out = MHD_create_response_from_callback(
+            MHD_SIZE_UNKNOWN, 64 * 1024, &Private::readFlood, new qint64(response.floodBytes),
+            [](void *cls) { delete static_cast<qint64 *>(cls); });
+    } else if (response.dripInterval.count() > 0 || response.cutShort) {
         auto *paced = new PacedBody;
         paced->server = this;
         paced->connection = connection;
@@ -467,6 +473,16 @@ ssize_t HttpServer::Private::readPaced(void *cls, uint64_t pos, char *buf, size_
     paced->byteDue = false;
     buf[0] = paced->body.at(qsizetype(pos));
     return 1;
+}
+
+ssize_t HttpServer::Private::readFlood(void *cls, uint64_t pos, char *buf, size_t max)
+{
+    const qint64 total = *static_cast<qint64 *>(cls);
+    if (qint64(pos) >= total)
+        return MHD_CONTENT_READER_END_OF_STREAM;
+    const size_t count = size_t(qMin<qint64>(qint64(max), total - qint64(pos)));
+    std::memset(buf, 'x', count);
+    return ssize_t(count);
 }
 
 void HttpServer::Private::freePaced(void *cls)

@@ -43,6 +43,9 @@ struct HttpResponse {
     std::chrono::milliseconds stall{0};        // wait this long before the first byte
     std::chrono::milliseconds dripInterval{0}; // > 0: the body one byte per interval
     bool cutShort = false;                     // send half the body, then close the connection
+    // > 0: in place of the body, this many filler bytes in chunks, with no
+    // Content-Length (a flood for tests; a HEAD gets the headers only).
+    qint64 floodBytes = 0;
 
     static QByteArray reasonPhrase(int status);
 };

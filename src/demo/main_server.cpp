@@ -3,10 +3,12 @@
 #include "base/demo_game.h"
 #include "base/termination_signals.h"
 #include "base/version.h"
+#include "demo/publisher.h"
 #include "demo/webcast_server.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -22,7 +24,8 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Replays a recorded basketball webcast over HTTP on 127.0.0.1."));
+        QStringLiteral("Replays a recorded basketball webcast over HTTP on 127.0.0.1, or publishes "
+                       "it into a folder for a web server (--publish)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
@@ -38,7 +41,12 @@ int main(int argc, char **argv)
     const QCommandLineOption paceOption(QStringLiteral("pace"),
                                         QStringLiteral("Replay speed factor (default 1)."),
                                         QStringLiteral("FACTOR"), QStringLiteral("1"));
-    parser.addOptions({portOption, gameOption, codeOption, paceOption});
+    const QCommandLineOption publishOption(
+        QStringLiteral("publish"),
+        QStringLiteral("Write the game into DIR on the recording's schedule, for any static web "
+                       "server, instead of serving it; ends after the last publication."),
+        QStringLiteral("DIR"));
+    parser.addOptions({portOption, gameOption, codeOption, paceOption, publishOption});
     parser.process(app);
 
     bool portOk = false;
@@ -60,6 +68,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const bool publishing = parser.isSet(publishOption);
+    // The code names files in the folder: nothing that could leave it.
+    static const QRegularExpression fileSafe(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (publishing && !fileSafe.match(code).hasMatch()) {
+        std::fprintf(stderr, "Invalid --code for --publish (letters, digits, - and _): %s\n",
+                     qPrintable(code));
+        return 2;
+    }
+
     amb::SteadyClock clock;
     amb::WebcastServer server(code, QString::fromLatin1(amb::kProgramVersion), clock);
     if (parser.isSet(gameOption) && !server.loadRecording(parser.value(gameOption))) {
@@ -67,13 +84,49 @@ int main(int argc, char **argv)
         return 2;
     }
     server.setPace(pace);
+    const amb::Recording &recording = server.recording();
+
+    if (publishing) {
+        const QString folder = parser.value(publishOption);
+        amb::Publisher publisher(server, folder, clock, pace);
+        int status = 0;
+        QObject::connect(&publisher, &amb::Publisher::publicationWritten, &app,
+                         [](int index, double seconds) {
+                             std::printf("Published %d (%.0f s)\n", index + 1, seconds);
+                             std::fflush(stdout);
+                         });
+        QObject::connect(&publisher, &amb::Publisher::finished, &app, [&app] {
+            std::printf("The last publication is out.\n");
+            app.quit();
+        });
+        QObject::connect(&publisher, &amb::Publisher::failed, &app,
+                         [&app, &status](const QString &message) {
+                             std::fprintf(stderr, "Cannot publish: %s\n", qPrintable(message));
+                             status = 1;
+                             app.quit();
+                         });
+        std::printf("Publishing %s vs %s (%d publications) at pace %g into %s\n",
+                    qPrintable(recording.homeTeam()), qPrintable(recording.visitorTeam()),
+                    int(recording.publications().size()), pace, qPrintable(folder));
+        std::printf("Team code: %s\n", qPrintable(code));
+        std::fflush(stdout);
+        if (!publisher.start()) {
+            std::fprintf(stderr, "Cannot publish: %s\n", qPrintable(publisher.errorString()));
+            return 1;
+        }
+        if (publisher.published() >= recording.publications().size())
+            return 0;
+        amb::onTerminationSignals(&app, [&app] { app.quit(); });
+        const int exitCode = app.exec();
+        return status != 0 ? status : exitCode;
+    }
+
     const QString base = server.start(quint16(port));
     if (base.isEmpty()) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1:%u: %s\n", port,
                      qPrintable(server.errorString()));
         return 1;
     }
-    const amb::Recording &recording = server.recording();
     std::printf("Serving %s vs %s (%d publications) at pace %g\n", qPrintable(recording.homeTeam()),
                 qPrintable(recording.visitorTeam()), int(recording.publications().size()), pace);
     std::printf("URL:       %s\nTeam code: %s\n", qPrintable(base), qPrintable(code));

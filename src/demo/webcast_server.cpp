@@ -1,10 +1,13 @@
 #include "demo/webcast_server.h"
 
 #include "demo/http_server.h"
+#include "demo/huge_head_server.h"
 #include "demo/pictures.h"
 
 #include <QCryptographicHash>
 #include <QLocale>
+
+#include <zlib.h>
 
 // The demo game lives in a resource of this static library; the linker keeps
 // it only when someone names it.
@@ -40,6 +43,31 @@ QDateTime parseHttpDate(const QByteArray &text)
 QByteArray entityTag(const QByteArray &body)
 {
     return '"' + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex().left(20) + '"';
+}
+
+QByteArray gzipped(const QByteArray &bytes)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+// 64 gzip members of 1 MiB of zeros each, one after the other (a valid
+// gzip stream): about 64 KB.
+const QByteArray &gzipBomb()
+{
+    static const QByteArray bomb = gzipped(QByteArray(1024 * 1024, '\0')).repeated(64);
+    return bomb;
 }
 
 bool tagListMatches(const QByteArray &list, const QByteArray &tag)
@@ -182,6 +210,14 @@ int WebcastServer::currentPublication() const
     return m_recording.publicationAt(replayTime());
 }
 
+QHash<QString, QByteArray> WebcastServer::fixedFiles() const
+{
+    QHash<QString, QByteArray> files;
+    for (auto r = m_static.cbegin(); r != m_static.cend(); ++r)
+        files.insert(r.key(), r->body);
+    return files;
+}
+
 QString WebcastServer::liveFeedPath(const QString &code)
 {
     return QStringLiteral("webcast/") + code + QStringLiteral(".txt");
@@ -320,6 +356,32 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
         response.addHeader("Content-Type", kBmpType);
         response.body = pictures::bmpHeaderOnly(30000, 30000);
         break;
+    case Fault::GzipBomb:
+        response.addHeader("Content-Type", type);
+        response.addHeader("Content-Encoding", "gzip");
+        response.body = gzipBomb();
+        break;
+    case Fault::BadGzip:
+        response.addHeader("Content-Type", type);
+        response.addHeader("Content-Encoding", "gzip");
+        response.body = QByteArrayLiteral("\x1f\x8b This is no gzip stream.\r\n");
+        break;
+    case Fault::ChunkedFlood:
+        response.addHeader("Content-Type", type);
+        response.floodBytes = qint64(4) * 1024 * 1024 * 1024;
+        break;
+    case Fault::HugeHeaders:
+        if (!m_hugeHead)
+            m_hugeHead = new HugeHeadServer(this);
+        if (!m_hugeHead->listen()) {
+            response = htmlPage(500, path);
+            break;
+        }
+        response.status = 307;
+        response.addHeader("Location", "http://127.0.0.1:" + QByteArray::number(m_hugeHead->port())
+                                           + '/' + QUrl::toPercentEncoding(path, "/"));
+        break;
+    case Fault::Gzipped:
     case Fault::None:
     case Fault::Stall:
     case Fault::Drip:
@@ -334,7 +396,11 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
         response.addHeader("Last-Modified", httpDate(resource->lastModified));
         response.addHeader("Cache-Control", "no-cache");
         response.body = resource->body;
-        if (fault != Fault::None)
+        if (fault == Fault::Gzipped) {
+            response.addHeader("Content-Encoding", "gzip");
+            response.body = gzipped(resource->body);
+        }
+        if (fault != Fault::None && fault != Fault::Gzipped)
             break; // a broken answer is never a 304
         const QByteArray noneMatch = request.header("if-none-match");
         const QDateTime since = parseHttpDate(request.header("if-modified-since"));

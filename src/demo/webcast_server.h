@@ -17,6 +17,7 @@
 namespace amb {
 
 class HttpServer;
+class HugeHeadServer;
 struct HttpRequest;
 struct HttpResponse;
 
@@ -25,15 +26,20 @@ class WebcastServer : public QObject
     Q_OBJECT
 public:
     enum class Fault {
-        None,        // serve normally (clears a fault)
-        Missing,     // 404 with an HTML page
-        EmptyBody,   // 200 with no body
-        Stall,       // the normal answer after a delay (default 1 s)
-        Drip,        // the normal answer, its body one byte per interval (default 1 s)
-        CutShort,    // half the body, then the connection closes
-        ServerError, // 500 with an HTML page
-        NotAPicture, // 200 with a body that is no picture
-        HugePicture, // 200 with a BMP header claiming 30000 x 30000 pixels and no pixels
+        None,         // serve normally (clears a fault)
+        Missing,      // 404 with an HTML page
+        EmptyBody,    // 200 with no body
+        Stall,        // the normal answer after a delay (default 1 s)
+        Drip,         // the normal answer, its body one byte per interval (default 1 s)
+        CutShort,     // half the body, then the connection closes
+        ServerError,  // 500 with an HTML page
+        NotAPicture,  // 200 with a body that is no picture
+        HugePicture,  // 200 with a BMP header claiming 30000 x 30000 pixels and no pixels
+        Gzipped,      // the normal answer, gzip-encoded (Content-Encoding: gzip)
+        GzipBomb,     // 200, gzip-encoded: about 64 KB that expand to 64 MiB
+        BadGzip,      // 200, Content-Encoding: gzip, a body that is no gzip stream
+        ChunkedFlood, // 200, chunked, no Content-Length: 4 GiB of filler
+        HugeHeaders,  // a redirect to a side port whose answer head grows to 64 MiB and never ends
     };
 
     // Serves the demo game under `teamCode`; the version file names
@@ -73,6 +79,10 @@ public:
     void releaseReplayTime();           // follows the clock again
     // The publication on show; -1 before the first.
     int currentPublication() const;
+
+    // The files that do not change during a game (version, users, support
+    // page, pictures), by path relative to the base URL.
+    QHash<QString, QByteArray> fixedFiles() const;
 
     // Resource paths of a team code (relative to the base URL).
     static QString liveFeedPath(const QString &code);
@@ -118,6 +128,7 @@ private:
     void rebuildStaticResources();
 
     HttpServer *m_http = nullptr;
+    HugeHeadServer *m_hugeHead = nullptr; // started on first use
     Recording m_recording;
     QString m_teamCode;
     QString m_error;

@@ -5,8 +5,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 #include <coroutine>
 #include <optional>
+
+#include <zlib.h>
 
 namespace amb {
 
@@ -18,14 +21,66 @@ bool isWebScheme(const QUrl &url)
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
-// Errors where no complete HTTP response arrived. Qt also reports HTTP error
-// statuses (404, 500 ...) as errors; those are answers with a body.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// Errors where no complete, usable HTTP response arrived. Qt also reports
+// HTTP error statuses (404, 500 ...) as content or server errors; those are
+// answers with a body. Any error on a status below 400 ("Decompression
+// failed" on a 200, say) means the body is not what the server meant.
+bool isTransportFailure(QNetworkReply::NetworkError error, int status)
 {
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-           || error == QNetworkReply::ProtocolUnknownError
-           || error == QNetworkReply::ProtocolFailure;
+    if (error == QNetworkReply::NoError)
+        return false;
+    const bool statusError =
+        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError
+            && error <= QNetworkReply::UnknownServerError);
+    return !statusError || status < 400;
 }
+
+enum class Decoded { Ok, TooLarge, Broken };
+
+// Inflates a gzip body (one or more members) into `out`, never past `limit`
+// bytes, so a small bomb cannot take more memory than a plain body.
+Decoded gunzip(const QByteArray &in, qint64 limit, QByteArray &out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return Decoded::Broken;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    z.avail_in = uInt(in.size());
+    out.clear();
+    std::vector<char> chunk(64 * 1024);
+    Decoded outcome = Decoded::Broken;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(chunk.data());
+        z.avail_out = uInt(chunk.size());
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break; // corrupt, or the input ended inside a member
+        const qsizetype produced = qsizetype(chunk.size() - z.avail_out);
+        if (out.size() + produced > limit) {
+            outcome = Decoded::TooLarge;
+            break;
+        }
+        out.append(chunk.data(), produced);
+        if (rc == Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                outcome = Decoded::Ok;
+                break;
+            }
+            if (inflateReset(&z) != Z_OK) // another member follows
+                break;
+        }
+    }
+    inflateEnd(&z);
+    if (outcome != Decoded::Ok)
+        out.clear();
+    return outcome;
+}
+
+// Remembered answers: their bodies together, and how many URLs (a viewer
+// uses about a dozen).
+constexpr qint64 kRememberBytes = 32 * 1024 * 1024;
+constexpr qsizetype kRememberUrls = 64;
 
 QString statusText(int status, const QString &reason)
 {
@@ -41,17 +96,24 @@ QString statusText(int status, const QString &reason)
 // waiting for it.
 struct HttpTransfer::Run {
     QNetworkReply *reply = nullptr;
+    Limits limits;
     QByteArray body;
     Abort abort = Abort::None;
     bool finished = false;
     std::coroutine_handle<> waiting;
     std::unique_ptr<Alarm> idle;
+    std::unique_ptr<Alarm> headers;
     std::unique_ptr<Alarm> total;
+    std::optional<Remembered> asked; // the answer a conditional request refers to
     // Filled when the reply finishes, while it still exists.
     int status = 0;
     QString reason;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;
+    QByteArray contentEncoding;
+    QByteArray etag;
+    QByteArray lastModified;
+    QString decodeFailure; // the body could not be decoded
 };
 
 namespace {
@@ -77,6 +139,10 @@ HttpTransfer::HttpTransfer(Clock &clock, QObject *parent)
 
 HttpTransfer::~HttpTransfer()
 {
+    // A run in progress, or finished with its caller not yet resumed, means
+    // Qt may still be inside a reply's signal: ours, or a slot someone else
+    // connected to the reply.
+    const bool nearReplyCode = *m_inReplySignal > 0 || !m_unwoken.empty();
     m_run.reset();
     // Every caller still waiting resumes now: a transfer in progress ends
     // closed, one that has finished hands over its result.
@@ -88,14 +154,14 @@ HttpTransfer::~HttpTransfer()
             run->finished = true;
         }
         run->idle.reset();
+        run->headers.reset();
         run->total.reset();
         if (const auto handle = std::exchange(run->waiting, nullptr))
             handle.resume();
     }
-    // Destroyed from inside one of its reply's signals (its caller went away
-    // there): Qt is still in the reply's code, so the network objects, the
-    // replies among them, go later from the event loop.
-    if (m_inReplySignal > 0) {
+    // Then the network objects, the replies among them, go later from the
+    // event loop.
+    if (nearReplyCode) {
         m_manager->setParent(nullptr);
         m_manager->deleteLater();
     }
@@ -130,7 +196,35 @@ void HttpTransfer::abortCurrent(Abort reason)
 
 void HttpTransfer::armIdle(const std::shared_ptr<Run> &run)
 {
-    run->idle = m_clock.schedule(m_limits.idle, timeOut(run));
+    run->idle = m_clock.schedule(run->limits.idle, timeOut(run));
+}
+
+void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResult &result)
+{
+    const auto entry = std::find_if(m_remembered.begin(), m_remembered.end(),
+                                    [&](const auto &e) { return e.first == url; });
+    if (result.notModified) { // still good: now the most recently used
+        if (entry != m_remembered.end())
+            std::rotate(entry, entry + 1, m_remembered.end());
+        return;
+    }
+    if (entry != m_remembered.end())
+        m_remembered.erase(entry);
+    // A new answer replaces the old one; only a good one with validators is kept.
+    const bool keep = result.succeeded && !result.body.isEmpty()
+                      && (!run.etag.isEmpty() || !run.lastModified.isEmpty())
+                      && result.body.size() <= kRememberBytes;
+    if (!keep)
+        return;
+    qint64 held = result.body.size();
+    for (const auto &e : m_remembered)
+        held += e.second.result.body.size();
+    auto first = m_remembered.begin();
+    while ((held > kRememberBytes || m_remembered.end() - first >= kRememberUrls)
+           && first != m_remembered.end())
+        held -= (first++)->second.result.body.size();
+    m_remembered.erase(m_remembered.begin(), first);
+    m_remembered.emplace_back(url, Remembered{run.etag, run.lastModified, result});
 }
 
 std::function<void()> HttpTransfer::timeOut(const std::shared_ptr<Run> &run)
@@ -174,7 +268,16 @@ TransferResult HttpTransfer::resultOf(const Run &run)
     case Abort::None:
         break;
     }
-    if (run.status > 0 && !isTransportFailure(run.error)) {
+    if (!run.decodeFailure.isEmpty()) {
+        r.info = run.decodeFailure;
+        return r;
+    }
+    if (run.status == 304 && run.asked && !isTransportFailure(run.error, run.status)) {
+        r = run.asked->result;
+        r.notModified = true;
+        return r;
+    }
+    if (run.status > 0 && !isTransportFailure(run.error, run.status)) {
         r.info = statusText(run.status, run.reason);
         r.succeeded = run.status >= 200 && run.status < 300;
         if (r.succeeded && run.body.isEmpty())
@@ -214,6 +317,23 @@ TransferResult HttpTransfer::resultOf(const Run &run)
 
 QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
 {
+    m_picturesSince.reset();
+    return fetch(std::move(url), stop, m_limits);
+}
+
+QCoro::Task<TransferResult> HttpTransfer::getPicture(QUrl url, std::stop_token stop)
+{
+    const Millis now = m_clock.now();
+    if (!m_picturesSince)
+        m_picturesSince = now;
+    const Millis left = m_pictureBudget - (now - *m_picturesSince);
+    Limits limits = m_pictureLimits;
+    limits.total = std::min(limits.total, left);
+    return fetch(std::move(url), stop, limits);
+}
+
+QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, Limits limits)
+{
     // One transfer at a time: a newer call supersedes the running one.
     abortCurrent(Abort::Cancelled);
     if (!isWebScheme(url)) {
@@ -228,73 +348,113 @@ QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
         r.stopped = true;
         co_return r;
     }
+    if (limits.total <= Millis(0)) { // no time left for it: no request
+        TransferResult r;
+        r.info = QStringLiteral("Timed out");
+        emit transferFinished(r);
+        co_return r;
+    }
 
     QNetworkRequest request(url);
     // Qt follows http/https redirects up to the maximum and never from https
     // down to http; the handler below refuses any other scheme.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
+    request.setMaximumRedirectsAllowed(limits.maxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QByteArray(QByteArray("Ambrevion/") + kProgramVersion));
+    // Asking for gzip ourselves keeps Qt from decoding: we decode within
+    // the body limit.
+    request.setRawHeader("Accept-Encoding", "gzip");
 
     auto run = std::make_shared<Run>();
+    run->limits = limits;
+    const auto remembered = std::find_if(m_remembered.cbegin(), m_remembered.cend(),
+                                         [&](const auto &e) { return e.first == url; });
+    if (remembered != m_remembered.cend()) {
+        run->asked = remembered->second;
+        // A server weighs If-None-Match over If-Modified-Since: one of them
+        // is enough, and every idle poll is a few bytes smaller.
+        if (!run->asked->etag.isEmpty())
+            request.setRawHeader("If-None-Match", run->asked->etag);
+        else
+            request.setRawHeader("If-Modified-Since", run->asked->lastModified);
+    }
     m_run = run;
     m_unwoken.push_back(run);
     QNetworkReply *reply = m_manager->get(request);
+    reply->setReadBufferSize(limits.readBufferBytes);
     run->reply = reply;
 
     // Qt calls these from inside the reply's code: they only record and
     // abort; the waiting caller is resumed from the event loop.
+    // The count is shared: a handler that destroys the transfer still
+    // counts down safely.
     struct InSignal {
-        int &depth;
-        explicit InSignal(int &d)
-            : depth(d)
+        std::shared_ptr<int> depth;
+        explicit InSignal(std::shared_ptr<int> d)
+            : depth(std::move(d))
         {
-            ++depth;
+            ++*depth;
         }
-        ~InSignal() { --depth; }
+        ~InSignal() { --*depth; }
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] {
         const InSignal in(m_inReplySignal);
+        // The head of a redirect is not the answer: the bound on the head
+        // starts again with the redirected request.
+        const int status = run->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 300 || status >= 400 || !run->reply->hasRawHeader("Location"))
+            run->headers.reset();
         armIdle(run);
         const QVariant length = run->reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
+        if (length.isValid() && length.toLongLong() > run->limits.maxBodyBytes)
             abortCurrent(Abort::TooLarge);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, run] {
         const InSignal in(m_inReplySignal);
         run->body += run->reply->readAll();
-        if (run->body.size() > m_limits.maxBodyBytes)
+        if (run->body.size() > run->limits.maxBodyBytes)
             abortCurrent(Abort::TooLarge);
         else
             armIdle(run);
     });
     connect(reply, &QNetworkReply::redirected, this, [this, run](const QUrl &target) {
         const InSignal in(m_inReplySignal);
-        if (!isWebScheme(target))
+        if (!isWebScheme(target)) {
             abortCurrent(Abort::RedirectRefused);
-        else
-            armIdle(run);
+            return;
+        }
+        armIdle(run);
+        run->headers = m_clock.schedule(run->limits.headers, timeOut(run));
     });
     connect(reply, &QNetworkReply::finished, this, [this, run] {
         const InSignal in(m_inReplySignal);
         QNetworkReply *r = run->reply;
         if (r->isOpen() && run->abort == Abort::None)
             run->body += r->readAll();
+        if (run->body.size() > run->limits.maxBodyBytes && run->abort == Abort::None)
+            run->abort = Abort::TooLarge;
         run->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         run->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         run->error = r->error();
         run->errorString = r->errorString();
+        run->contentEncoding = r->rawHeader("Content-Encoding").trimmed().toLower();
+        run->etag = r->rawHeader("ETag");
+        run->lastModified = r->rawHeader("Last-Modified");
         run->finished = true;
         run->idle.reset();
+        run->headers.reset();
         run->total.reset();
+        // The caller resumes from the event loop, after Qt has left the
+        // reply's code.
         QMetaObject::invokeMethod(
             this, [this, run] { wake(run); }, Qt::QueuedConnection);
     });
 
     armIdle(run);
-    run->total = m_clock.schedule(m_limits.total, timeOut(run));
+    run->headers = m_clock.schedule(limits.headers, timeOut(run));
+    run->total = m_clock.schedule(limits.total, timeOut(run));
     emit transferStarted(url);
 
     {
@@ -309,10 +469,30 @@ QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
         co_await RunFinished<Run>{run.get()};
     }
 
+    if (run->abort == Abort::None && !run->body.isEmpty() && !run->contentEncoding.isEmpty()
+        && run->contentEncoding != "identity") {
+        if (run->contentEncoding == "gzip" || run->contentEncoding == "x-gzip") {
+            QByteArray decoded;
+            const Decoded outcome = gunzip(run->body, run->limits.maxBodyBytes, decoded);
+            if (outcome == Decoded::TooLarge)
+                run->abort = Abort::TooLarge;
+            else if (outcome == Decoded::Broken)
+                run->decodeFailure = QStringLiteral("Response could not be decoded (gzip)");
+            run->body = std::move(decoded);
+        } else {
+            run->decodeFailure = QStringLiteral("Response in an unknown encoding (%1)")
+                                     .arg(QString::fromLatin1(run->contentEncoding.left(40)));
+            run->body.clear();
+        }
+    }
     const TransferResult result = resultOf(*run);
     run->reply->deleteLater();
     if (m_run == run) {
         m_run.reset();
+        // Only a complete answer changes what is remembered.
+        if (run->abort == Abort::None && run->decodeFailure.isEmpty() && run->status > 0
+            && !isTransportFailure(run->error, run->status))
+            remember(url, *run, result);
         emit transferFinished(result);
     }
     co_return result;

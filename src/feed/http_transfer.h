@@ -6,7 +6,9 @@
 #include "feed/transfer.h"
 
 #include <QObject>
+#include <QUrl>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -19,11 +21,27 @@ class HttpTransfer : public QObject, public Transfer
 public:
     // Bounds of one transfer. A transfer that breaks one of them fails.
     struct Limits {
-        Millis idle{15000};  // no byte for this long
-        Millis total{60000}; // the whole transfer, from the request on
+        Millis idle{15000};    // no byte for this long
+        Millis headers{10000}; // the response head, from the request (and each redirect) on
+        Millis total{60000};   // the whole transfer, from the request on
+        // The body as it is used, decoded; a compressed body may not expand
+        // past it either.
         qint64 maxBodyBytes = 16 * 1024 * 1024;
         int maxRedirects = 5;
+        // What Qt's network thread may hold ahead of us: reading the socket
+        // waits while it is full, so an endless body stays bounded.
+        qint64 readBufferBytes = 256 * 1024;
     };
+    // Pictures are decoration: a stalling picture server must not hold up
+    // the start for long.
+    static Limits defaultPictureLimits()
+    {
+        Limits limits;
+        limits.idle = Millis(3000);
+        limits.headers = Millis(3000);
+        limits.total = Millis(5000);
+        return limits;
+    }
 
     // `clock` must outlive the transfer.
     explicit HttpTransfer(Clock &clock, QObject *parent = nullptr);
@@ -32,12 +50,26 @@ public:
 
     void setLimits(const Limits &limits) { m_limits = limits; }
     Limits limits() const { return m_limits; }
+    void setPictureLimits(const Limits &limits) { m_pictureLimits = limits; }
+    Limits pictureLimits() const { return m_pictureLimits; }
+    // Pictures fetched one after another (no get() between them) share this
+    // much time in all; once it is spent, the rest fail at once ("Timed
+    // out"), so decoration never holds up a start for long.
+    void setPictureBudget(Millis budget) { m_pictureBudget = budget; }
+    Millis pictureBudget() const { return m_pictureBudget; }
 
     // GET the URL. The body of any complete HTTP response comes back, error
     // statuses included (a server's error page is an ordinary body). A call
     // while another transfer runs stops that one first. The caller resumes
     // from the event loop, never from inside the network code. Never throws.
+    //
+    // The answer of a URL that came with an ETag or Last-Modified is
+    // remembered; the next GET of the URL asks with If-None-Match (or,
+    // without an ETag, If-Modified-Since), and a 304 hands back the remembered answer
+    // (notModified set). gzip-encoded bodies are decoded within the limits.
     QCoro::Task<TransferResult> get(QUrl url, std::stop_token stop = {}) override;
+    // As get(), within the picture limits.
+    QCoro::Task<TransferResult> getPicture(QUrl url, std::stop_token stop = {}) override;
 
     // True while a transfer is in progress.
     bool stillExecuting() const override;
@@ -53,9 +85,17 @@ signals:
 
 private:
     struct Run;
+    // The last good answer of a URL and its validators.
+    struct Remembered {
+        QByteArray etag;
+        QByteArray lastModified;
+        TransferResult result;
+    };
     enum class Abort { None, Cancelled, Closed, TimedOut, TooLarge, RedirectRefused };
+    QCoro::Task<TransferResult> fetch(QUrl url, std::stop_token stop, Limits limits);
     void abortCurrent(Abort reason);
     void armIdle(const std::shared_ptr<Run> &run);
+    void remember(const QUrl &url, const Run &run, const TransferResult &result);
     std::function<void()> timeOut(const std::shared_ptr<Run> &run);
     void wake(const std::shared_ptr<Run> &run);
     static TransferResult resultOf(const Run &run);
@@ -65,7 +105,14 @@ private:
     std::shared_ptr<Run> m_run;                  // the transfer in progress
     std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet
     Limits m_limits;
-    int m_inReplySignal = 0; // > 0 while Qt calls us from inside a reply's signal
+    Limits m_pictureLimits = defaultPictureLimits();
+    Millis m_pictureBudget{8000};
+    std::optional<Millis> m_picturesSince; // start of the current run of pictures
+    // Most recently used last; bounded in bytes (kRememberBytes).
+    std::vector<std::pair<QUrl, Remembered>> m_remembered;
+    // > 0 while Qt calls us from inside a reply's signal; shared, so that a
+    // signal handler that outlives us can still count down.
+    std::shared_ptr<int> m_inReplySignal = std::make_shared<int>(0);
 };
 
 } // namespace amb

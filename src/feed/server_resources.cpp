@@ -88,7 +88,7 @@ QImage loadPictureFile(const QString &path)
 QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
                                    std::stop_token stop)
 {
-    const TransferResult result = co_await transfer.get(url, stop);
+    const TransferResult result = co_await transfer.getPicture(url, stop);
     if (!result.succeeded || result.body.isEmpty())
         co_return false;
     co_return writeFileAtomically(localPath, result.body).ok;

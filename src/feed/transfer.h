@@ -15,6 +15,10 @@ struct TransferResult {
     QByteArray body;        // the body of a complete response, error statuses included
     bool succeeded = false; // a 2xx status with the whole body
     bool stopped = false;   // cancelled, closed or superseded: nobody waits for it
+    // The server answered 304 to a conditional request: status, info and
+    // body are those of the remembered 200 answer, so the result reads as
+    // that answer did. Whoever keeps a history of answers may skip it.
+    bool notModified = false;
 
     // The body as 8-bit text.
     QString text() const { return QString::fromLatin1(body); }
@@ -27,6 +31,12 @@ public:
     // GET the URL. A failed transfer (no connection, time-out, body too
     // large, cut short) has an empty body; `stop` ends it at once, stopped.
     virtual QCoro::Task<TransferResult> get(QUrl url, std::stop_token stop = {}) = 0;
+    // GET a picture: decoration, so a transfer may bound it more tightly
+    // than the feed.
+    virtual QCoro::Task<TransferResult> getPicture(QUrl url, std::stop_token stop = {})
+    {
+        return get(std::move(url), stop);
+    }
     virtual bool stillExecuting() const = 0;
     virtual void cancel() = 0;
     // "CLOSE" closes the connection; other commands are ignored.

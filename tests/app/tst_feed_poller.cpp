@@ -8,6 +8,7 @@
 #include "feed/feed_health.h"
 #include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
+#include "model/state_dump.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
@@ -16,6 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -203,6 +205,7 @@ private slots:
     void eventLogFollowsTheDemoGame();
     void healthIndicatorFollowsThePolls();
     void behindLiveFollowsTheReplayAndTheFeed();
+    void unchangedFeedAnsweredNotModifiedReadsAsTheSame();
 };
 
 void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
@@ -627,8 +630,36 @@ void TestFeedPoller::eventLogFollowsTheDemoGame()
     QVERIFY(rig.state().eventLog().rowCount() > 100);
 }
 
-QTEST_GUILESS_MAIN(TestFeedPoller)
-#include "tst_feed_poller.moc"
+void TestFeedPoller::unchangedFeedAnsweredNotModifiedReadsAsTheSame()
+{
+    // Two viewers at the same moment of the game; the second one's server
+    // never answers 304 (a stall of 0 ms is a normal answer that is never
+    // a 304).
+    Rig conditional(45);
+    Rig plain(45);
+    plain.server->setFault(plain.feedPath(), Fault::Stall, 0ms);
+    conditional.start();
+    plain.start();
+    QList<int> statuses;
+    connect(conditional.server.get(), &WebcastServer::requestServed, this,
+            [&](const QString &path, int status) {
+                if (path == conditional.feedPath())
+                    statuses << status;
+            });
+    // The poll window after the start: the feed is unchanged since the
+    // connection read it, then it changes.
+    for (const double moment : {45.0, 45.0, 55.0}) {
+        conditional.server->setReplayTime(moment);
+        plain.server->setReplayTime(moment);
+        conditional.ticks(10);
+        plain.ticks(10);
+        QCOMPARE(QJsonDocument(dumpState(conditional.state())).toJson(),
+                 QJsonDocument(dumpState(plain.state())).toJson());
+        QVERIFY(snapshot(conditional) == snapshot(plain));
+    }
+    QCOMPARE(statuses, (QList<int>{304, 304, 200}));
+    QCOMPARE(conditional.viewer->poller().pollCount(), 3);
+}
 
 // The whole viewer on the stepped clock: polls every ten seconds against a
 // server that has gone, the window's second-by-second refresh in between.
@@ -695,3 +726,6 @@ void TestFeedPoller::behindLiveFollowsTheReplayAndTheFeed()
     QVERIFY(jump.isReady());
     QVERIFY(!s.isVisible(id));
 }
+
+QTEST_GUILESS_MAIN(TestFeedPoller)
+#include "tst_feed_poller.moc"

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,6 +27,20 @@ HttpTransfer::Limits shortLimits()
     limits.idle = 300ms;
     limits.total = 5s;
     return limits;
+}
+
+QCoro::Task<TransferResult> fetchThenDestroy(std::unique_ptr<HttpTransfer> *transfer, QUrl url)
+{
+    const TransferResult result = co_await (*transfer)->get(url);
+    transfer->reset();
+    co_return result;
+}
+
+// Lets Qt finish what it had queued, the deferred deletions included.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -54,6 +69,17 @@ private slots:
     void redirects_data();
     void redirects();
     void unsupportedUrl();
+    void conditionalRequests_data();
+    void conditionalRequests();
+    void notModifiedWithoutAskingIsNoSuccess();
+    void rememberedAnswersAreBounded();
+    void hostileBodies_data();
+    void hostileBodies();
+    void headBoundEndsAHeadThatNeverEnds();
+    void pictureBoundIsShorter();
+    void callerDestroysTransferAfterOversizedBody();
+    void destroyedFromInsideItsReplySignal_data();
+    void destroyedFromInsideItsReplySignal();
 
 private:
     std::unique_ptr<WebcastServer> m_server;
@@ -402,6 +428,280 @@ void TestHttpTransfer::unsupportedUrl()
     QVERIFY(result.body.isEmpty());
     QCOMPARE(result.info, QStringLiteral("Unsupported URL"));
     QVERIFY(!transfer.stillExecuting());
+}
+
+void TestHttpTransfer::conditionalRequests_data()
+{
+    QTest::addColumn<QByteArray>("etag");
+    QTest::addColumn<QByteArray>("lastModified");
+    QTest::newRow("ETag") << QByteArray("\"v1\"") << QByteArray();
+    QTest::newRow("Last-Modified") << QByteArray() << QByteArray("Wed, 16 Dec 2026 11:00:00 GMT");
+    QTest::newRow("both") << QByteArray("W/\"v1\"") << QByteArray("Wed, 16 Dec 2026 11:00:00 GMT");
+}
+
+void TestHttpTransfer::conditionalRequests()
+{
+    QFETCH(QByteArray, etag);
+    QFETCH(QByteArray, lastModified);
+
+    // A server that answers 304 to whatever asks conditionally, and records
+    // what was asked; the body and its validators change on demand.
+    QList<QHash<QByteArray, QByteArray>> asked;
+    QByteArray body = "first\r\n";
+    SteadyClock clock;
+    HttpServer server(clock, [&](const HttpRequest &request) {
+        asked.append(request.headers);
+        HttpResponse response;
+        if (request.headers.contains("if-none-match")
+            || request.headers.contains("if-modified-since")) {
+            response.status = 304;
+        } else {
+            response.body = body;
+        }
+        if (!etag.isEmpty())
+            response.addHeader("ETag", etag);
+        if (!lastModified.isEmpty())
+            response.addHeader("Last-Modified", lastModified);
+        return response;
+    });
+    QVERIFY(server.listen(0));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/webcast/feed.txt").arg(server.port()));
+
+    HttpTransfer transfer(m_clock);
+    const TransferResult first = QCoro::waitFor(transfer.get(url));
+    QVERIFY(first.succeeded);
+    QVERIFY(!first.notModified);
+    QVERIFY(!asked.at(0).contains("if-none-match"));
+    QVERIFY(!asked.at(0).contains("if-modified-since"));
+
+    // The second request carries a validator (the ETag when there is one);
+    // the 304 reads as the 200.
+    const TransferResult second = QCoro::waitFor(transfer.get(url));
+    QCOMPARE(asked.at(1).value("if-none-match"), etag);
+    QCOMPARE(asked.at(1).value("if-modified-since"), etag.isEmpty() ? lastModified : QByteArray());
+    QVERIFY(second.notModified);
+    QVERIFY(second.succeeded);
+    QCOMPARE(second.body, first.body);
+    QCOMPARE(second.status, first.status);
+    QCOMPARE(second.info, first.info);
+
+    // Another URL of the same server is asked for unconditionally.
+    const QUrl other(QStringLiteral("http://127.0.0.1:%1/webcast/other.txt").arg(server.port()));
+    QVERIFY(!QCoro::waitFor(transfer.get(other)).notModified);
+    QVERIFY(!asked.at(2).contains("if-none-match"));
+
+    // A changed answer (the server forgot the old one: a plain 200) is new,
+    // and its validators are the ones sent next.
+    etag = etag.isEmpty() ? etag : QByteArray("\"v2\"");
+    lastModified = lastModified.isEmpty() ? lastModified : "Wed, 16 Dec 2026 11:00:10 GMT";
+    body = "second\r\n";
+    server.close();
+    const quint16 port = quint16(url.port());
+    HttpServer plain(clock, [&](const HttpRequest &request) {
+        asked.append(request.headers);
+        HttpResponse response;
+        response.body = body;
+        if (!etag.isEmpty())
+            response.addHeader("ETag", etag);
+        if (!lastModified.isEmpty())
+            response.addHeader("Last-Modified", lastModified);
+        return response;
+    });
+    QVERIFY(plain.listen(port));
+    const TransferResult changed = QCoro::waitFor(transfer.get(url));
+    QVERIFY(!changed.notModified);
+    QCOMPARE(changed.body, body);
+    QVERIFY(QCoro::waitFor(transfer.get(url)).succeeded);
+    QCOMPARE(asked.last().value("if-none-match"), etag);
+    QCOMPARE(asked.last().value("if-modified-since"), etag.isEmpty() ? lastModified : QByteArray());
+}
+
+void TestHttpTransfer::notModifiedWithoutAskingIsNoSuccess()
+{
+    // Nothing remembered for this URL: a 304 has no body to stand for.
+    SteadyClock clock;
+    HttpServer server(clock, [](const HttpRequest &) {
+        HttpResponse response;
+        response.status = 304;
+        return response;
+    });
+    QVERIFY(server.listen(0));
+    HttpTransfer transfer(m_clock);
+    const TransferResult result = QCoro::waitFor(
+        transfer.get(QUrl(QStringLiteral("http://127.0.0.1:%1/a.txt").arg(server.port()))));
+    QVERIFY(!result.succeeded);
+    QVERIFY(!result.notModified);
+    QVERIFY(result.body.isEmpty());
+    QCOMPARE(result.status, 304);
+}
+
+void TestHttpTransfer::rememberedAnswersAreBounded()
+{
+    // Many URLs: the least recently used are forgotten (asked for
+    // unconditionally again), the recent ones are still asked conditionally.
+    QHash<QString, QByteArray> askedWith; // path -> If-None-Match of its last request
+    SteadyClock clock;
+    HttpServer server(clock, [&](const HttpRequest &request) {
+        askedWith.insert(request.path, request.header("if-none-match"));
+        HttpResponse response;
+        response.body = request.path.toLatin1();
+        response.addHeader("ETag", "\"" + request.path.toLatin1() + '"');
+        return response;
+    });
+    QVERIFY(server.listen(0));
+    const auto url = [&](int n) {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(server.port()).arg(n));
+    };
+    HttpTransfer transfer(m_clock);
+    for (int n = 0; n < 100; ++n)
+        QVERIFY(QCoro::waitFor(transfer.get(url(n))).succeeded);
+    QVERIFY(QCoro::waitFor(transfer.get(url(99))).succeeded);
+    QCOMPARE(askedWith.value(QStringLiteral("99")), QByteArray("\"99\""));
+    QVERIFY(QCoro::waitFor(transfer.get(url(0))).succeeded);
+    QCOMPARE(askedWith.value(QStringLiteral("0")), QByteArray());
+}
+
+void TestHttpTransfer::hostileBodies_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<bool>("succeeded");
+
+    QTest::newRow("gzip") << Fault::Gzipped << "HTTP 200 OK" << true;
+    QTest::newRow("gzip bomb") << Fault::GzipBomb << "Response too large" << false;
+    QTest::newRow("broken gzip") << Fault::BadGzip << "Response could not be decoded (gzip)"
+                                 << false;
+    QTest::newRow("chunked flood") << Fault::ChunkedFlood << "Response too large" << false;
+}
+
+void TestHttpTransfer::hostileBodies()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, info);
+    QFETCH(bool, succeeded);
+
+    // The default limits: 16 MiB of body.
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    HttpTransfer transfer(m_clock);
+    const TransferResult plain = QCoro::waitFor(transfer.get(m_server->url(feed)));
+    QVERIFY(plain.succeeded);
+    m_server->setFault(feed, fault);
+    const QUrl fresh = m_server->url(feed + QStringLiteral("?fresh")); // not remembered
+    const TransferResult result = QCoro::waitFor(transfer.get(fresh));
+    QCOMPARE(result.info, info);
+    QCOMPARE(result.succeeded, succeeded);
+    QCOMPARE(result.body, succeeded ? plain.body : QByteArray());
+
+    // The transfer goes on working.
+    m_server->clearFaults();
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
+}
+
+void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds()
+{
+    // Header lines keep coming (after a redirect to the side port that
+    // sends them), so no byte is ever idle: only the bound on the head ends
+    // the transfer. The transfer's time is stepped until it ends, which must
+    // be long before the idle bound.
+    m_server->setFault(kUsers, Fault::HugeHeaders);
+    HttpTransfer transfer(m_clock);
+    HttpTransfer::Limits limits;
+    limits.idle = 60s;
+    limits.total = 120s;
+    limits.headers = 500ms;
+    transfer.setLimits(limits);
+    const Millis start = m_clock.now();
+    auto task = transfer.get(m_server->url(kUsers));
+    QTRY_VERIFY(task.isReady() || (m_clock.advance(50ms), m_clock.now() - start >= limits.idle));
+    QVERIFY(m_clock.now() - start < limits.idle);
+    const TransferResult result = QCoro::waitFor(task);
+    QCOMPARE(result.info, QStringLiteral("Timed out"));
+    QVERIFY(!result.succeeded);
+    QVERIFY(result.body.isEmpty());
+}
+
+void TestHttpTransfer::pictureBoundIsShorter()
+{
+    // Every picture stalls. Each is bounded more tightly than the feed, and
+    // pictures in a row share one budget.
+    m_server->setFault(QStringLiteral("webcast/*.bmp"), Fault::Stall, 600s);
+    HttpTransfer transfer(m_clock);
+    const HttpTransfer::Limits pictures = transfer.pictureLimits();
+    QVERIFY(pictures.total < transfer.limits().idle);
+    const Millis bound = std::min({pictures.idle, pictures.headers, pictures.total});
+    const QString picture = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
+    const Millis start = m_clock.now();
+    int requests = 0;
+    while (m_clock.now() - start + bound <= transfer.pictureBudget()) {
+        auto task = transfer.getPicture(m_server->url(picture));
+        ++requests;
+        QTRY_COMPARE(m_server->requestCount(picture), requests);
+        m_clock.advance(bound);
+        QCOMPARE(QCoro::waitFor(task).info, QStringLiteral("Timed out"));
+    }
+    // What is left of the budget bounds the next one; then none is asked for.
+    auto last = transfer.getPicture(m_server->url(picture));
+    ++requests;
+    QTRY_COMPARE(m_server->requestCount(picture), requests);
+    m_clock.advance(transfer.pictureBudget() - (m_clock.now() - start));
+    QCOMPARE(QCoro::waitFor(last).info, QStringLiteral("Timed out"));
+    const TransferResult spent = QCoro::waitFor(transfer.getPicture(m_server->url(picture)));
+    QCOMPARE(spent.info, QStringLiteral("Timed out"));
+    QCOMPARE(m_server->requestCount(picture), requests);
+
+    // A feed transfer in between starts a new budget.
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
+    m_server->clearFaults();
+    QVERIFY(QCoro::waitFor(transfer.getPicture(m_server->url(picture))).succeeded);
+}
+
+void TestHttpTransfer::callerDestroysTransferAfterOversizedBody()
+{
+    // Over 16 MiB and no Content-Length: the bound is found while Qt reads
+    // the body. The caller resumes and destroys the transfer at once, which
+    // must not pull the reply from under Qt.
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    m_server->setFault(feed, Fault::ChunkedFlood);
+    for (int round = 0; round < 3; ++round) {
+        auto transfer = std::make_unique<HttpTransfer>(m_clock);
+        const TransferResult result =
+            QCoro::waitFor(fetchThenDestroy(&transfer, m_server->url(feed)));
+        QCOMPARE(result.info, QStringLiteral("Response too large"));
+        QVERIFY(!transfer);
+        settle();
+    }
+}
+
+void TestHttpTransfer::destroyedFromInsideItsReplySignal_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("metaDataChanged") << "metaDataChanged";
+    QTest::newRow("readyRead") << "readyRead";
+    QTest::newRow("finished") << "finished";
+}
+
+void TestHttpTransfer::destroyedFromInsideItsReplySignal()
+{
+    QFETCH(QString, signal);
+
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    m_server->setFault(feed, Fault::ChunkedFlood);
+    auto transfer = std::make_unique<HttpTransfer>(m_clock);
+    auto task = transfer->get(m_server->url(feed));
+    const QList<QNetworkReply *> replies = transfer->findChildren<QNetworkReply *>();
+    QCOMPARE(replies.size(), 1);
+    QNetworkReply *reply = replies.first();
+    const auto destroy = [&] { transfer.reset(); };
+    if (signal == u"metaDataChanged")
+        connect(reply, &QNetworkReply::metaDataChanged, this, destroy);
+    else if (signal == u"readyRead")
+        connect(reply, &QNetworkReply::readyRead, this, destroy);
+    else
+        connect(reply, &QNetworkReply::finished, this, destroy);
+    const TransferResult result = QCoro::waitFor(task);
+    QVERIFY(!transfer);
+    QVERIFY(!result.succeeded);
+    settle();
 }
 
 QTEST_GUILESS_MAIN(TestHttpTransfer)

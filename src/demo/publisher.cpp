@@ -1,0 +1,148 @@
+#include "demo/publisher.h"
+
+#include "demo/webcast_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace amb {
+
+namespace {
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Makes a rename within `folder` durable.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool publishFileAtomically(const QString &path, const QByteArray &bytes, const QDateTime &modified,
+                           QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        return fail(QStringLiteral("cannot create the folder"));
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                        + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return fail(temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        return fail(temp.errorString());
+    if (temp.size() != bytes.size())
+        return fail(QStringLiteral("written %1 bytes of %2").arg(temp.size()).arg(bytes.size()));
+    if (::fsync(temp.handle()) != 0)
+        return fail(systemError());
+    // A web server derives its validators from the time and size: the
+    // caller makes each replacement's time differ from the last.
+    if (modified.isValid() && !temp.setFileTime(modified, QFileDevice::FileModificationTime))
+        return fail(temp.errorString());
+    // Readable by a web server running as another user.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    const QByteArray from = QFile::encodeName(temp.fileName());
+    if (::rename(from.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return fail(systemError());
+    temp.setAutoRemove(false); // it is the target now
+    syncFolder(target.absolutePath());
+    return true;
+}
+
+Publisher::Publisher(const WebcastServer &server, QString folder, Clock &clock, double pace,
+                     QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_folder(std::move(folder))
+    , m_clock(clock)
+    , m_pace(pace > 0 ? pace : 1.0)
+{
+}
+
+Publisher::~Publisher() = default;
+
+bool Publisher::write(const QString &relativePath, const QByteArray &bytes)
+{
+    // An unchanged file is left alone: its validators stay, so conditional
+    // polls keep being answered 304.
+    const auto held = m_written.constFind(relativePath);
+    if (held != m_written.cend() && *held == bytes)
+        return true;
+    // Modification times in whole seconds, each newer than the last, so
+    // that no two versions of a file share time and size.
+    QDateTime when = QDateTime::currentDateTimeUtc();
+    when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    const QDateTime last = m_modified.value(relativePath);
+    if (last.isValid() && when <= last)
+        when = last.addSecs(1);
+    if (!publishFileAtomically(QDir(m_folder).filePath(relativePath), bytes, when, &m_error))
+        return false;
+    m_written.insert(relativePath, bytes);
+    m_modified.insert(relativePath, when);
+    return true;
+}
+
+bool Publisher::start()
+{
+    m_start = m_clock.now();
+    m_next = 0;
+    const QHash<QString, QByteArray> fixed = m_server.fixedFiles();
+    for (auto file = fixed.cbegin(); file != fixed.cend(); ++file) {
+        if (!write(file.key(), file.value()))
+            return false;
+    }
+    publishDue();
+    return m_error.isEmpty();
+}
+
+void Publisher::publishDue()
+{
+    const Recording &recording = m_server.recording();
+    const QList<Publication> &publications = recording.publications();
+    const double elapsed = double((m_clock.now() - m_start).count()) / 1000.0 * m_pace;
+    const QString code = m_server.teamCode();
+    // Only the newest due publication is written: a web server shows one
+    // moment, and a late publisher catches up at once.
+    int due = recording.publicationAt(elapsed);
+    if (due >= m_next) {
+        // The log first: a viewer that finds a new feed can fetch its log.
+        if (!write(WebcastServer::gameLogPath(code), recording.fullLog(due))
+            || !write(WebcastServer::liveFeedPath(code), recording.liveFeed(due))) {
+            emit failed(m_error);
+            return;
+        }
+        m_next = due + 1;
+        emit publicationWritten(due, publications.at(due).seconds);
+    }
+    if (m_next >= publications.size()) {
+        emit finished();
+        return;
+    }
+    const double wait = (publications.at(m_next).seconds - elapsed) / m_pace * 1000.0;
+    m_alarm = m_clock.schedule(Millis(qMax<qint64>(0, qint64(std::ceil(wait)))),
+                               [this] { publishDue(); });
+}
+
+} // namespace amb

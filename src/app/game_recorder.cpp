@@ -1,5 +1,6 @@
 #include "app/game_recorder.h"
 
+#include "base/atomic_file.h"
 #include "base/number_rule.h"
 #include "feed/game_moments.h"
 
@@ -17,63 +18,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace amb {
 
 namespace {
-
 using FileBatch = QList<QPair<QString, QByteArray>>;
-
-bool fail(QString *error, const QString &path, int code)
-{
-    *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
-    return false;
-}
-
-// Temp file, fsync, rename over the old file, fsync of the folder: after a
-// crash the file is the old one or the new one, whole.
-// TODO(base): swap for the shared checked atomic-write helper once it is in base.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temp = target + ".part";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail(error, path, errno);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temp.constData());
-            return fail(error, path, code);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return fail(error, path, code);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return fail(error, path, code);
-    }
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 } // namespace
 
 // Writes batches of files in the order given, on its own thread. After a
@@ -101,7 +50,9 @@ public:
                 error = QStringLiteral("%1: %2").arg(path,
                                                      QString::fromLocal8Bit(std::strerror(ENOSPC)));
             } else {
-                ok = writeAtomically(path, bytes, &error);
+                const AtomicWriteResult written = writeFileAtomically(path, bytes);
+                ok = written.ok;
+                error = written.error;
             }
             if (!ok) {
                 m_failed = true;

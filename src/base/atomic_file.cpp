@@ -50,7 +50,8 @@ int writeAll(int fd, const char *data, qint64 size)
 
 } // namespace
 
-AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
+AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes,
+                                      const QDateTime &modified)
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
@@ -86,6 +87,15 @@ AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
+    if (modified.isValid()) {
+        const qint64 ms = modified.toMSecsSinceEpoch();
+        struct timespec times[2];
+        times[0].tv_sec = time_t(ms / 1000);
+        times[0].tv_nsec = long(ms % 1000) * 1000000L;
+        times[1] = times[0];
+        if (::futimens(fd, times) != 0)
+            return fail(errno, true);
+    }
     if (::close(fd) != 0)
         return fail(errno, false);
     if (::rename(tmpl.constData(), QFile::encodeName(path).constData()) != 0)

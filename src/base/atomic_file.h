@@ -4,6 +4,7 @@
 // a failed fsync leaves the old file in place and says what went wrong (Qt's
 // QSaveFile can report success after ENOSPC and leave an empty file).
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 
 namespace amb {
@@ -15,8 +16,11 @@ struct AtomicWriteResult {
 
 // Writes `bytes` to a temporary file in the folder of `path`, flushes and
 // fsyncs it, checks its size, then renames it over `path`. On any failure the
-// temporary file is removed and `path` is left untouched.
-[[nodiscard]] AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
+// temporary file is removed and `path` is left untouched. A valid `modified`
+// becomes the file's modification time before the rename (a web server that
+// derives its validators from time and size then sees every change).
+[[nodiscard]] AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes,
+                                                    const QDateTime &modified = {});
 
 // Test switch: while set (>= 0), every atomic write behaves as if the disk
 // held only this many more bytes and fails with "No space left on device"

@@ -1,74 +1,31 @@
 #include "demo/publisher.h"
 
+#include "base/atomic_file.h"
 #include "demo/webcast_server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace amb {
-
-namespace {
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Makes a rename within `folder` durable.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 bool publishFileAtomically(const QString &path, const QByteArray &bytes, const QDateTime &modified,
                            QString *error)
 {
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
-        return false;
-    };
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        return fail(QStringLiteral("cannot create the folder"));
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                        + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return fail(temp.errorString());
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return fail(temp.errorString());
-    if (temp.size() != bytes.size())
-        return fail(QStringLiteral("written %1 bytes of %2").arg(temp.size()).arg(bytes.size()));
-    if (::fsync(temp.handle()) != 0)
-        return fail(systemError());
-    // A web server derives its validators from the time and size: the
-    // caller makes each replacement's time differ from the last.
-    if (modified.isValid() && !temp.setFileTime(modified, QFileDevice::FileModificationTime))
-        return fail(temp.errorString());
-    // Readable by a web server running as another user.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
-    const QByteArray from = QFile::encodeName(temp.fileName());
-    if (::rename(from.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return fail(systemError());
-    temp.setAutoRemove(false); // it is the target now
-    syncFolder(target.absolutePath());
-    return true;
+    if (!QDir().mkpath(target.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("%1: cannot create the folder")
+                         .arg(QDir::toNativeSeparators(target.absolutePath()));
+        return false;
+    }
+    const AtomicWriteResult written = writeFileAtomically(path, bytes, modified);
+    if (!written.ok && error)
+        *error = written.error;
+    return written.ok;
 }
 
 Publisher::Publisher(const WebcastServer &server, QString folder, Clock &clock, double pace,

@@ -64,13 +64,15 @@ struct Rig {
         viewer->state().setLiveIndicator(u"Live"_s);
         return viewer->state().caption() == u"Palocrest: Ready"_s;
     }
-    // Ticks Timer1 until the next poll is done; the clock moves 10 s.
-    bool poll()
+    // Ticks Timer1 until the next poll is done; then the clock moves 10 s
+    // (or stays, so that a transfer the poll set off is not timed out).
+    bool poll(bool thenAdvance = true)
     {
         const int before = viewer->poller().pollCount();
         for (int i = 0; i < 20 && viewer->poller().pollCount() == before; ++i)
             QCoro::waitFor(viewer->tickTimer1());
-        clock.advance(10s);
+        if (thenAdvance)
+            clock.advance(10s);
         return viewer->poller().pollCount() == before + 1;
     }
     QStringList eventLog() const
@@ -145,7 +147,7 @@ private slots:
         QVERIFY(a.poll());
         QVERIFY(!a.recorder.hasFullLog());
         a.server->setReplayTime(100000); // the game is over
-        QVERIFY(a.poll());
+        QVERIFY(a.poll(false));
         QTRY_VERIFY(a.recorder.hasFullLog());
         a.recorder.finish();
 

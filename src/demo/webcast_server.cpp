@@ -220,7 +220,16 @@ void WebcastServer::setFault(const QString &pathPattern, Fault fault,
     m_faults.append(
         FaultRule{pathPattern,
                   QRegularExpression(QRegularExpression::wildcardToRegularExpression(pathPattern)),
-                  fault, duration});
+                  fault,
+                  duration,
+                  {}});
+}
+
+void WebcastServer::setRewrite(const QString &pathPattern,
+                               std::function<QByteArray(const QByteArray &)> rewrite)
+{
+    setFault(pathPattern, Fault::Rewrite);
+    m_faults.last().rewrite = std::move(rewrite);
 }
 
 void WebcastServer::clearFaults()
@@ -320,7 +329,26 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
         response.addHeader("Content-Type", kBmpType);
         response.body = pictures::bmpHeaderOnly(30000, 30000);
         break;
+    case Fault::Garbage: {
+        response.addHeader("Content-Type", type);
+        // A fixed pseudo-random run: every byte value, NULs and CRs included.
+        QByteArray bytes(4096, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char &b : bytes) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = char(x & 0xFF);
+        }
+        response.body = bytes;
+        break;
+    }
+    case Fault::NoLineBreak:
+        response.addHeader("Content-Type", type);
+        response.body = QByteArray(4 * 1024 * 1024, 'x');
+        break;
     case Fault::None:
+    case Fault::Rewrite:
     case Fault::Stall:
     case Fault::Drip:
     case Fault::CutShort:
@@ -333,7 +361,8 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
         response.addHeader("ETag", tag);
         response.addHeader("Last-Modified", httpDate(resource->lastModified));
         response.addHeader("Cache-Control", "no-cache");
-        response.body = resource->body;
+        response.body = fault == Fault::Rewrite && rule->rewrite ? rule->rewrite(resource->body)
+                                                                 : resource->body;
         if (fault != Fault::None)
             break; // a broken answer is never a 304
         const QByteArray noneMatch = request.header("if-none-match");

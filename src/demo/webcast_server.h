@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace amb {
@@ -34,6 +35,9 @@ public:
         ServerError, // 500 with an HTML page
         NotAPicture, // 200 with a body that is no picture
         HugePicture, // 200 with a BMP header claiming 30000 x 30000 pixels and no pixels
+        Garbage,     // 200 with 4 KiB of binary bytes
+        NoLineBreak, // 200 with 4 MiB of text without a line break
+        Rewrite,     // the normal answer, its body passed through a function (setRewrite)
     };
 
     // Serves the demo game under `teamCode`; the version file names
@@ -89,6 +93,10 @@ public:
     void setFault(const QString &pathPattern, Fault fault,
                   std::chrono::milliseconds duration = std::chrono::seconds(1));
     void clearFaults();
+    // Serves the matching paths with their normal body passed through
+    // `rewrite` (a changed marker, LF line ends, another encoding ...).
+    void setRewrite(const QString &pathPattern,
+                    std::function<QByteArray(const QByteArray &)> rewrite);
 
     // What clients did, for tests (the most recent 5000 to 10000 paths).
     int acceptedConnections() const;
@@ -110,6 +118,7 @@ private:
         QRegularExpression matcher;
         Fault fault;
         std::chrono::milliseconds duration;
+        std::function<QByteArray(const QByteArray &)> rewrite;
     };
 
     HttpResponse handle(const HttpRequest &request);

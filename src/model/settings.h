@@ -16,6 +16,9 @@ struct Settings {
     // The team code was given on the command line: the first run does not
     // take the code from the settings file.
     bool teamCodeFromCommandLine = false;
+    // A connection that fails at its start is tried again on its own, with a
+    // growing pause, instead of waiting for Connect (a screen nobody attends).
+    bool reconnect = false;
 };
 
 } // namespace amb

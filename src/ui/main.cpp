@@ -55,6 +55,9 @@ void addOptions(QCommandLineParser &parser)
          QStringLiteral("PATH")},
         {QStringLiteral("demo"),
          QStringLiteral("Follow the built-in demo game, served by the program itself.")},
+        {QStringLiteral("reconnect"),
+         QStringLiteral("When the server cannot be reached, keep trying (every 1 s, growing to "
+                        "60 s) instead of waiting for Connect; for unattended screens.")},
         {QStringLiteral("demo-pace"), QStringLiteral("Speed of the demo replay (1 = as recorded)."),
          QStringLiteral("FACTOR"), QStringLiteral("1")},
         {QStringLiteral("dump-state"),
@@ -135,6 +138,8 @@ int main(int argc, char **argv)
         settings.workDir = parser.value(QStringLiteral("workdir"));
     if (parser.isSet(QStringLiteral("browser")))
         settings.browserPath = parser.value(QStringLiteral("browser"));
+    if (parser.isSet(QStringLiteral("reconnect")))
+        settings.reconnect = true;
     QDir().mkpath(settings.workDir);
 
     amb::installFontSubstitutes();

@@ -56,23 +56,31 @@ private slots:
         QVERIFY(!home.isEmpty());
         const QString score = viewer.state().text(ctl::lblScoreboard_0);
 
-        // The poll that brings 4 MiB in one line, with a 4 ms timer beside it.
-        server->setFault(WebcastServer::liveFeedPath(server->teamCode()), Fault::NoLineBreak);
-        for (int i = 0; i < 9; ++i)
+        // The worst lateness of a 4 ms timer over the next poll.
+        auto pollLateness = [&] {
+            for (int i = 0; i < 9; ++i)
+                QCoro::waitFor(viewer.tickTimer1());
+            qint64 lateness = 0;
+            QElapsedTimer since;
+            QTimer beat;
+            beat.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&beat, &QTimer::timeout,
+                             [&] { lateness = std::max(lateness, since.restart() - 4); });
+            since.start();
+            beat.start(4);
             QCoro::waitFor(viewer.tickTimer1());
-        qint64 lateness = 0;
-        QElapsedTimer since;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat, &QTimer::timeout,
-                         [&] { lateness = std::max(lateness, since.restart() - 4); });
-        since.start();
-        beat.start(4);
+            window.repaint();
+            beat.stop();
+            return std::max<qint64>(lateness, 0);
+        };
+        const qint64 normal = pollLateness();
+        // The poll that brings 4 MiB in one line.
+        server->setFault(WebcastServer::liveFeedPath(server->teamCode()), Fault::NoLineBreak);
         const int polls = viewer.poller().pollCount();
-        QCoro::waitFor(viewer.tickTimer1());
-        window.repaint();
-        beat.stop();
-        qInfo("event loop lateness during the 4 MiB poll: %lld ms", qMax<qint64>(lateness, 0));
+        const qint64 oneLine = pollLateness();
+        qInfo("event loop lateness: %lld ms over a normal poll, %lld ms over the 4 MiB poll "
+              "(server in the same process)",
+              normal, oneLine);
 
         QCOMPARE(viewer.poller().pollCount(), polls + 1);
         QCOMPARE(viewer.state().text(ctl::lblTeam_0), home);

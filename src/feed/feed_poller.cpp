@@ -89,12 +89,14 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     if (good) {
         bytes = result.body + "\r\n";
         const AtomicWriteResult written = writeFileAtomically(copyPath(), bytes);
-        if (!written.ok)
-            warning =
-                QStringLiteral("Cannot store the live feed in the folder %1 (%2)")
-                    .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()), written.error);
-        else
+        if (!written.ok) {
+            // The writer's reason names the file; the warning names the folder.
+            warning = QStringLiteral("Cannot store the live feed in the folder %1: %2")
+                          .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()),
+                               written.error.section(QStringLiteral(": "), -1));
+        } else {
             clearFailure();
+        }
     } else {
         showFailure(failure);
     }

@@ -1,6 +1,7 @@
 #include "app/connection_sequence.h"
 
 #include "base/number_rule.h"
+#include "base/text_decoding.h"
 #include "feed/feed_health.h"
 #include "feed/game_log_reader.h"
 #include "feed/server_resources.h"
@@ -467,9 +468,10 @@ QCoro::Task<bool> ConnectionSequence::teamCodePrompt()
     const QString answer = co_await m_dialogs.inputBox(prompt, title, remembered, stop);
     if (stop.stop_requested())
         co_return false;
-    m_state.setTeamCode(answer);
+    // A pasted code may bring a line break or a TAB along; it is no part of it.
+    m_state.setTeamCode(withoutControlCharacters(answer));
     // An answer of blanks names no team either: it counts as cleared.
-    if (answer.trimmed().isEmpty()) {
+    if (m_state.teamCode().trimmed().isEmpty()) {
         m_state.setTeamCode(remembered);
         co_return false;
     }

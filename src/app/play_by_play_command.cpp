@@ -1,6 +1,7 @@
 #include "app/play_by_play_command.h"
 
 #include "app/play_by_play_action.h"
+#include "base/text_decoding.h"
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
 #include "model/window_state.h"
@@ -33,7 +34,7 @@ Input readFile(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
-    return {QString::fromLatin1(bytes), {}};
+    return {decodeFeedText(bytes), {}};
 }
 
 QCoro::Task<Input> download(QUrl url)

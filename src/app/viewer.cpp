@@ -74,7 +74,7 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
 
     PollerHooks pollerHooks;
     pollerHooks.loadLiveFeed = [this](const QString &copy, const QString &info) {
-        loadLiveFeed(copy, info);
+        return loadLiveFeed(copy, info);
     };
     pollerHooks.drawCourt = drawCourt;
     pollerHooks.pollOutcome = feedOutcome;
@@ -145,7 +145,39 @@ void Viewer::syncTimers()
 
 QCoro::Task<> Viewer::start()
 {
-    co_await m_sequence->run();
+    const std::stop_token stop = m_scope.token();
+    co_await runConnection(stop);
+}
+
+bool Viewer::waitsForConnect() const
+{
+    return m_state.text(ctl::cmdUpdates) == QLatin1String("Connect")
+           && m_state.isVisible(ctl::cmdUpdates) && !m_state.stopRequested();
+}
+
+QCoro::Task<> Viewer::runConnection(std::stop_token stop)
+{
+    const int generation = ++m_connections;
+    Millis pause = kFirstReconnectPause;
+    for (;;) {
+        co_await m_sequence->run();
+        if (stop.stop_requested() || generation != m_connections || !m_settings.reconnect
+            || !waitsForConnect())
+            co_return;
+        const QString why = m_state.status();
+        m_state.setStatus(why
+                          + QStringLiteral("  (trying again in %1 s)").arg(pause.count() / 1000));
+        const bool waited = co_await m_clock.sleep(pause, stop);
+        if (!waited || stop.stop_requested())
+            co_return;
+        // Pressed Connect meanwhile, stopped, or another run: that one goes on.
+        if (generation != m_connections || !waitsForConnect() || m_sequence->isRunning())
+            co_return;
+        pause = std::min(pause * 2, kLongestReconnectPause);
+        // As if Connect had been pressed.
+        m_state.setText(ctl::cmdUpdates, QStringLiteral("Updates"));
+        m_state.setSettingsReadMark(QString());
+    }
 }
 
 QCoro::Task<> Viewer::tickTimer1()
@@ -160,7 +192,7 @@ QCoro::Task<> Viewer::tickTimer2()
         co_await m_engine->tick();
 }
 
-void Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
+FeedReadResult Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
 {
     FeedFits fits;
     fits.eventGrids = [this] {
@@ -169,10 +201,11 @@ void Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
     fits.statGrids = [this] {
         FitStatGridColumns(m_state.statHome(), m_state.statVisitor(), m_textWidth);
     };
-    LoadLiveFeed(m_state, copy, responseInfo, fits);
+    const FeedReadResult read = LoadLiveFeed(m_state, copy, responseInfo, fits);
     showBehindLive(m_state); // the live end moved on
     // The poll keeps the feed with one CR LF more than it came with.
     emit liveFeedRead(copy.endsWith(QLatin1String("\r\n")) ? copy.chopped(2) : copy);
+    return read;
 }
 
 void Viewer::clickTab(int index)
@@ -252,9 +285,10 @@ void Viewer::clickUpdates()
 
 QCoro::Task<> Viewer::connectAgain()
 {
+    const std::stop_token stop = m_scope.token();
     m_state.setText(ctl::cmdUpdates, QStringLiteral("Updates"));
     m_state.setSettingsReadMark(QString());
-    co_await m_sequence->run();
+    co_await runConnection(stop);
 }
 
 void Viewer::clickPrint(int index)
@@ -280,8 +314,13 @@ void Viewer::resizeWindow(int widthTwips, int heightTwips)
 void Viewer::closeWindow()
 {
     // Each step is independent: a failing one does not keep the others from running.
-    writeSettingsFile(QDir(m_settings.workDir).filePath(QString::fromLatin1(kSettingsFileName)),
-                      m_state.teamCode());
+    const QString settingsPath =
+        QDir(m_settings.workDir).filePath(QString::fromLatin1(kSettingsFileName));
+    const AtomicWriteResult saved = writeSettingsFile(settingsPath, m_state.teamCode());
+    if (!saved.ok)
+        qWarning("The team code was not saved in the folder %s: %s",
+                 qPrintable(QDir::toNativeSeparators(QDir(m_settings.workDir).absolutePath())),
+                 qPrintable(saved.error));
     m_state.setTimer1Enabled(false);
     m_transfer->execute(QStringLiteral("CLOSE"));
     // The program ends: nothing it was doing goes on (an open box closes).

@@ -7,6 +7,7 @@
 #include "app/window_actions.h"
 #include "base/clock.h"
 #include "base/task_scope.h"
+#include "feed/live_feed_reader.h"
 #include "model/settings.h"
 #include "model/window_state.h"
 
@@ -32,6 +33,8 @@ class Viewer : public QObject, public WindowActions
     Q_OBJECT
 public:
     static constexpr int kStartHeightTwips = 9000;
+    static constexpr Millis kFirstReconnectPause{1000};
+    static constexpr Millis kLongestReconnectPause{60'000};
 
     // `clock` and `dialogs` must outlive the viewer.
     Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *parent = nullptr);
@@ -92,7 +95,12 @@ private:
     void stopAllWork();
     QCoro::Task<> restart();
     QCoro::Task<> connectAgain();
-    void loadLiveFeed(const QString &copy, const QString &responseInfo);
+    // Runs the connection sequence; with the reconnect setting, a run that
+    // ends waiting for Connect is run again after a pause that doubles from
+    // 1 s up to 60 s, the status line saying why nothing happens.
+    QCoro::Task<> runConnection(std::stop_token stop);
+    bool waitsForConnect() const;
+    FeedReadResult loadLiveFeed(const QString &copy, const QString &responseInfo);
     void syncTimers();
 
     Settings m_settings;
@@ -113,7 +121,8 @@ private:
     bool m_realTimers = true;
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;
-    TaskScope m_scope; // last: the viewer's own waits end while all else is whole
+    int m_connections = 0; // runConnection() calls; the newest one does the retrying
+    TaskScope m_scope;     // last: the viewer's own waits end while all else is whole
 };
 
 } // namespace amb

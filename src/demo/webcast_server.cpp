@@ -256,7 +256,16 @@ void WebcastServer::setFault(const QString &pathPattern, Fault fault,
     m_faults.append(
         FaultRule{pathPattern,
                   QRegularExpression(QRegularExpression::wildcardToRegularExpression(pathPattern)),
-                  fault, duration});
+                  fault,
+                  duration,
+                  {}});
+}
+
+void WebcastServer::setRewrite(const QString &pathPattern,
+                               std::function<QByteArray(const QByteArray &)> rewrite)
+{
+    setFault(pathPattern, Fault::Rewrite);
+    m_faults.last().rewrite = std::move(rewrite);
 }
 
 void WebcastServer::clearFaults()
@@ -381,8 +390,27 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
         response.addHeader("Location", "http://127.0.0.1:" + QByteArray::number(m_hugeHead->port())
                                            + '/' + QUrl::toPercentEncoding(path, "/"));
         break;
+    case Fault::Garbage: {
+        response.addHeader("Content-Type", type);
+        // A fixed pseudo-random run: every byte value, NULs and CRs included.
+        QByteArray bytes(4096, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char &b : bytes) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = char(x & 0xFF);
+        }
+        response.body = bytes;
+        break;
+    }
+    case Fault::NoLineBreak:
+        response.addHeader("Content-Type", type);
+        response.body = QByteArray(4 * 1024 * 1024, 'x');
+        break;
     case Fault::Gzipped:
     case Fault::None:
+    case Fault::Rewrite:
     case Fault::Stall:
     case Fault::Drip:
     case Fault::CutShort:
@@ -390,12 +418,16 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
             response = htmlPage(404, path);
             break;
         }
-        const QByteArray tag = entityTag(resource->body);
+        // A rewritten answer is another text: it gets its own validator.
+        const QByteArray body = fault == Fault::Rewrite && rule->rewrite
+                                    ? rule->rewrite(resource->body)
+                                    : resource->body;
+        const QByteArray tag = entityTag(body);
         response.addHeader("Content-Type", resource->contentType);
         response.addHeader("ETag", tag);
         response.addHeader("Last-Modified", httpDate(resource->lastModified));
         response.addHeader("Cache-Control", "no-cache");
-        response.body = resource->body;
+        response.body = body;
         if (fault == Fault::Gzipped) {
             response.addHeader("Content-Encoding", "gzip");
             response.body = gzipped(resource->body);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace amb {
@@ -40,6 +41,9 @@ public:
         BadGzip,      // 200, Content-Encoding: gzip, a body that is no gzip stream
         ChunkedFlood, // 200, chunked, no Content-Length: 4 GiB of filler
         HugeHeaders,  // a redirect to a side port whose answer head grows to 64 MiB and never ends
+        Garbage,      // 200 with 4 KiB of binary bytes
+        NoLineBreak,  // 200 with 4 MiB of text without a line break
+        Rewrite,      // the normal answer, its body passed through a function (setRewrite)
     };
 
     // Serves the demo game under `teamCode`; the version file names
@@ -99,6 +103,10 @@ public:
     void setFault(const QString &pathPattern, Fault fault,
                   std::chrono::milliseconds duration = std::chrono::seconds(1));
     void clearFaults();
+    // Serves the matching paths with their normal body passed through
+    // `rewrite` (a changed marker, LF line ends, another encoding ...).
+    void setRewrite(const QString &pathPattern,
+                    std::function<QByteArray(const QByteArray &)> rewrite);
 
     // What clients did, for tests (the most recent 5000 to 10000 paths).
     int acceptedConnections() const;
@@ -120,6 +128,7 @@ private:
         QRegularExpression matcher;
         Fault fault;
         std::chrono::milliseconds duration;
+        std::function<QByteArray(const QByteArray &)> rewrite;
     };
 
     HttpResponse handle(const HttpRequest &request);

@@ -2,7 +2,9 @@
 
 #include "base/atomic_file.h"
 #include "base/number_rule.h"
+#include "base/text_decoding.h"
 #include "feed/feed_health.h"
+#include "feed/game_log_reader.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
 
@@ -65,43 +67,73 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
         m_state.setCaption(m_state.caption() + u'.');
     }
 
-    // 5. and 6. Fetch and keep the local copy. A failed download keeps the
-    // last good copy and the window as it is.
+    // 5. and 6. Fetch and keep the local copy. A failed download, or a body
+    // that is plainly no live feed, keeps the last good copy and the window
+    // as they are and says why.
     m_state.setCaption(QStringLiteral("Palocrest: Active."));
     const QUrl url = teamResourceUrl(m_base, feedName, QStringLiteral(".txt"));
     const TransferResult result = co_await m_transfer.get(url, stop);
     if (result.stopped || stop.stop_requested())
         co_return; // stopped by the user, a newer transfer or the poller's end
-    const QString text = result.text();
     const QString &info = result.info;
-    const bool good =
-        result.succeeded && !text.isEmpty() && !text.startsWith(QLatin1String("<!DOC"));
-    QString copy;
-    bool written = false;
+    QString failure;
+    if (!result.succeeded || result.body.isEmpty()) {
+        failure = info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info;
+    } else if (const QString why = notAFeedReason(result.body); !why.isEmpty()) {
+        failure = result.body.startsWith("<!DOC")
+                      ? info
+                      : info + QStringLiteral(": not a live feed (%1)").arg(why);
+    }
+    const bool good = failure.isEmpty();
+    QByteArray bytes;
+    QString warning;
     if (good) {
-        copy = text + QStringLiteral("\r\n");
-        written = writeFileAtomically(copyPath(), copy.toLatin1()).ok;
-        if (!written)
-            m_state.setStatus(QStringLiteral("Error reading file"));
+        bytes = result.body + "\r\n";
+        const AtomicWriteResult written = writeFileAtomically(copyPath(), bytes);
+        if (!written.ok) {
+            // The writer's reason names the file; the warning names the folder.
+            warning = QStringLiteral("Cannot store the live feed in the folder %1: %2")
+                          .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()),
+                               written.error.section(QStringLiteral(": "), -1));
+        } else {
+            clearFailure();
+        }
     } else {
-        m_state.setStatus(info.isEmpty() ? QStringLiteral("Unable to connect to the Internet")
-                                         : info);
+        showFailure(failure);
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
     if (m_hooks.pollOutcome)
-        m_hooks.pollOutcome(good, good ? QString() : FeedHealth::failureReason(result));
+        m_hooks.pollOutcome(good, good ? QString()
+                                  : result.succeeded && result.body.startsWith("<!DOC")
+                                      ? FeedHealth::failureReason(result)
+                                      : failure);
 
     // 7. Heartbeat.
     m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));
 
-    // 8. Read the copy back. When it could not be written, the old copy on
-    // disk is stale: read what was downloaded instead, so the game is still
+    // 8. Read the copy back. When it could not be stored, or reads back
+    // different, the downloaded text is read instead, so the game is still
     // followed.
-    if (good && m_hooks.loadLiveFeed) {
-        QFile f(copyPath());
-        if (written && f.open(QIODevice::ReadOnly))
-            copy = QString::fromLatin1(f.readAll());
-        m_hooks.loadLiveFeed(copy, info);
+    if (good) {
+        if (warning.isEmpty()) {
+            QFile f(copyPath());
+            const QByteArray stored = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (stored != bytes)
+                warning = QStringLiteral("The live feed copy in the folder %1 reads back wrong")
+                              .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()));
+        }
+        if (!warning.isEmpty())
+            showFailure(warning);
+        FeedReadResult read;
+        if (m_hooks.loadLiveFeed)
+            read = m_hooks.loadLiveFeed(decodeFeedText(bytes), info);
+        if (read.needsHealing)
+            m_healPending = true;
+        if (m_healPending) {
+            co_await heal(feedName, stop);
+            if (stop.stop_requested())
+                co_return;
+        }
     }
     ++m_polls;
     emit polled();
@@ -116,6 +148,40 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     }
     const int nextCount = drawCount + 1;
     m_state.setDrawCourtCounter(nextCount >= 10 ? QStringLiteral("0") : QString::number(nextCount));
+}
+
+QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop)
+{
+    const Millis now = m_clock.now();
+    if (m_lastLogFetch && now - *m_lastLogFetch < kHealInterval)
+        co_return; // a later poll tries again
+    m_lastLogFetch = now;
+    const QUrl url = teamResourceUrl(m_base, feedName, QStringLiteral(".dat"));
+    const TransferResult log = co_await m_transfer.get(url, stop);
+    if (log.stopped || stop.stop_requested())
+        co_return;
+    if (!log.succeeded || log.body.isEmpty() || log.body.startsWith("<!DOC"))
+        co_return;
+    const HealResult healed = healEventLog(m_state, log.text());
+    // A cut log repaired what it held; the rest waits for the next fetch.
+    m_healPending = !healed.complete;
+}
+
+void FeedPoller::showFailure(const QString &text)
+{
+    if (m_failureShown.isEmpty() || m_state.status() != m_failureShown)
+        m_statusBefore = m_state.status();
+    m_failureShown = text;
+    m_state.setStatus(text);
+}
+
+void FeedPoller::clearFailure()
+{
+    // A good poll takes back the error it showed, unless something else has
+    // written the status line since.
+    if (!m_failureShown.isEmpty() && m_state.status() == m_failureShown)
+        m_state.setStatus(m_statusBefore);
+    m_failureShown.clear();
 }
 
 } // namespace amb

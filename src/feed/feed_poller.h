@@ -3,12 +3,14 @@
 // fetches the live feed, keeps the local copy "ambrevion.dat" and reads it.
 #include "base/clock.h"
 #include "base/task_scope.h"
+#include "feed/live_feed_reader.h"
 #include "feed/transfer.h"
 #include "model/window_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 namespace amb {
 
@@ -17,7 +19,7 @@ inline constexpr char kLiveFeedCopyName[] = "ambrevion.dat";
 struct PollerHooks {
     // Reads the local copy into the window (team names, scoreboard, events,
     // stat tables, column fits). Arguments: the copy's text, ResponseInfo.
-    std::function<void(const QString &, const QString &)> loadLiveFeed;
+    std::function<FeedReadResult(const QString &, const QString &)> loadLiveFeed;
     std::function<QCoro::Task<>()> drawCourt;
     // Each poll's outcome: the feed came (true), or not and why.
     std::function<void(bool, const QString &)> pollOutcome;
@@ -38,12 +40,19 @@ public:
     void stop() { m_scope.stop(); }
     int pollCount() const { return m_polls; }
     QString copyPath() const;
+    // The event log waits for the full game log to repair it.
+    bool healPending() const { return m_healPending; }
+    // The full game log is fetched again at most this often.
+    static constexpr Millis kHealInterval{60'000};
 
 signals:
     void polled();
 
 private:
     QCoro::Task<> poll(std::stop_token stop);
+    QCoro::Task<> heal(QString feedName, std::stop_token stop);
+    void showFailure(const QString &text);
+    void clearFailure();
 
     WindowState &m_state;
     Transfer &m_transfer;
@@ -53,7 +62,11 @@ private:
     PollerHooks m_hooks;
     bool m_busy = false;
     int m_polls = 0;
-    TaskScope m_scope; // ends a poll in progress when the poller goes
+    bool m_healPending = false;
+    std::optional<Millis> m_lastLogFetch;
+    QString m_failureShown; // the error this poller put into the status line
+    QString m_statusBefore; // what the status line said before it
+    TaskScope m_scope;      // ends a poll in progress when the poller goes
 };
 
 } // namespace amb

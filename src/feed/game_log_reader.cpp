@@ -1,7 +1,11 @@
 #include "feed/game_log_reader.h"
 
+#include "base/number_rule.h"
 #include "base/text_lines.h"
 #include "model/window_state.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace amb {
 
@@ -76,6 +80,167 @@ void LoadGameLog(WindowState &state, QStringView text)
         log.pasteLine(c, line);
     }
     QObject::disconnect(watch);
+}
+
+namespace {
+
+// Which side list playback put a shown row into (see PlaybackEngine).
+GameTable &sideListOf(WindowState &state, QStringView line)
+{
+    const QString leftHeader = state.text(kLabelLeft);
+    const bool left = !line.isEmpty()
+                      && ((leftHeader == u"Home" && line.front() == u'H')
+                          || (leftHeader == u"Visitor" && line.front() == u'V'));
+    return left ? state.eventsLeft() : state.eventsRight();
+}
+
+// The row as pasting `line` into an empty row of `table` stores it.
+QString storedForm(const GameTable &table, QStringView line)
+{
+    GameTable scratch(table.columnCount());
+    scratch.pasteLine(0, line);
+    return scratch.rowText(0).toString();
+}
+
+void replaceRow(GameTable &table, int row, QStringView line)
+{
+    for (int c = 0; c < table.columnCount(); ++c)
+        table.setCell(row, c, {});
+    table.pasteLine(row, line);
+}
+
+// Takes row `row` out of `table`, moving the rows below it up.
+void removeRow(GameTable &table, int row)
+{
+    for (int r = row; r + 1 < table.rowCount(); ++r)
+        replaceRow(table, r, table.rowText(r + 1).toString());
+    table.setRowCount(table.rowCount() - 1);
+}
+
+// Shown rows whose text the heal changes: their side-list entries follow.
+// A shown row's entry is found from the bottom of its list: the m-th entry
+// with its text, m counting the shown rows from it to the last one that hold
+// the same text (a replay after Go to Top may have listed it more than once;
+// the newest entries are the ones that count).
+class SideListRepair
+{
+public:
+    SideListRepair(WindowState &state, int shown)
+        : m_state(state)
+    {
+        const GameTable &log = state.eventLog();
+        for (int r = 1; r < std::min(shown, log.rowCount()); ++r)
+            m_shown.push_back(log.rowText(r).toString());
+    }
+    bool isShown(int row) const { return row >= 1 && row <= int(m_shown.size()); }
+
+    // Row `row` (shown) becomes `after`; empty: the row is gone.
+    void change(int row, const QString &after) { m_changes.push_back({row, after}); }
+
+    void apply()
+    {
+        struct Fix {
+            GameTable *list;
+            int index;
+            QString after;
+        };
+        std::vector<Fix> fixes;
+        for (const auto &[row, after] : m_changes) {
+            const QString &before = m_shown[size_t(row - 1)];
+            int m = 0;
+            for (size_t j = size_t(row - 1); j < m_shown.size(); ++j)
+                m += m_shown[j] == before ? 1 : 0;
+            GameTable &list = sideListOf(m_state, before);
+            const QString stored = storedForm(list, before);
+            for (int r = list.rowCount() - 1; r >= 1; --r) {
+                if (list.rowText(r) == stored && --m == 0) {
+                    fixes.push_back({&list, r, after});
+                    break;
+                }
+            }
+        }
+        // In place where the row stays in its list; otherwise out of the old
+        // list (from the bottom up, so indexes hold) and onto the other one.
+        std::vector<Fix> moved;
+        for (Fix &fix : fixes) {
+            if (!fix.after.isEmpty() && &sideListOf(m_state, fix.after) == fix.list)
+                replaceRow(*fix.list, fix.index, fix.after);
+            else
+                moved.push_back(fix);
+        }
+        std::vector<Fix> byIndex = moved;
+        std::sort(byIndex.begin(), byIndex.end(),
+                  [](const Fix &a, const Fix &b) { return a.index > b.index; });
+        for (const Fix &fix : byIndex)
+            removeRow(*fix.list, fix.index);
+        for (const Fix &fix : moved) {
+            if (fix.after.isEmpty())
+                continue;
+            GameTable &to = sideListOf(m_state, fix.after);
+            to.pasteLine(to.appendRow(), fix.after);
+        }
+    }
+
+private:
+    WindowState &m_state;
+    std::vector<QString> m_shown; // rows 1.. as shown, before the heal
+    std::vector<std::pair<int, QString>> m_changes;
+};
+
+} // namespace
+
+HealResult healEventLog(WindowState &state, QStringView fullLog)
+{
+    HealResult result;
+    GameTable &log = state.eventLog();
+    const auto shownBefore = numberInt16(state.playPosition());
+    const int shown = state.playPosition() == u"Live" ? log.rowCount() : shownBefore.value_or(0);
+
+    SideListRepair sideLists(state, shown);
+    FetchedLines lines(fullLog);
+    QStringView line;
+    lines.next(line); // the side marker
+    int last = 0;     // the log's last event row
+    for (int c = 0; lines.next(line); ++c) {
+        if (line.startsWith(u"GRIDLOG [END]")) {
+            result.complete = true;
+            break;
+        }
+        if (c == 0)
+            continue; // the header row stays as loaded
+        if (c >= kMaxEventLogRows)
+            break;
+        last = c;
+        const QStringView text = line.startsWith(u"GRIDLOG [START]:") ? QStringView() : line;
+        if (c >= log.rowCount()) {
+            log.setRowCount(c + 1);
+            log.pasteLine(c, text);
+            ++result.added;
+            continue;
+        }
+        const QString stored = storedForm(log, text);
+        if (log.rowText(c) == stored)
+            continue;
+        replaceRow(log, c, text);
+        ++result.repaired;
+        if (sideLists.isShown(c))
+            sideLists.change(c, stored);
+    }
+    if (result.complete && log.rowCount() > last + 1) {
+        for (int r = last + 1; r < log.rowCount(); ++r) {
+            if (sideLists.isShown(r))
+                sideLists.change(r, QString());
+        }
+        result.dropped = log.rowCount() - (last + 1);
+        log.setRowCount(last + 1);
+        if (log.currentRow() > last)
+            log.setCurrentRow(last);
+        // Waiting just past the end, as before the rows arrived.
+        if (shownBefore && *shownBefore > last + 1)
+            state.setPlayPosition(QString::number(last + 1));
+    }
+    sideLists.apply();
+    return result;
 }
 
 int ReadTeamNames(WindowState &state, QStringView liveFeedText)

@@ -16,6 +16,23 @@ inline constexpr int kMaxEventLogRows = 32767;
 // line (also when it gets set while the log loads, e.g. by a table observer).
 void LoadGameLog(WindowState &state, QStringView text);
 
+struct HealResult {
+    int repaired = 0;      // rows whose text the full log changed (filled or replaced)
+    int added = 0;         // rows appended from the full log
+    int dropped = 0;       // rows beyond the full log's last event
+    bool complete = false; // the full log ended with "GRIDLOG [END]"
+};
+
+// Rebuilds the event log from a fresh full game log, the log being the truth:
+// every event row that differs from it takes its line, rows it has beyond the
+// log are appended, and when the log is complete the rows beyond its last
+// event are dropped. A cut log (no end marker) repairs only the rows it holds
+// complete. Rows playback has already shown are not shown again: the play
+// position stays (it only moves back to just past a shortened log), and a
+// repaired or dropped shown row has its entry in the side lists repaired or
+// taken out.
+HealResult healEventLog(WindowState &state, QStringView fullLog);
+
 // Line 1 into "lblTeam(0)" and line 2 into "lblTeam(1)", each only when the
 // text holds that line complete. Returns how many names were taken (0..2).
 int ReadTeamNames(WindowState &state, QStringView liveFeedText);

@@ -5,6 +5,7 @@
 #include "feed/game_log_reader.h"
 #include "model/window_state.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -87,9 +88,17 @@ int newEventRows(QStringView marker, int have)
     return toInt16(diff) ? diff : 0;
 }
 
+// Whether window line `line` is what row `row` of `log` already holds.
+bool rowHolds(const GameTable &log, int row, QStringView line)
+{
+    GameTable scratch(log.columnCount());
+    scratch.pasteLine(0, line);
+    return scratch.rowText(0) == log.rowText(row);
+}
+
 // Reads the event window up to "GRIDLOG [END]" and appends the missing rows.
 // False when the copy ends before the end marker (nothing is added then).
-bool readEvents(CopyLines &in, QStringView marker, GameTable &log)
+bool readEvents(CopyLines &in, QStringView marker, GameTable &log, FeedReadResult &result)
 {
     const int newRows = newEventRows(marker, log.rowCount());
 
@@ -109,6 +118,15 @@ bool readEvents(CopyLines &in, QStringView marker, GameTable &log)
             window[size_t(count)] = line;
     }
 
+    // The window entry just before the new ones is the last event the log
+    // already has; when it is not, the marker's count is wrong (it names
+    // events that do not exist) and the new rows would be copies.
+    const int have = log.rowCount();
+    const int before = count - newRows;
+    if (newRows > 0 && have > 1 && before >= 1 && before <= kWindowLines
+        && !log.rowText(have - 1).isEmpty() && !rowHolds(log, have - 1, window[size_t(before)]))
+        result.needsHealing = true;
+
     // One row per new event; rows whose entry was not kept stay empty, so the
     // row number stays the event number.
     for (int i = count - newRows + 1; newRows > 0 && i <= count; ++i) {
@@ -116,6 +134,8 @@ bool readEvents(CopyLines &in, QStringView marker, GameTable &log)
         log.setCurrentRow(row);
         if (i >= 1 && i <= kWindowLines)
             log.pasteLine(row, window[size_t(i)]);
+        else
+            result.needsHealing = true; // only the full game log has this event
     }
     return true;
 }
@@ -163,9 +183,32 @@ bool readStatBlock(CopyLines &in, QStringView &line, GameTable &t)
 
 } // namespace
 
-void LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
-                  const FeedFits &fits)
+QString notAFeedReason(QByteArrayView body)
 {
+    if (body.startsWith("<!DOC"))
+        return QStringLiteral("an HTML page");
+    constexpr qsizetype kFirstLineLimit = 64 * 1024;
+    const QByteArrayView head = body.first(std::min(body.size(), kFirstLineLimit));
+    if (!head.contains('\r') && !head.contains('\n'))
+        return QStringLiteral("no line break in its first 64 KB");
+    // Line ends, a CR LF pair counted once; text after the last end is a line.
+    int lines = 0;
+    for (qsizetype i = 0; i < body.size() && lines < kMinFeedLines; ++i) {
+        const char c = body[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == body.size() || body[i + 1] != '\n')))
+            ++lines;
+    }
+    if (lines < kMinFeedLines && !body.endsWith('\n') && !body.endsWith('\r'))
+        ++lines;
+    if (lines < kMinFeedLines)
+        return QStringLiteral("%1 lines, fewer than the scoreboard needs").arg(lines);
+    return QString();
+}
+
+FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
+                            const FeedFits &fits)
+{
+    FeedReadResult result;
     static const QString live = QStringLiteral("Live");
     CopyLines in(copy);
     QStringView line;
@@ -202,8 +245,8 @@ void LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseI
             break;
     }
     if (line.startsWith(u"GRIDLOG")) {
-        if (!readEvents(in, line, state.eventLog()))
-            return;
+        if (!readEvents(in, line, state.eventLog(), result))
+            return result;
         line = u"GRIDLOG [END]";
     }
 
@@ -211,13 +254,14 @@ void LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseI
         fits.eventGrids();
 
     if (state.liveIndicator() != live)
-        return;
+        return result;
     if (!readStatBlock(in, line, state.statHome()))
-        return;
+        return result;
     if (!readStatBlock(in, line, state.statVisitor()))
-        return;
+        return result;
     if (fits.statGrids)
         fits.statGrids();
+    return result;
 }
 
 } // namespace amb

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the local copy of the live feed on every poll: team names, in live
 // mode the scoreboard block and the stat tables, and the events that are new.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -16,11 +17,27 @@ struct FeedFits {
     std::function<void()> statGrids;  // FitStatGridColumns
 };
 
+// What a read found about the event log.
+struct FeedReadResult {
+    // The log now has a row the feed's window could not fill, or rows that
+    // disagree with the window (its marker names more events than exist):
+    // only the full game log can repair it.
+    bool needsHealing = false;
+};
+
 // `copy` is the text of the local copy as written by the poll. A read past
 // its end keeps the current line; while team names and scoreboard are read,
 // such a read (and a colour line that is no number) shows `responseInfo` in
 // the status line.
-void LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
-                  const FeedFits &fits);
+FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
+                            const FeedFits &fits);
+
+// Lines a live feed has at least: two team names and the scoreboard block.
+inline constexpr int kMinFeedLines = 78;
+
+// Why a downloaded body is plainly no live feed: an HTML page, no line break
+// in its first 64 KB, fewer lines than the team names and scoreboard block.
+// Empty when it may be one.
+QString notAFeedReason(QByteArrayView body);
 
 } // namespace amb

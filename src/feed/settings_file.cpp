@@ -1,6 +1,7 @@
 #include "feed/settings_file.h"
 
 #include "base/atomic_file.h"
+#include "base/text_decoding.h"
 
 #include <QFile>
 
@@ -16,13 +17,18 @@ std::optional<QString> readSettingsFile(const QString &path)
     const qsizetype lf = bytes.indexOf('\n');
     if (end < 0 || (lf >= 0 && lf < end))
         end = lf;
-    return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+    return withoutControlCharacters(decodeFeedText(end < 0 ? bytes : bytes.left(end)));
 }
 
-bool writeSettingsFile(const QString &path, const QString &teamCode)
+AtomicWriteResult writeSettingsFile(const QString &path, const QString &teamCode)
 {
-    const QByteArray line = teamCode.toLatin1() + "\r\n";
-    return writeFileAtomically(path, line).ok;
+    // An empty code names no team: the file keeps the last one that did.
+    const QString code = withoutControlCharacters(teamCode);
+    if (code.trimmed().isEmpty())
+        return {false, QStringLiteral("%1: no team code to keep").arg(path)};
+    // UTF-8 keeps any code; a plain ASCII code is written as it always was.
+    const QByteArray line = code.toUtf8() + "\r\n";
+    return writeFileAtomically(path, line);
 }
 
 } // namespace amb

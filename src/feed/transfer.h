@@ -1,6 +1,8 @@
 #pragma once
 // The HTTP transfer the routines talk to: one transfer at a time, awaited,
 // its outcome handed back as one value.
+#include "base/text_decoding.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -20,8 +22,8 @@ struct TransferResult {
     // that answer did. Whoever keeps a history of answers may skip it.
     bool notModified = false;
 
-    // The body as 8-bit text.
-    QString text() const { return QString::fromLatin1(body); }
+    // The body as text: UTF-8 when it is valid UTF-8, else Windows-1252.
+    QString text() const { return decodeFeedText(body); }
 };
 
 class Transfer

@@ -18,6 +18,9 @@ struct Settings {
     bool teamCodeFromCommandLine = false;
     // Desktop notifications of the game's big moments (off unless asked for).
     bool notifications = false;
+    // A connection that fails at its start is tried again on its own, with a
+    // growing pause, instead of waiting for Connect (a screen nobody attends).
+    bool reconnect = false;
 };
 
 } // namespace amb

@@ -51,9 +51,7 @@ WindowState::~WindowState() = default;
         emit controlChanged(id);                                                                   \
     }
 
-AMB_SETTER(setText, text, const QString &)
 AMB_SETTER(setTag, tag, const QString &)
-AMB_SETTER(setTip, tip, const QString &)
 AMB_SETTER(setVisible, visible, bool)
 AMB_SETTER(setEnabled, enabled, bool)
 AMB_SETTER(setLeft, left, int)
@@ -66,6 +64,37 @@ AMB_SETTER(setBold, bold, bool)
 AMB_SETTER(setUnderline, underline, bool)
 AMB_SETTER(setFontSize, fontSize, double)
 #undef AMB_SETTER
+
+QString WindowState::shownText(const QString &text)
+{
+    // A cut at a surrogate pair's first half would leave half a character.
+    if (text.size() <= kMaxShownText)
+        return text;
+    const qsizetype cut =
+        text.at(kMaxShownText - 1).isHighSurrogate() ? kMaxShownText - 1 : kMaxShownText;
+    return text.left(cut);
+}
+
+void WindowState::setText(ControlId id, const QString &value)
+{
+    Control &c = m_controls[size_t(id)];
+    // A multi-line box holds a whole listing; every other control one short text.
+    const QString shown = c.kind == ControlKind::MultiLineTextBox ? value : shownText(value);
+    if (c.text == shown)
+        return;
+    c.text = shown;
+    emit controlChanged(id);
+}
+
+void WindowState::setTip(ControlId id, const QString &value)
+{
+    Control &c = m_controls[size_t(id)];
+    const QString shown = shownText(value);
+    if (c.tip == shown)
+        return;
+    c.tip = shown;
+    emit controlChanged(id);
+}
 
 void WindowState::setPicture(ControlId id, const QImage &picture)
 {
@@ -85,10 +114,11 @@ void WindowState::setSelection(ControlId id, int start, int length)
 
 void WindowState::setCaption(const QString &caption)
 {
-    if (m_caption == caption)
+    const QString shown = shownText(caption);
+    if (m_caption == shown)
         return;
-    m_caption = caption;
-    emit captionChanged(caption);
+    m_caption = shown;
+    emit captionChanged(shown);
 }
 
 void WindowState::setWindowSize(int widthTwips, int heightTwips)

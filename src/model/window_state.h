@@ -45,6 +45,12 @@ public:
     explicit WindowState(QObject *parent = nullptr);
     ~WindowState() override;
 
+    // Texts of controls (but multi-line boxes), tips and the caption are cut
+    // to this many characters as they come in: no input can make painting
+    // slow, and no control shows more than this anyway.
+    static constexpr qsizetype kMaxShownText = 1000;
+    static QString shownText(const QString &text);
+
     const Control &get(ControlId id) const { return m_controls[size_t(id)]; }
     // Every control, in the order of the control table.
     const std::array<Control, kControlCount> &controls() const { return m_controls; }

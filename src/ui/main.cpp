@@ -65,6 +65,9 @@ void addOptions(QCommandLineParser &parser)
          QStringLiteral("PATH")},
         {QStringLiteral("demo"),
          QStringLiteral("Follow the built-in demo game, served by the program itself.")},
+        {QStringLiteral("reconnect"),
+         QStringLiteral("When the server cannot be reached, keep trying (every 1 s, growing to "
+                        "60 s) instead of waiting for Connect; for unattended screens.")},
         {QStringLiteral("demo-pace"), QStringLiteral("Speed of the demo replay (1 = as recorded)."),
          QStringLiteral("FACTOR"), QStringLiteral("1")},
         {QStringLiteral("game"),
@@ -183,6 +186,8 @@ int main(int argc, char **argv)
         settings.browserPath = parser.value(QStringLiteral("browser"));
     settings.notifications = parser.isSet(QStringLiteral("notify"))
                              || QSettings().value(QStringLiteral("notifications"), false).toBool();
+    settings.reconnect = parser.isSet(QStringLiteral("reconnect"))
+                         || QSettings().value(QStringLiteral("reconnect"), false).toBool();
     QDir().mkpath(settings.workDir);
 
     amb::installFontSubstitutes();

@@ -319,7 +319,7 @@ private slots:
     void settingsFileAndRestart()
     {
         Rig rig;
-        QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")), rig.code()));
+        QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")), rig.code()).ok);
         Viewer &v = rig.make();
         v.state().setTeamCode(QStringLiteral("99999999999999"));
         QCoro::waitFor(v.start());
@@ -329,7 +329,8 @@ private slots:
         // Stop, change the file, Restart: the file is not read again.
         v.clickCancel();
         QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")),
-                                  QStringLiteral("11111111111111")));
+                                  QStringLiteral("11111111111111"))
+                    .ok);
         const int homeFetches =
             rig.server->requestCount(QStringLiteral("webcast/%1_home.bmp").arg(rig.code()));
         v.clickCancel();
@@ -348,7 +349,8 @@ private slots:
     {
         Rig rig;
         QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")),
-                                  QStringLiteral("00000000000000")));
+                                  QStringLiteral("00000000000000"))
+                    .ok);
         Viewer &v = rig.make();
         rig.dialogs.answers = {rig.code()};
         QCoro::waitFor(v.start());

@@ -596,7 +596,9 @@ void TestFeedPoller::copyThatCannotBeWrittenStillFollowsTheGame()
     rig.ticks(10);
     QCOMPARE(rig.viewer->poller().pollCount(), 2);
     QCOMPARE(rig.copy(), first); // the old copy whole
-    QCOMPARE(rig.state().status(), QStringLiteral("Error reading file"));
+    // A warning that names the folder.
+    QVERIFY2(rig.state().status().startsWith(u"Cannot store the live feed in the folder "_s + dir),
+             qPrintable(rig.state().status()));
     // The download itself was good: its events arrive all the same.
     compareEventLog(rig, recordedEvents(*rig.server, rig.server->currentPublication()));
     QCOMPARE(rig.state().text(ctl::lblScoreboard_0), lineOf(rig.publishedFeed(), 3));
@@ -628,6 +630,9 @@ void TestFeedPoller::eventLogFollowsTheDemoGame()
     }
     QCOMPARE(rig.viewer->poller().pollCount(), moments.size());
     QVERIFY(rig.state().eventLog().rowCount() > 100);
+    // A feed that fills every row never sends for the full log again.
+    QCOMPARE(server.requestCount(WebcastServer::gameLogPath(server.teamCode())), 1);
+    QVERIFY(!rig.viewer->poller().healPending());
 }
 
 void TestFeedPoller::unchangedFeedAnsweredNotModifiedReadsAsTheSame()

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace amb;
+using namespace Qt::StringLiterals;
 using amb::test::crlf;
 
 namespace {
@@ -226,17 +227,95 @@ private slots:
         QCOMPARE(state.text(ctl::lblTeam_1), second);
     }
 
+    void demoGameLog_data()
+    {
+        QTest::addColumn<bool>("lf");
+        QTest::newRow("CR LF") << false;
+        QTest::newRow("LF") << true;
+    }
     void demoGameLog()
     {
+        QFETCH(bool, lf);
         QFile f(test::dataPath(QStringLiteral("feed/game.dat")));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(f.readAll());
+        QByteArray bytes = f.readAll();
+        if (lf)
+            bytes.replace("\r\n", "\n");
+        const QString text = QString::fromUtf8(bytes);
         WindowState state;
         LoadGameLog(state, text);
         QCOMPARE(state.eventLog().rowCount(), 507); // 506 events
         QCOMPARE(state.eventLog().cellView(506, 4), u"End of Period");
         QCOMPARE(state.eventLog().cellView(1, 3), u"Vic Law");
         QCOMPARE(state.text(ctl::Label1_3), QStringLiteral("Home"));
+    }
+
+    // The full log is the truth: empty and wrong rows take its lines, rows
+    // beyond its last event go; shown rows are not shown again, and their
+    // side-list entries follow.
+    void healFromFullLog_data()
+    {
+        QTest::addColumn<QStringList>("rows");   // events 1.. as the log holds them
+        QTest::addColumn<QString>("position");   // PlayPosition before
+        QTest::addColumn<int>("published");      // events in the full log
+        QTest::addColumn<bool>("complete");      // the full log ends with its end marker
+        QTest::addColumn<QStringList>("healed"); // rows after
+        QTest::addColumn<QString>("positionAfter");
+        QTest::addColumn<QStringList>("right"); // the right side list after (all "H" events)
+
+        const QString e1 = eventLine(1), e2 = eventLine(2), e3 = eventLine(3), e4 = eventLine(4);
+        QTest::newRow("empty rows filled")
+            << QStringList{e1, {}, {}, e4} << u"5"_s << 4 << true << QStringList{e1, e2, e3, e4}
+            << u"5"_s << QStringList{e1, e2, e3, e4};
+        QTest::newRow("copies beyond the real count dropped")
+            << QStringList{e1, e2, e1, e2} << u"5"_s << 2 << true << QStringList{e1, e2} << u"3"_s
+            << QStringList{e1, e2};
+        QTest::newRow("unshown rows: lists untouched")
+            << QStringList{e1, {}, e3} << u"2"_s << 4 << true << QStringList{e1, e2, e3, e4}
+            << u"2"_s << QStringList{e1};
+        QTest::newRow("cut log repairs what it holds, drops nothing")
+            << QStringList{e1, {}, {}, e4} << u"2"_s << 2 << false << QStringList{e1, e2, {}, e4}
+            << u"2"_s << QStringList{e1};
+    }
+    void healFromFullLog()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, position);
+        QFETCH(int, published);
+        QFETCH(bool, complete);
+        QFETCH(QStringList, healed);
+        QFETCH(QString, positionAfter);
+        QFETCH(QStringList, right);
+
+        WindowState state;
+        QString log = u"H\r\nTeam\tNo\tRun\r\n"_s;
+        for (const QString &row : rows)
+            log += row + u"\r\n"_s;
+        LoadGameLog(state, log); // marker "H": the right list is "Home"
+        state.setPlayPosition(position);
+        const int shown = position.toInt();
+        for (int r = 1; r < shown && r <= rows.size(); ++r)
+            state.eventsRight().pasteLine(state.eventsRight().appendRow(), rows[r - 1]);
+
+        QString full = u"H\r\nTeam\tNo\tRun\r\n"_s;
+        for (int n = 1; n <= published; ++n)
+            full += eventLine(n) + u"\r\n"_s;
+        full += complete ? u"GRIDLOG [END]\r\n"_s : u"H\tcut"_s;
+        const HealResult result = healEventLog(state, full);
+
+        QCOMPARE(result.complete, complete);
+        QStringList after;
+        for (int r = 1; r < state.eventLog().rowCount(); ++r)
+            after << state.eventLog().rowText(r).toString();
+        QCOMPARE(after, healed);
+        QCOMPARE(state.playPosition(), positionAfter);
+        QStringList list;
+        for (int r = 1; r < state.eventsRight().rowCount(); ++r)
+            list << state.eventsRight().rowText(r).toString();
+        for (QString &line : right)
+            line = line.section(u'\t', 0, 6); // a side list keeps seven columns
+        QCOMPARE(list, right);
+        QCOMPARE(state.eventsLeft().rowCount(), 1);
     }
 };
 

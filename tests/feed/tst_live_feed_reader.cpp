@@ -77,6 +77,9 @@ private slots:
         QTest::addColumn<bool>("ended");          // "GRIDLOG [END]" present
         QTest::addColumn<QList<int>>("appended"); // events in the new rows, 0 = empty row
         QTest::addColumn<QString>("fits");
+        // Rows the window cannot fill, or new rows that do not follow the
+        // log's last event: only the full log can repair them.
+        QTest::addColumn<bool>("heal");
 
         QList<int> oneToFive{1, 2, 3, 4, 5};
         QList<int> elevenToSixty;
@@ -89,30 +92,32 @@ private slots:
         tenEmptyThenWindow += elevenToSixty;
 
         QTest::newRow("17-character marker")
-            << 3 << "GRIDLOG [START]:5" << oneToFive << true << QList<int>{} << "E";
-        QTest::newRow("blank before 5")
-            << 3 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{3, 4, 5} << "E";
-        QTest::newRow("60 on a header-only log")
-            << 1 << "GRIDLOG [START]: 60" << elevenToSixty << true << tenEmptyThenWindow << "E";
-        QTest::newRow("60-line window, 3 new")
-            << 58 << "GRIDLOG [START]: 60" << oneToSixty << true << QList<int>{0, 0, 0} << "E";
+            << 3 << "GRIDLOG [START]:5" << oneToFive << true << QList<int>{} << "E" << false;
+        QTest::newRow("blank before 5") << 3 << "GRIDLOG [START]: 5" << oneToFive << true
+                                        << QList<int>{3, 4, 5} << "E" << false;
+        QTest::newRow("60 on a header-only log") << 1 << "GRIDLOG [START]: 60" << elevenToSixty
+                                                 << true << tenEmptyThenWindow << "E" << true;
+        QTest::newRow("60-line window, 3 new") << 58 << "GRIDLOG [START]: 60" << oneToSixty << true
+                                               << QList<int>{0, 0, 0} << "E" << true;
         QTest::newRow("empty lines not counted")
             << 3 << "GRIDLOG [START]: 5" << QList<int>{1, 0, 2, 3, 0, 0, 4, 5} << true
-            << QList<int>{3, 4, 5} << "E";
+            << QList<int>{3, 4, 5} << "E" << false;
         QTest::newRow("marker below count")
-            << 10 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E";
+            << 10 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E" << false;
         QTest::newRow("marker equal to count")
-            << 6 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E";
+            << 6 << "GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E" << false;
         QTest::newRow("number missing")
-            << 1 << "GRIDLOG [START]:  " << oneToFive << true << QList<int>{} << "E";
+            << 1 << "GRIDLOG [START]:  " << oneToFive << true << QList<int>{} << "E" << false;
         QTest::newRow("number 32767")
-            << 1 << "GRIDLOG [START]: 32767" << oneToFive << true << QList<int>{} << "E";
+            << 1 << "GRIDLOG [START]: 32767" << oneToFive << true << QList<int>{} << "E" << false;
         QTest::newRow("fraction rounds half to even")
-            << 3 << "GRIDLOG [START]: 3.5" << oneToFive << true << QList<int>{5} << "E";
+            << 3 << "GRIDLOG [START]: 3.5" << oneToFive << true << QList<int>{5} << "E" << true;
         QTest::newRow("marker not at line start")
-            << 1 << "at GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E";
+            << 1 << "at GRIDLOG [START]: 5" << oneToFive << true << QList<int>{} << "E" << false;
+        QTest::newRow("marker beyond the real count")
+            << 6 << "GRIDLOG [START]: 8" << oneToFive << true << QList<int>{3, 4, 5} << "E" << true;
         QTest::newRow("copy ends inside window")
-            << 3 << "GRIDLOG [START]: 5" << oneToFive << false << QList<int>{} << "";
+            << 3 << "GRIDLOG [START]: 5" << oneToFive << false << QList<int>{} << "" << false;
     }
     void newEvents()
     {
@@ -122,6 +127,7 @@ private slots:
         QFETCH(bool, ended);
         QFETCH(QList<int>, appended);
         QFETCH(QString, fits);
+        QFETCH(bool, heal);
 
         QStringList lines{QStringLiteral("Home"), QStringLiteral("Away"), QString(),
                           QStringLiteral("Updated"), marker};
@@ -134,7 +140,8 @@ private slots:
         state.setLiveIndicator(QStringLiteral("Rec"));
         fillLog(state, have);
         FitLog fitLog;
-        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        const FeedReadResult read = LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        QCOMPARE(read.needsHealing, heal);
 
         const GameTable &log = state.eventLog();
         QCOMPARE(log.rowCount(), have + appended.size());
@@ -438,27 +445,38 @@ private slots:
 
     // Recorded feeds of the demo game, polled in order after the game log
     // as it stood at the first feed: the log equals the recording row by row.
+    // The recorded feeds, as published (CR LF) and with LF line ends: the
+    // same window either way.
+    void demoFeeds_data()
+    {
+        QTest::addColumn<bool>("lf");
+        QTest::newRow("CR LF") << false;
+        QTest::newRow("LF") << true;
+    }
     void demoFeeds()
     {
-        auto read = [](const QString &name) {
+        QFETCH(bool, lf);
+        auto read = [lf](const QString &name) {
             QFile f(test::dataPath(QStringLiteral("feed/") + name));
             if (!f.open(QIODevice::ReadOnly))
                 qFatal("missing test data %s", qPrintable(name));
-            return QString::fromUtf8(f.readAll());
+            QByteArray bytes = f.readAll();
+            if (lf)
+                bytes.replace("\r\n", "\n");
+            return QString::fromUtf8(bytes);
         };
-        const QStringList game = read(QStringLiteral("game.dat")).split(QStringLiteral("\r\n"));
+        const QString eol = lf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+        const QStringList game = read(QStringLiteral("game.dat")).split(eol);
         // The full game log as published with the first feed: 12 events.
         QStringList published = game.mid(0, 2 + 12);
         published << QStringLiteral("GRIDLOG [END]");
         WindowState state;
-        LoadGameLog(state,
-                    QString(published.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        LoadGameLog(state, QString(published.join(eol) + eol));
         QCOMPARE(state.eventLog().rowCount(), 13);
 
         state.setLiveIndicator(QStringLiteral("Live"));
         for (const char *feed : {"0000.txt", "0001.txt", "0002.txt", "0003.txt"})
-            LoadLiveFeed(state, QString(read(QString::fromLatin1(feed)) + QStringLiteral("\r\n")),
-                         kResponse, {});
+            LoadLiveFeed(state, QString(read(QString::fromLatin1(feed)) + eol), kResponse, {});
         const GameTable &log = state.eventLog();
         QCOMPARE(log.rowCount(), 25); // feed 0003 names event 24
         for (int r = 1; r <= 24; ++r)
@@ -472,8 +490,9 @@ private slots:
         QCOMPARE(state.statHome().fixedColumns(), 2);
 
         // A later feed: scores, clock and the line-score date land in place.
-        LoadLiveFeed(state, QString(read(QStringLiteral("0050.txt")) + QStringLiteral("\r\n")),
-                     kResponse, {});
+        const FeedReadResult later =
+            LoadLiveFeed(state, QString(read(QStringLiteral("0050.txt")) + eol), kResponse, {});
+        QVERIFY(later.needsHealing); // row 162 is beyond the window
         QCOMPARE(log.rowCount(), 213);
         QCOMPARE(log.rowText(162), u""); // outside the feed's window of 50
         QCOMPARE(log.rowAsLine(163), game[1 + 163]);
@@ -489,6 +508,33 @@ private slots:
         QCOMPARE(state.statHome().cellView(1, 1), u"Stephan Hicks");
         QCOMPARE(state.statVisitor().cellView(1, 1), u"Vic Law");
         QCOMPARE(state.status(), QString::fromLatin1("Starting WebCast"));
+    }
+
+    // What makes a poll's body no live feed (the poll keeps the last good
+    // state then).
+    void notAFeed_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason"); // empty: may be a feed
+        QByteArray feed;
+        for (int n = 1; n <= 78; ++n)
+            feed += "line\r\n";
+        QTest::newRow("78 lines") << feed << QString();
+        QTest::newRow("78 lines, LF") << QByteArray(feed).replace("\r\n", "\n") << QString();
+        QTest::newRow("78 lines, last without end") << feed.chopped(2) << QString();
+        QTest::newRow("77 lines") << feed.chopped(6)
+                                  << u"77 lines, fewer than the scoreboard needs"_s;
+        QTest::newRow("HTML page") << QByteArray("<!DOCTYPE html>\r\n") + feed << u"an HTML page"_s;
+        QTest::newRow("4 MiB in one line")
+            << QByteArray(4 << 20, 'x') << u"no line break in its first 64 KB"_s;
+        QTest::newRow("first break after 64 KB")
+            << QByteArray(64 * 1024, 'x') + feed << u"no line break in its first 64 KB"_s;
+    }
+    void notAFeed()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        QCOMPARE(notAFeedReason(body), reason);
     }
 };
 

@@ -196,7 +196,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("webcast.dat"));
         QVERIFY(!readSettingsFile(path).has_value());
-        QVERIFY(writeSettingsFile(path, QStringLiteral("12345678901234")));
+        QVERIFY(writeSettingsFile(path, QStringLiteral("12345678901234")).ok);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("12345678901234\r\n"));

@@ -2,7 +2,9 @@
 // dump, closing by time-out and by SIGTERM, and the play-by-play export.
 #include "base/version.h"
 #include "demo/recording.h"
+#include "demo/webcast_server.h"
 #include "support/state_dump_reader.h"
+#include "support/webcast_fixture.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -107,6 +109,29 @@ private slots:
         QFile settings(dir.filePath(QStringLiteral("webcast.dat")));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), QByteArray("12345678901234\r\n"));
+    }
+
+    // The last row of the fault suite, which needs the program itself: SIGTERM
+    // while the live feed stalls ends the program at once, cleanly.
+    void sigtermDuringStall()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<WebcastServer> server = test::startServer();
+        const QString feed = WebcastServer::liveFeedPath(server->teamCode());
+        server->setFault(feed, WebcastServer::Fault::Stall, std::chrono::minutes(5));
+        QProcess p;
+        p.start(program(),
+                {QStringLiteral("--server"), server->baseUrl(), QStringLiteral("--workdir"),
+                 dir.path(), QStringLiteral("--team"), server->teamCode()});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(server->requestCount(feed) > 0, 20000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QFile settings(dir.filePath(QStringLiteral("webcast.dat")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), server->teamCode().toLatin1() + "\r\n");
     }
 
     void playByPlayExport()

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         core.chop(1);
     if (!same(amb::leadingNumber(core), value))
         __builtin_trap();
-    if (!same(amb::leadingNumber(core.toString() + QStringLiteral(":x")), value))
+    const QString followed = core.toString() + QStringLiteral(":x");
+    if (!same(amb::leadingNumber(followed), value))
         __builtin_trap();
     if (core.size() < 300) {
         bool ok = false;

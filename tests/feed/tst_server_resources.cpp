@@ -256,12 +256,14 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("home.bmp"));
         QVERIFY(writeFileAtomically(path, pictureBomb(picture.width(), picture.height())));
         const QImage image = loadPictureFile(path, box);
-        QCOMPARE(image.size(), decoded.isEmpty() ? QSize() : decoded);
+        QCOMPARE(image.isNull(), decoded.isEmpty());
+        if (!decoded.isEmpty())
+            QCOMPARE(image.size(), decoded);
     }
 
     // Five colour pictures of 4000 x 4000 pixels in small files, as a server
     // may send for the two photos, the logo and the two advertisements: what
-    // the window holds of them stays small.
+    // the window would hold of them stays small.
     void fivePicturesHeldTogether()
     {
         QTemporaryDir dir;
@@ -270,11 +272,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("big.png"));
         QVERIFY(big.save(path, "PNG"));
         big = QImage();
-        const QList<QSize> boxes{pictureBox(1065, 1335), pictureBox(1065, 1335),
-                                 pictureBox(2205, 1455), QSize(), QSize()};
+        // Home and visitor share the photo box, the advertisements the natural size.
+        const QList<std::pair<QSize, int>> boxes{
+            {pictureBox(1065, 1335), 2}, {pictureBox(2205, 1455), 1}, {QSize(), 2}};
         qint64 held = 0;
-        for (const QSize &box : boxes)
-            held += loadPictureFile(path, box).sizeInBytes();
+        for (const auto &[box, count] : boxes)
+            held += count * loadPictureFile(path, box).sizeInBytes();
         QVERIFY2(held < 1024 * 1024, qPrintable(QString::number(held)));
     }
 

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/demo_game.h"
 #include "base/version.h"
+#include "demo/http_server.h"
 #include "demo/webcast_server.h"
 #include "fuzz_support.h"
 
@@ -18,6 +19,15 @@ amb::WebcastServer &server()
         auto *made = new amb::WebcastServer(QString::fromLatin1(amb::kDemoTeamCode),
                                             QString::fromLatin1(amb::kProgramVersion), clock);
         made->setReplayTime(60);
+        // Short bounds, so an exchange that leaves a head unfinished ends
+        // within a fraction of a second.
+        auto *http = made->findChild<amb::HttpServer *>();
+        if (!http)
+            __builtin_trap();
+        amb::HttpServer::Limits limits = http->limits();
+        limits.headDeadline = amb::Millis(300);
+        limits.idleTimeout = std::chrono::seconds(1);
+        http->setLimits(limits);
         if (made->start().isEmpty())
             __builtin_trap();
         return made;
@@ -47,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         socket.readAll();
     }
     socket.abort();
-    while (webcast.openConnections() > 0 && timer.elapsed() < 4000)
+    // A client gone in the middle of a head is let go at the head deadline
+    // at the latest.
+    while (webcast.openConnections() > 0 && timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     if (webcast.openConnections() > 0)
-        __builtin_trap(); // a connection the server never lets go
+        __builtin_trap(); // a connection the server does not let go
     return 0;
 }

@@ -69,7 +69,7 @@ fi
 
 failed=0
 for exe in "$build"/fuzz/fuzz_*; do
-  [ -x "$exe" ] || continue
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
   target=$(basename "$exe")
   target=${target#fuzz_}
   mkdir -p "$corpus/$target" "$seeds/$target"

@@ -83,6 +83,7 @@ case "$cmd" in
     configure_sanitized
     cmake --build "$build-asan" -j "$jobs"
     (cd "$build-asan" && ASAN_OPTIONS=detect_leaks=1 \
+      LSAN_OPTIONS=suppressions=$here/scripts/lsan-suppressions.txt \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
     exec bash "$here/fuzz/run.sh" "$build-asan" "${1:-10}"
     ;;

@@ -154,8 +154,14 @@ private:
 
 // Sanitizers hold freed memory back, so there resident memory does not tell
 // what a server keeps.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) // g++
 constexpr bool kMemoryTellsGrowth = false;
+#elif defined(__has_feature) // clang
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryTellsGrowth = false;
+#else
+constexpr bool kMemoryTellsGrowth = true;
+#endif
 #else
 constexpr bool kMemoryTellsGrowth = true;
 #endif

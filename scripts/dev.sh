@@ -6,6 +6,10 @@
 #   scripts/dev.sh split  build the layers below the widgets, and their tests, without QtWidgets
 #   scripts/dev.sh format-check   fail when a C++ file is not formatted by .clang-format
 #   scripts/dev.sh format         format every C++ file in place
+#   scripts/dev.sh sanitize [SECONDS]  clang Debug build with AddressSanitizer and
+#                 UndefinedBehaviorSanitizer: every test, then every fuzz target
+#                 SECONDS (default 10) over its corpus
+#   scripts/dev.sh fuzz [SECONDS]      the fuzz targets only, SECONDS each (default 60)
 # Idempotent: packages already present and an up-to-date build cost seconds.
 # With CI=true every build treats warnings as errors.
 set -euo pipefail
@@ -17,6 +21,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
   libbenchmark-dev libmicrohttpd-dev zlib1g-dev nginx-light python3 dbus-daemon
+  clang libclang-rt-14-dev
   xvfb xauth x11-apps x11-utils imagemagick xdotool
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
@@ -47,6 +52,13 @@ configure_and_build() {
   cmake --build "$build" -j "$jobs" "${targets[@]}"
 }
 
+# clang for libFuzzer; the sanitizers and the fuzzer's coverage on every
+# target, tests included, with assertions kept.
+configure_sanitized() {
+  CXX=clang++ cmake -S "$here" -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DAMBREVION_SANITIZE=ON -DAMBREVION_FUZZ=ON -DAMBREVION_BENCH=OFF > /dev/null
+}
+
 cpp_files() {
   git -C "$here" ls-files -z '*.cpp' '*.h' | sed -z "s|^|$here/|"
 }
@@ -71,6 +83,19 @@ case "$cmd" in
       -DAMBREVION_UI=OFF -DAMBREVION_BENCH=OFF -DAMBREVION_WERROR=$werror > /dev/null
     cmake --build "$build-core" -j "$jobs"
     ;;
+  sanitize)
+    configure_sanitized
+    cmake --build "$build-asan" -j "$jobs"
+    (cd "$build-asan" && ASAN_OPTIONS=detect_leaks=1 \
+      LSAN_OPTIONS=suppressions=$here/scripts/lsan-suppressions.txt \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
+    exec bash "$here/fuzz/run.sh" "$build-asan" "${1:-10}"
+    ;;
+  fuzz)
+    configure_sanitized
+    cmake --build "$build-asan" -j "$jobs" --target fuzz_all
+    exec bash "$here/fuzz/run.sh" "$build-asan" "${1:-60}"
+    ;;
   demo)
     # Only the viewer and what it links; tests and benchmarks wait for "test".
     echo "Building the viewer (ambrevion) in $build ..."
@@ -83,5 +108,5 @@ case "$cmd" in
     cd "$build"
     exec ctest --output-on-failure -j "$jobs" "$@"
     ;;
-  *) echo "usage: scripts/dev.sh demo|test|build|split|format-check|format" >&2; exit 2 ;;
+  *) echo "usage: scripts/dev.sh demo|test|build|split|format-check|format|sanitize|fuzz" >&2; exit 2 ;;
 esac

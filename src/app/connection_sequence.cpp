@@ -217,7 +217,14 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     // 9.1 Home photo.
     const QUrl homeUrl = team("_home.bmp");
     const QString homeFile = local("home.bmp");
-    QImage image = co_await fetchPicture(m_transfer, homeUrl, homeFile, token);
+    // The photos and the logo are stretched into their boxes: decoded at that size.
+    const QSize homeBox =
+        pictureBox(m_state.get(ctl::PhotoHome_0).width, m_state.get(ctl::PhotoHome_0).height);
+    const QSize visitorBox =
+        pictureBox(m_state.get(ctl::PhotoVisitor_0).width, m_state.get(ctl::PhotoVisitor_0).height);
+    const QSize logoBox =
+        pictureBox(m_state.get(ctl::Image2).width, m_state.get(ctl::Image2).height);
+    QImage image = co_await fetchPicture(m_transfer, homeUrl, homeFile, token, homeBox);
     if (ended())
         co_return Outcome::End;
     if (!image.isNull()) {
@@ -231,7 +238,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Visitor Photo"));
     const QUrl visitorUrl = team("_visitor.bmp");
     const QString visitorFile = local("visitor.bmp");
-    image = co_await fetchPicture(m_transfer, visitorUrl, visitorFile, token);
+    image = co_await fetchPicture(m_transfer, visitorUrl, visitorFile, token, visitorBox);
     if (ended())
         co_return Outcome::End;
     if (!image.isNull()) {
@@ -297,11 +304,11 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     const QUrl logoUrl = team("_logo.bmp");
     const QUrl commonLogoUrl = common("logo.bmp");
     const QString logoFile = local("livelogo.bmp");
-    image = co_await fetchPicture(m_transfer, logoUrl, logoFile, token);
+    image = co_await fetchPicture(m_transfer, logoUrl, logoFile, token, logoBox);
     if (ended())
         co_return Outcome::End;
     if (image.isNull()) {
-        image = co_await fetchPicture(m_transfer, commonLogoUrl, logoFile, token);
+        image = co_await fetchPicture(m_transfer, commonLogoUrl, logoFile, token, logoBox);
         if (ended())
             co_return Outcome::End;
         if (image.isNull())

@@ -1,6 +1,7 @@
 #include "app/play_by_play_command.h"
 
 #include "app/play_by_play_action.h"
+#include "base/task_errors.h"
 #include "base/text_decoding.h"
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
@@ -70,16 +71,8 @@ void say(QIODevice &err, const QString &message)
     err.write("\n");
 }
 
-} // namespace
-
-QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl)
-{
-    const Input in = co_await readInput(pathOrUrl);
-    co_return CommandInput{in.text, in.problem};
-}
-
-QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
-                                      QIODevice &err)
+QCoro::Task<int> playByPlay(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
+                            QIODevice &err)
 {
     const Input log = co_await readInput(logPathOrUrl);
     if (!log.text) {
@@ -107,11 +100,45 @@ QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUr
 
     const PlayByPlayResult listing = composePlayByPlay(state);
     out.write(state.text(ctl::txtPlaybyPlay).toLatin1());
+    if (listing.tooLong) {
+        say(err, QStringLiteral("ambrevion: the play-by-play would pass %1 characters; it stops "
+                                "before event row %2")
+                     .arg(kPlayByPlayMaxLength)
+                     .arg(listing.currentRow));
+        co_return 1;
+    }
     if (listing.failed) {
         say(err, kPlayByPlayErrorText.toString());
         co_return 1;
     }
     co_return 0;
+}
+
+} // namespace
+
+QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl)
+{
+    const Input in = co_await readInput(pathOrUrl);
+    co_return CommandInput{in.text, in.problem};
+}
+
+QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
+                                      QIODevice &err)
+{
+    std::exception_ptr failure;
+    int status = 1;
+    try {
+        QCoro::Task<int> command = playByPlay(logPathOrUrl, feedPathOrUrl, out, err);
+        status = co_await command;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        say(err,
+            QStringLiteral("ambrevion: the play-by-play failed: ") + describeException(failure));
+        co_return 1;
+    }
+    co_return status;
 }
 
 void startPlayByPlayCommand(QCoreApplication &app, const QString &logPathOrUrl,

@@ -25,7 +25,8 @@ QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl);
 // and 2 name the first and second team (empty: no feed, empty names). Each is
 // a file path or an http(s) URL. Result: 0 done; 1 the listing failed (the
 // lines composed before the failure are written, the error text goes to err);
-// 2 an input could not be read (message on err, nothing on out).
+// 2 an input could not be read (message on err, nothing on out). An
+// exception (such as a failed allocation) ends it with 1 and its text on err.
 // Completes without waiting when both inputs are files.
 QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
                                       QIODevice &err);

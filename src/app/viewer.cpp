@@ -16,7 +16,10 @@
 #include "playback/playback_engine.h"
 #include "playback/transport.h"
 
+#include "base/task_errors.h"
+
 #include <QDir>
+#include <QPointer>
 
 namespace amb {
 
@@ -35,8 +38,8 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     , m_dialogs(dialogs)
     , m_clock(clock)
     , m_transfer(std::make_unique<HttpTransfer>(clock))
-    , m_timer1(clock, Millis(1000), [this] { tickTimer1(); })
-    , m_timer2(clock, Millis(2000), [this] { tickTimer2(); })
+    , m_timer1(clock, Millis(1000), [this] { launch(tickTimer1()); })
+    , m_timer2(clock, Millis(2000), [this] { launch(tickTimer2()); })
     , m_healthTimer(clock, Millis(1000), [this] { m_health->refresh(); })
     , m_textWidth(approximateTextWidth)
 {
@@ -180,6 +183,14 @@ QCoro::Task<> Viewer::runConnection(std::stop_token stop)
     }
 }
 
+void Viewer::launch(QCoro::Task<> task)
+{
+    startReported(std::move(task), [viewer = QPointer<Viewer>(this)](const QString &error) {
+        if (viewer)
+            viewer->m_state.setStatus(QStringLiteral("Error: ") + error);
+    });
+}
+
 QCoro::Task<> Viewer::tickTimer1()
 {
     if (m_state.timer1Enabled())
@@ -252,7 +263,7 @@ void Viewer::clickCancel()
         m_state.setStatus(QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
         return;
     }
-    restart();
+    launch(restart());
 }
 
 QCoro::Task<> Viewer::restart()
@@ -270,13 +281,13 @@ QCoro::Task<> Viewer::restart()
 
 void Viewer::clickTeamCode()
 {
-    m_sequence->teamCodePrompt();
+    launch(m_sequence->teamCodePrompt());
 }
 
 void Viewer::clickUpdates()
 {
     if (m_state.text(ctl::cmdUpdates) == QLatin1String("Connect")) {
-        connectAgain();
+        launch(connectAgain());
         return;
     }
     openInBrowser(m_settings.browserPath,
@@ -294,7 +305,7 @@ QCoro::Task<> Viewer::connectAgain()
 void Viewer::clickPrint(int index)
 {
     if (index == 1) {
-        pressEventsButton(m_state, m_dialogs, m_scope.token());
+        launch(pressEventsButton(m_state, m_dialogs, m_scope.token()));
         return;
     }
     emit printRequested();

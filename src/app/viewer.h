@@ -52,6 +52,10 @@ public:
     // The Load of the window: the first connection run.
     QCoro::Task<> start();
 
+    // Runs a routine that nobody awaits (a tick, a press, the start): an
+    // exception that ends it shows in the status line and the window goes on.
+    void launch(QCoro::Task<> task);
+
     // By default Timer1 and Timer2 tick on their own, on the clock, while
     // enabled, and the feed-health indicator follows the clock each second;
     // tests may switch that off and call the ticks directly.

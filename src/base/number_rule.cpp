@@ -1,10 +1,13 @@
 #include "base/number_rule.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace amb {
 
 namespace {
+// The blanks of the number rule, for leading and trailing alike.
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -34,6 +37,38 @@ qsizetype numericPrefix(QStringView t, qsizetype from)
     }
     return digits > 0 ? lastGood - from : 0;
 }
+
+// The value of a numeric prefix (sign, digits, at most one point), read
+// without locale and without allocating. Digits past the buffer lie far
+// below the precision of a double and are left out.
+double prefixValue(QStringView number)
+{
+    bool negative = false;
+    if (number.front() == u'+' || number.front() == u'-') {
+        negative = number.front() == u'-';
+        number = number.sliced(1);
+    }
+    while (number.size() > 1 && number[0] == u'0' && number[1] != u'.')
+        number = number.sliced(1);
+    const qsizetype integerDigits = [&] {
+        const qsizetype point = number.indexOf(u'.');
+        return point < 0 ? number.size() : point;
+    }();
+    constexpr qsizetype kBuffer = 800; // more than a double's longest exact decimal
+    const double infinity = std::numeric_limits<double>::infinity();
+    if (integerDigits > 310) // beyond the largest double
+        return negative ? -infinity : infinity;
+    char ascii[kBuffer];
+    const qsizetype n = std::min(number.size(), kBuffer);
+    for (qsizetype i = 0; i < n; ++i)
+        ascii[i] = char(number[i].unicode());
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(ascii, ascii + n, value);
+    Q_UNUSED(end);
+    if (error == std::errc::result_out_of_range)
+        value = integerDigits > 1 || (integerDigits == 1 && number[0] != u'0') ? infinity : 0.0;
+    return negative ? -value : value;
+}
 } // namespace
 
 double leadingNumber(QStringView text)
@@ -42,13 +77,7 @@ double leadingNumber(QStringView text)
     while (i < text.size() && isBlank(text[i]))
         ++i;
     const qsizetype n = numericPrefix(text, i);
-    if (n == 0)
-        return 0.0;
-    // The prefix is plain ASCII; convert without locale.
-    QByteArray ascii = text.mid(i, n).toLatin1();
-    if (ascii.endsWith('.'))
-        ascii.chop(1);
-    return std::strtod(ascii.constData(), nullptr);
+    return n == 0 ? 0.0 : prefixValue(text.sliced(i, n));
 }
 
 std::optional<qint16> toInt16(double value)
@@ -63,10 +92,14 @@ std::optional<qint16> toInt16(double value)
 
 bool isWellFormedNumber(QStringView text)
 {
-    QStringView t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    return numericPrefix(t, 0) == t.size();
+    qsizetype from = 0;
+    while (from < text.size() && isBlank(text[from]))
+        ++from;
+    qsizetype to = text.size();
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    const qsizetype n = numericPrefix(text, from);
+    return n > 0 && from + n == to;
 }
 
 } // namespace amb

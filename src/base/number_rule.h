@@ -6,8 +6,11 @@
 
 namespace amb {
 
+// Blanks are spaces and TABs, nothing else, for both helpers below.
+//
 // Leading blanks skipped, then the longest decimal prefix (optional sign,
-// digits, at most one decimal point); 0 when there is none.
+// digits, at most one decimal point); 0 when there is none. Independent of
+// the locale.
 double leadingNumber(QStringView text);
 
 // Nearest integer, halves to the even one; nullopt when outside -32768..32767.

@@ -8,6 +8,9 @@ namespace amb {
 
 namespace {
 
+// A week: far longer than any webcast.
+constexpr int kLongestRecording = 7 * 24 * 3600;
+
 bool readFile(const QString &path, QByteArray &out, QString *error)
 {
     QFile file(path);
@@ -84,10 +87,19 @@ bool Recording::load(const QString &folder, QString *error)
             p.feedFile = QString::fromUtf8(cells[1].trimmed());
             p.events = cells[2].trimmed().toInt(&okEvents);
         }
-        if (!okSeconds || !okEvents || p.feedFile.isEmpty() || p.seconds < 0)
+        if (!okSeconds || !okEvents || p.feedFile.isEmpty())
             return fail(
                 error,
                 QStringLiteral("index.tsv line %1 is not \"seconds TAB feed TAB n\"").arg(lineNo));
+        // The time becomes milliseconds and dates: nan, inf and huge values
+        // have no integer to become.
+        if (!(p.seconds >= 0 && p.seconds <= kLongestRecording))
+            return fail(error, QStringLiteral("%1 line %2: the time \"%3\" is not a number of "
+                                              "seconds from 0 to %4")
+                                   .arg(root + QStringLiteral("index.tsv"))
+                                   .arg(lineNo)
+                                   .arg(QString::fromUtf8(cells[0].trimmed()))
+                                   .arg(kLongestRecording));
         if (p.events < 0 || p.events > ends.size() - 1)
             return fail(error, QStringLiteral("index.tsv line %1 names %2 events; game.dat has %3")
                                    .arg(lineNo)

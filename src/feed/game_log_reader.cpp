@@ -2,6 +2,7 @@
 
 #include "base/number_rule.h"
 #include "base/text_lines.h"
+#include "feed/team_name.h"
 #include "model/window_state.h"
 
 #include <algorithm>
@@ -249,10 +250,10 @@ int ReadTeamNames(WindowState &state, QStringView liveFeedText)
     QStringView name;
     if (!lines.next(name))
         return 0;
-    state.setText(ctl::lblTeam_0, name.toString());
+    state.setText(ctl::lblTeam_0, teamNameFromFeed(name));
     if (!lines.next(name))
         return 1;
-    state.setText(ctl::lblTeam_1, name.toString());
+    state.setText(ctl::lblTeam_1, teamNameFromFeed(name));
     return 2;
 }
 

@@ -3,6 +3,7 @@
 #include "base/number_rule.h"
 #include "base/text_lines.h"
 #include "feed/game_log_reader.h"
+#include "feed/team_name.h"
 #include "model/window_state.h"
 
 #include <algorithm>
@@ -220,11 +221,13 @@ FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString 
     };
 
     readShown();
-    state.setText(ctl::lblTeam_0, line.toString());
-    state.setText(ctl::lblTeam_2, line.toString());
+    const QString first = teamNameFromFeed(line);
+    state.setText(ctl::lblTeam_0, first);
+    state.setText(ctl::lblTeam_2, first);
     readShown();
-    state.setText(ctl::lblTeam_1, line.toString());
-    state.setText(ctl::lblTeam_3, line.toString());
+    const QString second = teamNameFromFeed(line);
+    state.setText(ctl::lblTeam_1, second);
+    state.setText(ctl::lblTeam_3, second);
 
     if (state.liveIndicator() == live) {
         for (const ScoreboardLine &target : scoreboardLines()) {

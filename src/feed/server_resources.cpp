@@ -70,21 +70,6 @@ std::optional<QString> adModeFromUsersFile(const QString &usersText, const QStri
     return std::nullopt;
 }
 
-QImage loadPictureFile(const QString &path)
-{
-    QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // Refuse a file that claims dimensions beyond the limit before decoding it.
-    if (size.isValid()) {
-        const qint64 bytes = qint64(size.width()) * size.height() * 4;
-        if (bytes > qint64(kPictureAllocationLimitMiB) * 1024 * 1024)
-            return {};
-    }
-    QImage image = reader.read();
-    return image;
-}
-
 QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
                                    std::stop_token stop)
 {
@@ -95,12 +80,12 @@ QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPa
 }
 
 QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath,
-                                 std::stop_token stop)
+                                 std::stop_token stop, QSize box)
 {
     const bool stored = co_await fetchPictureFile(transfer, url, localPath, stop);
     if (!stored)
         co_return QImage();
-    co_return loadPictureFile(localPath);
+    co_return loadPictureFile(localPath, box);
 }
 
 bool openInBrowser(const QString &browserPath, const QUrl &url)

@@ -2,6 +2,7 @@
 // What the viewer takes from the webcast server besides the feed texts: the
 // version notice, the users file and the team pictures.
 #include "feed/transfer.h"
+#include "model/picture_file.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -26,18 +27,11 @@ UpdateNotice updateNotice(const QString &versionText, const QString &programVers
 // the code is not listed (the level then stays as it was).
 std::optional<QString> adModeFromUsersFile(const QString &usersText, const QString &teamCode);
 
-// Largest picture we decode: a file claiming more is refused before decoding.
-inline constexpr int kPictureAllocationLimitMiB = 64;
-
-// Decodes a picture file under the allocation limit; a null image when it is
-// no picture or too large.
-QImage loadPictureFile(const QString &path);
-
 // Fetches bytes, stores them in `localPath` (atomically) and loads the file as
-// a picture. Any failure on the way gives a null image; a failed transfer
-// writes nothing.
+// a picture (loadPictureFile: at the size of `box` in pixels, or natural).
+// Any failure on the way gives a null image; a failed transfer writes nothing.
 QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath,
-                                 std::stop_token stop);
+                                 std::stop_token stop, QSize box = QSize());
 // Fetches and stores only (the fallback of the second advertisement).
 QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
                                    std::stop_token stop);

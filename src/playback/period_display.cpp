@@ -1,9 +1,9 @@
 #include "playback/period_display.h"
 
+#include "model/picture_file.h"
 #include "model/window_state.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <cmath>
 
 namespace amb {
@@ -11,24 +11,9 @@ namespace amb {
 namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGapRightOfLogo = 100; // twips
-constexpr int kAllocationLimitMiB = 64;
 
 constexpr ControlId kPeriodLabel = ctl::Label14_4;
 
-// A picture that claims more pixels than the limit is refused before decoding.
-QImage loadPicture(const QString &path)
-{
-    QImageReader::setAllocationLimit(kAllocationLimitMiB);
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid()
-        && qint64(size.width()) * size.height() * 4 > qint64(kAllocationLimitMiB) * 1024 * 1024)
-        return {};
-    QImage picture;
-    if (!reader.read(&picture))
-        return {};
-    return picture;
-}
 } // namespace
 
 PeriodDisplay::PeriodDisplay(WindowState &state, QString workDir)
@@ -60,7 +45,7 @@ void PeriodDisplay::showPeriodPicture()
 {
     constexpr ControlId photo = ctl::Photo;
     const QImage picture =
-        loadPicture(QDir(m_workDir).filePath(pictureFor(m_state.text(kPeriodLabel))));
+        loadPictureFile(QDir(m_workDir).filePath(pictureFor(m_state.text(kPeriodLabel))));
     if (!picture.isNull()) {
         m_state.setPicture(photo, picture);
         // Photo shows its picture at natural size.

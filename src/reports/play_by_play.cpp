@@ -49,13 +49,17 @@ public:
         put(kept);
     }
 
-    // Makes room for a line of at most n characters.
-    void reserveLine(qsizetype n)
+    // Makes room for a line of at most n characters; false when the line
+    // could take the listing past its bound.
+    [[nodiscard]] bool reserveLine(qsizetype n)
     {
+        if (m_size + n > kPlayByPlayMaxLength)
+            return false;
         if (m_size + n <= m_text.size())
-            return;
-        m_text.resize(std::max(m_text.size() * 2, m_size + n));
+            return true;
+        m_text.resize(std::min(std::max(m_text.size() * 2, m_size + n), kPlayByPlayMaxLength));
         m_data = m_text.data();
+        return true;
     }
 
     void put(QStringView s)
@@ -254,24 +258,31 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
     }
 
     const int rows = eventLog.rowCount();
-    Listing out(kept, kept.size() + 64 + firstTeam.size() + secondTeam.size()
-                          + qsizetype(std::max(rows - 1, 0)) * kEventLineMax);
-
-    out.reserveLine(kPlayByPlay.size() + kLineEnd);
-    out.put(kPlayByPlay);
-    out.endLine();
-    out.reserveLine(secondTeam.size() + 4 + firstTeam.size() + 2 * kLineEnd);
-    out.put(secondTeam);
-    out.put(u" vs ");
-    out.put(firstTeam);
-    out.endLine();
-    out.endLine();
+    Listing out(kept, std::min(kept.size() + 64 + firstTeam.size() + secondTeam.size()
+                                   + qsizetype(std::max(rows - 1, 0)) * kEventLineMax,
+                               kPlayByPlayMaxLength));
 
     auto fail = [&] {
         result.text = out.take();
         result.failed = true;
         return result;
     };
+    auto tooLong = [&] {
+        result.tooLong = true;
+        return fail();
+    };
+
+    if (!out.reserveLine(kPlayByPlay.size() + kLineEnd))
+        return tooLong();
+    out.put(kPlayByPlay);
+    out.endLine();
+    if (!out.reserveLine(secondTeam.size() + 4 + firstTeam.size() + 2 * kLineEnd))
+        return tooLong();
+    out.put(secondTeam);
+    out.put(u" vs ");
+    out.put(firstTeam);
+    out.endLine();
+    out.endLine();
 
     if (rows > 32767) // the row count is a 16-bit value
         return fail();
@@ -292,13 +303,15 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
             return fail();
         if (*period != lastPeriod) {
             lastPeriod = *period;
-            out.reserveLine(7 + 6 + 13 + kLineEnd);
+            if (!out.reserveLine(7 + 6 + 13 + kLineEnd))
+                return tooLong();
             out.put(u"Period:");
             char16_t digits[8];
             out.putShort(digits, decimal(digits, lastPeriod));
             out.put(u" Play-by-Play");
             out.endLine();
-            out.reserveLine(11 + kHomeNameWidth + 30 + visitorName.size() + kLineEnd);
+            if (!out.reserveLine(11 + kHomeNameWidth + 30 + visitorName.size() + kLineEnd))
+                return tooLong();
             out.put(u"HOME TEAM: ");
             Field home(out, kHomeNameWidth);
             home << homeName;
@@ -306,7 +319,8 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
             out.put(u"TIME   SCORE  MAR   VISITORS: ");
             out.put(visitorName);
             out.endLine();
-            out.reserveLine(kRuleWidth + kLineEnd);
+            if (!out.reserveLine(kRuleWidth + kLineEnd))
+                return tooLong();
             out.fill(QChar(u'-'), kRuleWidth);
             out.endLine();
         }
@@ -345,7 +359,8 @@ PlayByPlayResult BuildPlayByPlay(const GameTable &eventLog, QStringView firstTea
             continue;
 
         const bool homeLine = team == u"H";
-        out.reserveLine(kEventLineMax);
+        if (!out.reserveLine(kEventLineMax))
+            return tooLong();
         const auto description = [&](qsizetype width) {
             Field d(out, width);
             d << event;

@@ -15,6 +15,11 @@ namespace amb {
 inline constexpr QStringView kPlayByPlayErrorText =
     u"An error occurred creating the play-by-play.  Contact tech support if this problem continues";
 
+// The longest listing built, in characters. A game of 32,766 events and
+// names of any length the feed readers keep stays far below it; only a log
+// that changes period on nearly every row could pass it.
+inline constexpr qsizetype kPlayByPlayMaxLength = 8 * 1024 * 1024;
+
 struct TextSelection {
     int start = 0;
     int length = 0;
@@ -27,8 +32,12 @@ struct PlayByPlayResult {
     QString text;
     // The selection to set; none when the text is too short or the build failed.
     std::optional<TextSelection> selection;
-    // A 16-bit value left its range: show kPlayByPlayErrorText.
+    // A 16-bit value left its range, or the listing reached
+    // kPlayByPlayMaxLength: show kPlayByPlayErrorText.
     bool failed = false;
+    // The failure was the length bound; the text ends before the line that
+    // would have passed it.
+    bool tooLong = false;
     // Where the event log's current row and column end (the build reads the
     // log through them); -1 when the build read no event row.
     int currentRow = -1;

@@ -254,6 +254,6 @@ int main(int argc, char **argv)
     }
 
     window.show();
-    viewer.start();
+    viewer.launch(viewer.start());
     return app.exec();
 }

@@ -361,6 +361,28 @@ private slots:
         QCOMPARE(v.state().eventLog().rowCount(), 21);
         QCOMPARE(v.state().caption(), QStringLiteral("Palocrest: Ready"));
     }
+
+    // A routine that nobody awaits ends with an exception: the status line
+    // says so and the window goes on.
+    void exceptionShowsInTheStatusLine()
+    {
+        Rig rig;
+        Viewer &v = rig.make();
+        QCoro::waitFor(v.start());
+        rig.dialogs.inputFails = true;
+        v.clickTeamCode();
+        QTRY_COMPARE(v.state().status(), QStringLiteral("Error: out of memory"));
+        QVERIFY(!v.sequence().isRunning());
+
+        rig.dialogs.inputFails = false;
+        rig.dialogs.answers = {rig.code()};
+        v.clickTeamCode();
+        QVERIFY(v.sequence().isRunning()); // the answer starts a new run
+        QTRY_VERIFY(!v.sequence().isRunning());
+        QCOMPARE(v.state().caption(), QStringLiteral("Palocrest: Ready"));
+        QCOMPARE(rig.dialogs.inputs.size(), 2);
+        QCOMPARE(v.state().eventLog().rowCount(), 21);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConnectionSequence)

@@ -1,9 +1,13 @@
 #include "base/game_table.h"
 #include "base/number_rule.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace amb;
+using namespace Qt::StringLiterals;
 
 class TestGameTable : public QObject
 {
@@ -70,6 +74,59 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("trailing text") << "12a" << false;
         QTest::newRow("word") << "Live" << false;
+        QTest::newRow("tab around") << "\t12\t" << true;
+        QTest::newRow("no-break space before") << QStringLiteral("\u00A012") << false;
+        QTest::newRow("line end after") << "12\r\n" << false;
+    }
+
+    // Texts made of known parts: white space of any kind before a number,
+    // white space or other text after it. Both helpers must see the same
+    // blanks and the same number.
+    void numberHelpersAgree()
+    {
+        const QList<QChar> blanks{u' ', u'\t'};
+        const QList<QChar> otherSpace{QChar(0xA0), u'\r',       u'\n',        QChar(0x0B),
+                                      u'\f',       QChar(0x85), QChar(0x3000)};
+        const QStringList junk{u"x"_s, u":30"_s, u" 7"_s, u"e5"_s, u"-"_s};
+        QRandomGenerator random(14);
+        auto digits = [&](int most) {
+            QString d;
+            const int n = random.bounded(random.bounded(20) == 0 ? most : 6);
+            for (int i = 0; i < n; ++i)
+                d += QChar(u'0' + random.bounded(10));
+            return d;
+        };
+        auto space = [&](bool &onlyBlanks) {
+            QString s;
+            for (int n = random.bounded(3); n > 0; --n) {
+                const bool other = random.bounded(4) == 0;
+                onlyBlanks = onlyBlanks && !other;
+                s += other ? otherSpace[random.bounded(otherSpace.size())]
+                           : blanks[random.bounded(blanks.size())];
+            }
+            return s;
+        };
+        for (int round = 0; round < 20'000; ++round) {
+            QString core = QStringList{QString(), u"+"_s, u"-"_s}[random.bounded(3)];
+            const QString whole = digits(400); // 400 digits: beyond any double
+            const QString fraction = random.bounded(2) ? u"."_s + digits(40) : QString();
+            if (whole.isEmpty() && fraction.size() < 2)
+                core += u"0"_s;
+            core += whole + fraction;
+            bool leadBlanks = true;
+            bool tailBlanks = true;
+            const QString lead = space(leadBlanks);
+            QString tail = space(tailBlanks);
+            const bool junkAfter = random.bounded(4) == 0;
+            if (junkAfter)
+                tail += junk[random.bounded(junk.size())];
+            const QString text = lead + core + tail;
+
+            const double value = std::strtod(core.toLatin1().constData(), nullptr);
+            QVERIFY2(amb::isWellFormedNumber(text) == (leadBlanks && tailBlanks && !junkAfter),
+                     qPrintable(text));
+            QVERIFY2(amb::leadingNumber(text) == (leadBlanks ? value : 0.0), qPrintable(text));
+        }
     }
     void wellFormed()
     {

@@ -154,8 +154,14 @@ private:
 
 // Sanitizers hold freed memory back, so there resident memory does not tell
 // what a server keeps.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) // g++
 constexpr bool kMemoryTellsGrowth = false;
+#elif defined(__has_feature) // clang
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryTellsGrowth = false;
+#else
+constexpr bool kMemoryTellsGrowth = true;
+#endif
 #else
 constexpr bool kMemoryTellsGrowth = true;
 #endif
@@ -189,6 +195,8 @@ private slots:
     void clientThatNeverReads();
     void slowHeadEndsAtDeadline_data();
     void slowHeadEndsAtDeadline();
+    void clientGoneMidHeadIsLetGo_data();
+    void clientGoneMidHeadIsLetGo();
     void idleConnectionCloses_data();
     void idleConnectionCloses();
     void connectionsBeyondTheCapWait();
@@ -513,6 +521,36 @@ void TestHttpServer::slowHeadEndsAtDeadline()
     QTRY_VERIFY(client.closed());
     QTRY_COMPARE(m_server->openConnections(), 1); // the probe's deadline runs on
     QCOMPARE(client.answerCount, answers);
+}
+
+void TestHttpServer::clientGoneMidHeadIsLetGo_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    // Found by fuzzing: the server does not see such a client gone (its end
+    // comes with the bytes) until the head deadline.
+    const char finding[] = "HEA-\0/webcast/40382216200820.HEAD /webcast/20191108100410.dat datH";
+    QTest::newRow("no line end") << QByteArray(finding, sizeof finding - 1);
+    QTest::newRow("request line only") << QByteArray("GET /a HTTP/1.1\r\n");
+}
+
+void TestHttpServer::clientGoneMidHeadIsLetGo()
+{
+    QFETCH(QByteArray, sent);
+
+    HttpServer::Limits limits;
+    limits.headDeadline = 1000ms;
+    limits.idleTimeout = 60s; // the fake clock decides here
+    start(limits);
+    Client client(m_server->port());
+    QVERIFY(client.connected());
+    client.send(sent);
+    QVERIFY(client.socket.waitForBytesWritten(2000));
+    QTRY_COMPARE(m_server->openConnections(), 1);
+    client.socket.close();
+
+    m_clock.advance(1000ms);
+    QTRY_COMPARE(m_server->openConnections(), 0);
+    QVERIFY(m_requests.isEmpty());
 }
 
 void TestHttpServer::idleConnectionCloses_data()

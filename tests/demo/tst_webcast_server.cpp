@@ -471,6 +471,12 @@ void TestWebcastServer::badRecordingIsRefused_data()
                                         << "leaves the folder";
     QTest::newRow("empty") << ""
                            << "names no feed";
+    // Times that no integer can hold, and one before the start.
+    for (const char *time : {"nan", "inf", "-inf", "1e300", "-1", "604801"})
+        QTest::addRow("time %s", time)
+            << QStringLiteral("0\tfeeds/0000.txt\t1\n%1\tfeeds/0001.txt\t2\n")
+                   .arg(QLatin1String(time))
+            << QStringLiteral("/index.tsv line 2: the time \"%1\"").arg(QLatin1String(time));
 }
 
 void TestWebcastServer::badRecordingIsRefused()

@@ -235,6 +235,18 @@ private slots:
         QCOMPARE(state.text(ctl::lblTeam_2), QStringLiteral("Fort Wayne"));
         QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Lakeland"));
         QCOMPARE(state.text(ctl::lblTeam_3), QStringLiteral("Lakeland"));
+
+        // Names are cut to 255 characters where they are read.
+        lines[0] = QString(300, u'F');
+        lines[1] = QString(254, u'L') + QString(QChar(0xD83C)) + QChar(0xDFC0) + QString(9, u'L');
+        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        QCOMPARE(state.text(ctl::lblTeam_0), QString(255, u'F'));
+        QCOMPARE(state.text(ctl::lblTeam_2), QString(255, u'F'));
+        QCOMPARE(state.text(ctl::lblTeam_1), QString(254, u'L')); // not half a character
+        QCOMPARE(state.text(ctl::lblTeam_3), QString(254, u'L'));
+        lines[0] = QStringLiteral("Fort Wayne");
+        lines[1] = QStringLiteral("Lakeland");
+        LoadLiveFeed(state, copyOf(lines), kResponse, {});
         const std::pair<ControlId, const char *> expected[] = {
             {ctl::lblScoreboard_0, "s3"},  {ctl::lblScoreboard_1, "s4"},
             {ctl::lblName_1, "s5"},        {ctl::lblFoul_0, "s6"},
@@ -271,6 +283,10 @@ private slots:
         QTest::newRow("empty") << "" << false << QRgb(0);
         QTest::newRow("negative") << "-1" << false << QRgb(0);
         QTest::newRow("beyond white") << "16777216" << false << QRgb(0);
+        // Only blanks may stand around a colour; other white space makes it no colour.
+        QTest::newRow("no-break space before") << QStringLiteral("\u00A065280") << false << QRgb(0);
+        QTest::newRow("form feed after") << QStringLiteral("65280\f") << false << QRgb(0);
+        QTest::newRow("tab before") << QStringLiteral("\t65280") << true << qRgb(0, 255, 0);
     }
     void colourLine()
     {

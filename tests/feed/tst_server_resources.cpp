@@ -235,6 +235,53 @@ private slots:
         QVERIFY(loadPictureFile(claims).isNull());
     }
 
+    void picturesDecodedWithinTheirBudget_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("decoded"); // empty: refused
+        const QSize photo = pictureBox(1065, 1335);
+        QTest::newRow("larger than its box") << QSize(4000, 4000) << photo << photo;
+        QTest::newRow("wider than its box") << QSize(4000, 50) << photo << QSize(71, 50);
+        QTest::newRow("smaller than its box") << QSize(40, 30) << photo << QSize(40, 30);
+        QTest::newRow("natural, within") << QSize(2048, 2048) << QSize() << QSize(2048, 2048);
+        QTest::newRow("natural, beyond") << QSize(2049, 2048) << QSize() << QSize();
+        QTest::newRow("beyond any decode") << QSize(9000, 9000) << photo << QSize();
+    }
+    void picturesDecodedWithinTheirBudget()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, decoded);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("home.bmp"));
+        QVERIFY(writeFileAtomically(path, pictureBomb(picture.width(), picture.height())));
+        const QImage image = loadPictureFile(path, box);
+        QCOMPARE(image.isNull(), decoded.isEmpty());
+        if (!decoded.isEmpty())
+            QCOMPARE(image.size(), decoded);
+    }
+
+    // Five colour pictures of 4000 x 4000 pixels in small files, as a server
+    // may send for the two photos, the logo and the two advertisements: what
+    // the window would hold of them stays small.
+    void fivePicturesHeldTogether()
+    {
+        QTemporaryDir dir;
+        QImage big(4000, 4000, QImage::Format_RGB32);
+        big.fill(QColor(10, 120, 200));
+        const QString path = dir.filePath(QStringLiteral("big.png"));
+        QVERIFY(big.save(path, "PNG"));
+        big = QImage();
+        // Home and visitor share the photo box, the advertisements the natural size.
+        const QList<std::pair<QSize, int>> boxes{
+            {pictureBox(1065, 1335), 2}, {pictureBox(2205, 1455), 1}, {QSize(), 2}};
+        qint64 held = 0;
+        for (const auto &[box, count] : boxes)
+            held += count * loadPictureFile(path, box).sizeInBytes();
+        QVERIFY2(held < 1024 * 1024, qPrintable(QString::number(held)));
+    }
+
     void pictureBombRefused()
     {
         QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -89,6 +90,14 @@ public:
     void dismiss() { emit dismissed(); }
 signals:
     void dismissed();
+};
+
+// An output that fails as an exhausted memory would.
+class ExhaustedDevice : public QIODevice
+{
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { throw std::bad_alloc(); }
 };
 
 } // namespace
@@ -566,6 +575,46 @@ private slots:
         }
     }
 
+    // A feed whose names are 100,000 characters and a log that changes period
+    // on every row: the names are cut where the feed is read, and the listing
+    // stops at its bound with a clear error instead of growing without end.
+    void hugeNamesAndPeriodChanges()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString longName(100'000, u'N');
+        const QString feedPath = dir.filePath(u"feed.txt"_s);
+        const QString logPath = dir.filePath(u"game.dat"_s);
+        QFile feed(feedPath);
+        QVERIFY(feed.open(QIODevice::WriteOnly));
+        feed.write((u"F"_s + longName + u"\r\nV"_s + longName + u"\r\n"_s).toLatin1());
+        feed.close();
+        QStringList lines{u"H"_s, kHeader};
+        for (int i = 0; i < 30'000; ++i)
+            lines << ev(u"H"_s, u"Made"_s, u"A"_s, QString::number(1 + i % 2), u"5:00"_s, u"2"_s,
+                        u"0"_s);
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write((lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+        log.close();
+
+        QBuffer out, err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        QCOMPARE(QCoro::waitFor(runPlayByPlayCommand(logPath, feedPath, out, err)), 1);
+        QVERIFY2(err.data().contains("the play-by-play would pass 8388608 characters"),
+                 err.data().constData());
+        QVERIFY(out.data().size() <= kPlayByPlayMaxLength);
+        QVERIFY(out.data().size() > kPlayByPlayMaxLength - 1000);
+        QVERIFY(out.data().endsWith("\r\n"));
+        const QByteArray visitor = (u"VISITORS: V"_s + QString(254, u'N') + u"\r\n"_s).toLatin1();
+        const QByteArray matchUp =
+            QByteArray("\r\nV") + QByteArray(254, 'N') + " vs F" + QByteArray(254, 'N') + "\r\n";
+        QVERIFY(out.data().contains(matchUp));
+        QVERIFY(out.data().contains(visitor));
+        QVERIFY(!out.data().contains(QByteArray(256, 'N')));
+    }
+
     // What main() runs: the event loop ends with the command's status.
     void startedCommandEndsTheEventLoop_data()
     {
@@ -588,6 +637,24 @@ private slots:
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         guard.start(10000);
         QCOMPARE(QCoreApplication::exec(), status);
+    }
+
+    // An exception inside the command: a clear error and a failed status,
+    // where it used to leave the event loop running with nothing said.
+    void exceptionEndsTheCommand()
+    {
+        ExhaustedDevice out;
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        startPlayByPlayCommand(*QCoreApplication::instance(),
+                               test::dataPath(u"reports/demo_game.dat"_s), QString(), out, err);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 1);
+        QCOMPARE(err.data(), QByteArray("ambrevion: the play-by-play failed: out of memory\n"));
     }
 
     // The same export from the built-in server at the end of the demo game,

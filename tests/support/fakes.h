@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <new>
+
 namespace amb::test {
 
 class ScriptedDialogs final : public Dialogs
@@ -19,7 +21,8 @@ public:
     };
     QList<Message> messages;
     QList<Input> inputs;
-    QStringList answers; // taken in order; an empty list answers "" (cancel)
+    QStringList answers;     // taken in order; an empty list answers "" (cancel)
+    bool inputFails = false; // the input box throws, as a failed allocation would
 
     QCoro::Task<> messageBox(QString text, QString title, MessageIcon icon,
                              std::stop_token) override
@@ -31,6 +34,8 @@ public:
                                   std::stop_token) override
     {
         inputs.append({prompt, title, defaultAnswer});
+        if (inputFails)
+            throw std::bad_alloc();
         co_return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 };

@@ -281,7 +281,14 @@ QCoro::Task<> Viewer::restart()
 
 void Viewer::clickTeamCode()
 {
-    launch(m_sequence->teamCodePrompt());
+    launch(promptTeamCode());
+}
+
+// The prompt tells its own awaiters whether a connection began; a click
+// has nothing to do with that answer.
+QCoro::Task<> Viewer::promptTeamCode()
+{
+    co_await m_sequence->teamCodePrompt();
 }
 
 void Viewer::clickUpdates()

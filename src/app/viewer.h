@@ -99,6 +99,7 @@ private:
     void stopAllWork();
     QCoro::Task<> restart();
     QCoro::Task<> connectAgain();
+    QCoro::Task<> promptTeamCode();
     // Runs the connection sequence; with the reconnect setting, a run that
     // ends waiting for Connect is run again after a pause that doubles from
     // 1 s up to 60 s, the status line saying why nothing happens.

@@ -255,7 +255,7 @@ private slots:
         QFETCH(QSize, decoded);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("home.bmp"));
-        QVERIFY(writeFileAtomically(path, pictureBomb(picture.width(), picture.height())));
+        QVERIFY(writeFileAtomically(path, pictureBomb(picture.width(), picture.height())).ok);
         const QImage image = loadPictureFile(path, box);
         QCOMPARE(image.isNull(), decoded.isEmpty());
         if (!decoded.isEmpty())

@@ -23,6 +23,20 @@ namespace amb {
 
 namespace {
 using FileBatch = QList<QPair<QString, QByteArray>>;
+
+// The bytes to store for a text the viewer decoded. A text that 8-bit bytes
+// give back the same way (nothing from 0x80 to 0x9F, nothing past 0xFF) is
+// stored as those bytes; any other is stored as UTF-8, which the reader takes
+// as UTF-8 again. Either way a replay reads the very text that was shown.
+QByteArray storedBytes(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u < 0xA0) || u > 0xFF)
+            return text.toUtf8();
+    }
+    return text.toLatin1();
+}
 } // namespace
 
 // Writes batches of files in the order given, on its own thread. After a
@@ -148,10 +162,10 @@ bool GameRecorder::toggle(const QString &parent)
 QByteArray GameRecorder::gameLog() const
 {
     const GameTable &log = m_state.table(TableId::EventLog);
-    QByteArray text = m_state.sideMarker().toLatin1() + "\r\n";
+    QString text = m_state.sideMarker() + u"\r\n";
     for (int r = 0; r < log.rowCount(); ++r)
-        text += log.rowAsLine(r).toLatin1() + "\r\n";
-    return text + "GRIDLOG [END]\r\n";
+        text += log.rowAsLine(r) + u"\r\n";
+    return storedBytes(text + u"GRIDLOG [END]\r\n");
 }
 
 void GameRecorder::liveFeedRead(const QString &body)
@@ -189,7 +203,7 @@ void GameRecorder::liveFeedRead(const QString &body)
     ++m_stored;
 
     const QDir dir(m_folder);
-    hand({{dir.filePath(feedFile), body.toLatin1()},
+    hand({{dir.filePath(feedFile), storedBytes(body)},
           {dir.filePath(QStringLiteral("game.dat")), gameLog()},
           {dir.filePath(QStringLiteral("index.tsv")), m_index}});
     m_fullLogWritten = false;

@@ -3,6 +3,7 @@
 // recording, and a full disk stops the recording but not the viewing.
 #include "app/game_recorder.h"
 #include "app/viewer.h"
+#include "base/text_decoding.h"
 #include "demo/recording.h"
 #include "demo/webcast_server.h"
 #include "feed/feed_poller.h"
@@ -133,6 +134,41 @@ private slots:
             for (int r = 0; r < replayed.size(); ++r)
                 QCOMPARE(replayed.at(r), recordedLogs.at(i).at(r));
         }
+    }
+
+    // A feed in UTF-8 or in Windows-1252 is stored so that its replay reads
+    // the very names the viewer showed.
+    void textsSurviveTheRecording_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("F\xC3\xB6rt W\xC3\xA4yn\xC3\xA9 \xE2\x82\xAC")
+                               << u"F\u00f6rt W\u00e4yn\u00e9 \u20ac"_s;
+        QTest::newRow("Windows-1252")
+            << QByteArray("F\xF6rt W\xE4yn\xE9 \x80") << u"F\u00f6rt W\u00e4yn\u00e9 \u20ac"_s;
+    }
+    void textsSurviveTheRecording()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        Rig a;
+        a.server->setRewrite(WebcastServer::liveFeedPath(a.server->teamCode()),
+                             [name](const QByteArray &body) {
+                                 QByteArray changed = body;
+                                 return changed.replace("Fort Wayne", name);
+                             });
+        QVERIFY(a.recorder.start(folder));
+        QVERIFY(a.start());
+        QVERIFY(a.poll());
+        QVERIFY(a.recorder.storedFeeds() > 0);
+        a.recorder.finish();
+        QVERIFY(a.viewer->state().text(ctl::lblTeam_0).startsWith(shown));
+
+        QFile stored(folder + u"/feeds/0000.txt"_s);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QVERIFY(decodeFeedText(stored.readAll()).startsWith(shown));
     }
 
     // The feed of the final score has the server's full game log fetched

@@ -57,8 +57,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Invalid --port: %s\n", qPrintable(parser.value(portOption)));
         return 2;
     }
-    if (!paceOk || !(pace > 0)) {
-        std::fprintf(stderr, "Invalid --pace (a number above 0): %s\n",
+    // Beyond these bounds the replay's millisecond arithmetic overflows.
+    if (!paceOk || !(pace >= 0.01 && pace <= 10000)) {
+        std::fprintf(stderr, "Invalid --pace (a number from 0.01 to 10000): %s\n",
                      qPrintable(parser.value(paceOption)));
         return 2;
     }

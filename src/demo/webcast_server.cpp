@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QLocale>
 
+#include <algorithm>
+
 #include <zlib.h>
 
 // The demo game lives in a resource of this static library; the linker keeps
@@ -184,8 +186,9 @@ QUrl WebcastServer::url(const QString &path) const
 
 void WebcastServer::setPace(double pace)
 {
+    // Kept where the replay's millisecond arithmetic cannot overflow.
     if (pace > 0)
-        m_pace = pace;
+        m_pace = std::clamp(pace, 0.01, 10000.0);
 }
 
 double WebcastServer::replayTime() const

@@ -50,7 +50,8 @@ private slots:
     void publishesOnTheRecordingsSchedule();
     void atomicWriteLeavesTargetOnFailure();
     void commandLinePublishesTheWholeGame();
-    void commandLineRefusesCodesThatLeaveTheFolder();
+    void commandLineRefusesBadArguments_data();
+    void commandLineRefusesBadArguments();
 };
 
 void TestPublisher::publishesOnTheRecordingsSchedule()
@@ -144,16 +145,35 @@ void TestPublisher::commandLinePublishesTheWholeGame()
     QVERIFY(hiddenFiles(out.path()).isEmpty());
 }
 
-void TestPublisher::commandLineRefusesCodesThatLeaveTheFolder()
+void TestPublisher::commandLineRefusesBadArguments_data()
 {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    // A code names files: one that leaves the folder is refused.
+    QTest::newRow("code leaving the folder")
+        << QStringList{QStringLiteral("--code"), QStringLiteral("../escape")}
+        << QByteArray("Invalid --code");
+    // A pace whose replay times overflow the millisecond arithmetic.
+    QTest::newRow("tiny pace") << QStringList{QStringLiteral("--pace"), QStringLiteral("1e-300")}
+                               << QByteArray("Invalid --pace");
+    QTest::newRow("huge pace") << QStringList{QStringLiteral("--pace"), QStringLiteral("1e300")}
+                               << QByteArray("Invalid --pace");
+    QTest::newRow("no number") << QStringList{QStringLiteral("--pace"), QStringLiteral("nan")}
+                               << QByteArray("Invalid --pace");
+}
+
+void TestPublisher::commandLineRefusesBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
     QTemporaryDir out;
     QProcess server;
     server.start(QStringLiteral(AMBREVION_BINARY_DIR "/ambrevion-webcast-server"),
-                 {QStringLiteral("--publish"), out.filePath(QStringLiteral("site")),
-                  QStringLiteral("--code"), QStringLiteral("../escape")});
+                 QStringList{QStringLiteral("--publish"), out.filePath(QStringLiteral("site"))}
+                     + arguments);
     QVERIFY(server.waitForFinished(60000));
     QCOMPARE(server.exitCode(), 2);
-    QVERIFY(server.readAllStandardError().contains("Invalid --code"));
+    QVERIFY(server.readAllStandardError().contains(message));
     QVERIFY(QDir(out.path()).isEmpty());
 }
 

@@ -3,7 +3,7 @@
 #   scripts/dev.sh demo   install what is needed, build the viewer only, open it on the demo game
 #   scripts/dev.sh test   install what is needed, build, run every test (CTest)
 #   scripts/dev.sh build  install and build only
-#   scripts/dev.sh split  build the layers below the widgets, and their tests, without QtWidgets
+#   scripts/dev.sh split  build the layers below the widgets and the server without QtWidgets
 #   scripts/dev.sh format-check   fail when a C++ file is not formatted by .clang-format
 #   scripts/dev.sh format         format every C++ file in place
 #   scripts/dev.sh sanitize [SECONDS]  clang Debug build with AddressSanitizer and
@@ -77,11 +77,12 @@ case "$cmd" in
     ;;
   build) configure_and_build ;;
   split)
-    # The layers below the widgets, the server and their tests build
-    # without QtWidgets.
+    # The layers below the widgets and the server build without QtWidgets.
+    # Their tests are the same sources the full build compiles and runs, so
+    # only the libraries are built here (it keeps CI a build shorter).
     cmake -S "$here" -B "$build-core" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DAMBREVION_UI=OFF -DAMBREVION_BENCH=OFF -DAMBREVION_WERROR=$werror > /dev/null
-    cmake --build "$build-core" -j "$jobs"
+    cmake --build "$build-core" -j "$jobs" --target ambrevion_app ambrevion-webcast-server
     ;;
   sanitize)
     configure_sanitized

@@ -19,6 +19,9 @@ void say(QIODevice &err, const QString &message)
     err.write("\n");
 }
 
+QCoro::Task<int> boxScore(QString logPathOrUrl, QString feedPathOrUrl, BoxScoreFormat format,
+                          QIODevice &out, QIODevice &err);
+
 } // namespace
 
 std::optional<BoxScoreFormat> boxScoreFormat(const QString &name)
@@ -32,6 +35,16 @@ std::optional<BoxScoreFormat> boxScoreFormat(const QString &name)
 
 QCoro::Task<int> runBoxScoreCommand(QString logPathOrUrl, QString feedPathOrUrl,
                                     BoxScoreFormat format, QIODevice &out, QIODevice &err)
+{
+    QCoro::Task<int> command = boxScore(logPathOrUrl, feedPathOrUrl, format, out, err);
+    QCoro::Task<int> reported = runReported(std::move(command), QStringLiteral("box score"), err);
+    co_return co_await reported;
+}
+
+namespace {
+
+QCoro::Task<int> boxScore(QString logPathOrUrl, QString feedPathOrUrl, BoxScoreFormat format,
+                          QIODevice &out, QIODevice &err)
 {
     if (feedPathOrUrl.isEmpty()) {
         say(err, QStringLiteral("ambrevion: --box-score needs --feed: the stat tables come "
@@ -75,6 +88,8 @@ QCoro::Task<int> runBoxScoreCommand(QString logPathOrUrl, QString feedPathOrUrl,
     }
     co_return 0;
 }
+
+} // namespace
 
 void startBoxScoreCommand(QCoreApplication &app, const QString &logPathOrUrl,
                           const QString &feedPathOrUrl, BoxScoreFormat format, QIODevice &out,

@@ -122,23 +122,30 @@ QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl)
     co_return CommandInput{in.text, in.problem};
 }
 
-QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
-                                      QIODevice &err)
+QCoro::Task<int> runReported(QCoro::Task<int> command, QString what, QIODevice &err)
 {
     std::exception_ptr failure;
     int status = 1;
     try {
-        QCoro::Task<int> command = playByPlay(logPathOrUrl, feedPathOrUrl, out, err);
         status = co_await command;
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         say(err,
-            QStringLiteral("ambrevion: the play-by-play failed: ") + describeException(failure));
+            QStringLiteral("ambrevion: the %1 failed: %2").arg(what, describeException(failure)));
         co_return 1;
     }
     co_return status;
+}
+
+QCoro::Task<int> runPlayByPlayCommand(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
+                                      QIODevice &err)
+{
+    QCoro::Task<int> command = playByPlay(logPathOrUrl, feedPathOrUrl, out, err);
+    QCoro::Task<int> reported =
+        runReported(std::move(command), QStringLiteral("play-by-play"), err);
+    co_return co_await reported;
 }
 
 void startPlayByPlayCommand(QCoreApplication &app, const QString &logPathOrUrl,

@@ -21,6 +21,11 @@ struct CommandInput {
 // pathOrUrl: a file path or an http(s) URL. Completes without waiting for a file.
 QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl);
 
+// Awaits a command-line routine. An exception that ends it (such as a failed
+// allocation) is said on err as "ambrevion: the <what> failed: <reason>" and
+// gives 1; otherwise the routine's own status.
+QCoro::Task<int> runReported(QCoro::Task<int> command, QString what, QIODevice &err);
+
 // logPathOrUrl: the full game log; feedPathOrUrl: the live feed whose lines 1
 // and 2 name the first and second team (empty: no feed, empty names). Each is
 // a file path or an http(s) URL. Result: 0 done; 1 the listing failed (the

@@ -1,3 +1,4 @@
+#include "app/box_score_command.h"
 #include "app/play_by_play_action.h"
 #include "app/play_by_play_command.h"
 #include "reports/play_by_play.h"
@@ -641,20 +642,36 @@ private slots:
 
     // An exception inside the command: a clear error and a failed status,
     // where it used to leave the event loop running with nothing said.
+    void exceptionEndsTheCommand_data()
+    {
+        QTest::addColumn<bool>("boxScore");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("play-by-play")
+            << false << QByteArray("ambrevion: the play-by-play failed: out of memory\n");
+        QTest::newRow("box score")
+            << true << QByteArray("ambrevion: the box score failed: out of memory\n");
+    }
     void exceptionEndsTheCommand()
     {
+        QFETCH(bool, boxScore);
+        QFETCH(QByteArray, message);
         ExhaustedDevice out;
         QBuffer err;
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        startPlayByPlayCommand(*QCoreApplication::instance(),
-                               test::dataPath(u"reports/demo_game.dat"_s), QString(), out, err);
+        const QString log = test::dataPath(u"reports/demo_game.dat"_s);
+        if (boxScore)
+            startBoxScoreCommand(*QCoreApplication::instance(), log,
+                                 test::dataPath(u"reports/demo_feed.txt"_s), BoxScoreFormat::Text,
+                                 out, err);
+        else
+            startPlayByPlayCommand(*QCoreApplication::instance(), log, QString(), out, err);
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         guard.start(10000);
         QCOMPARE(QCoreApplication::exec(), 1);
-        QCOMPARE(err.data(), QByteArray("ambrevion: the play-by-play failed: out of memory\n"));
+        QCOMPARE(err.data(), message);
     }
 
     // The same export from the built-in server at the end of the demo game,

@@ -118,18 +118,7 @@ struct Rig {
 // Events 1..n as the full log publishes them at the server's current moment.
 QStringList publishedEvents(const WebcastServer &server)
 {
-    QStringList events;
-    const QList<QByteArray> lines =
-        server.recording().fullLog(server.currentPublication()).split('\n');
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line == "GRIDLOG [END]")
-            break;
-        events << QString::fromLatin1(line);
-    }
-    return events;
+    return test::recordedEvents(server.recording(), server.currentPublication());
 }
 
 QStringList eventRows(const GameTable &log)

@@ -164,17 +164,7 @@ Snapshot snapshot(Rig &rig)
 // event log must hold line i).
 QStringList recordedEvents(const WebcastServer &server, int publication)
 {
-    QStringList events;
-    const QList<QByteArray> lines = server.recording().fullLog(publication).split('\n');
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line == "GRIDLOG [END]")
-            break;
-        events << QString::fromLatin1(line);
-    }
-    return events;
+    return test::recordedEvents(server.recording(), publication);
 }
 
 void compareEventLog(Rig &rig, const QStringList &expected)

@@ -10,6 +10,7 @@
 #include "feed/http_transfer.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
@@ -125,21 +126,6 @@ private:
     quint16 m_port = 0;
 };
 
-QStringList recordedEvents(const Recording &recording, int publication)
-{
-    QStringList events;
-    const QList<QByteArray> lines = recording.fullLog(publication).split('\n');
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line == "GRIDLOG [END]")
-            break;
-        events << QString::fromLatin1(line);
-    }
-    return events;
-}
-
 } // namespace
 
 class TestNginxEndToEnd : public QObject
@@ -193,7 +179,8 @@ void TestNginxEndToEnd::viewerFollowsAGamePublishedThroughNginx()
     QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
     viewer.state().setLiveIndicator(u"Rec"_s);
 
-    const QStringList game = recordedEvents(recording, int(recording.publications().size()) - 1);
+    const QStringList game =
+        test::recordedEvents(recording, int(recording.publications().size()) - 1);
     int polls = 0;
     const auto poll = [&] {
         for (int i = 0; i < 10; ++i)

@@ -84,4 +84,19 @@ std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder, Clock
     return server;
 }
 
+QStringList recordedEvents(const Recording &recording, int publication)
+{
+    QStringList events;
+    const QList<QByteArray> lines = recording.fullLog(publication).split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line == "GRIDLOG [END]")
+            break;
+        events << QString::fromLatin1(line);
+    }
+    return events;
+}
+
 } // namespace amb::test

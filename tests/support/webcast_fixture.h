@@ -1,11 +1,13 @@
 #pragma once
 // Fixtures around the built-in webcast server: small handmade recordings and
 // a server started on a free port of 127.0.0.1.
+#include "demo/recording.h"
 #include "demo/webcast_server.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -41,5 +43,8 @@ Clock &realClock();
 // replay follows `clock`.
 std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder = QString(),
                                            Clock &clock = realClock());
+
+// Events 1..n as the recording's full log publishes them at `publication`.
+QStringList recordedEvents(const Recording &recording, int publication);
 
 } // namespace amb::test

@@ -208,15 +208,40 @@ QList<QWidget *> presentChildren(const QWidget *parent)
     return present;
 }
 
+// An accessible widget whose children are only the present ones: hidden,
+// decorative and covered children stay out of the tree.
+class PresentChildrenAccessible : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(presentChildren(widget()).size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> kids = presentChildren(widget());
+        if (index < 0 || index >= kids.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(kids.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(presentChildren(widget()).indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+};
+
 // A painted control: role and name from the table, the shown text as value
 // and as read-only text; containers list only their present children.
-class PaintedAccessible : public QAccessibleWidget,
+class PaintedAccessible : public PresentChildrenAccessible,
                           public QAccessibleTextInterface,
                           public QAccessibleValueInterface
 {
 public:
     PaintedAccessible(PaintedControl *control, const AccessibleDescription &d)
-        : QAccessibleWidget(control, d.role, d.name)
+        : PresentChildrenAccessible(control, d.role, d.name)
     {
     }
 
@@ -265,23 +290,6 @@ public:
             QAccessibleWidget::doAction(name);
     }
 
-    int childCount() const override { return int(presentChildren(widget()).size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> kids = presentChildren(widget());
-        if (index < 0 || index >= kids.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(kids.at(index));
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child)
-            return -1;
-        return int(presentChildren(widget()).indexOf(qobject_cast<QWidget *>(child->object())));
-    }
-
     void *interface_cast(QAccessible::InterfaceType t) override
     {
         if (t == QAccessible::TextInterface && hasValue())
@@ -326,26 +334,12 @@ private:
 };
 
 // The window lists only its present children.
-class WindowAccessible : public QAccessibleWidget
+class WindowAccessible : public PresentChildrenAccessible
 {
 public:
     explicit WindowAccessible(QWidget *window)
-        : QAccessibleWidget(window, QAccessible::Window)
+        : PresentChildrenAccessible(window, QAccessible::Window)
     {
-    }
-    int childCount() const override { return int(presentChildren(widget()).size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> kids = presentChildren(widget());
-        if (index < 0 || index >= kids.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(kids.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child)
-            return -1;
-        return int(presentChildren(widget()).indexOf(qobject_cast<QWidget *>(child->object())));
     }
 };
 

@@ -101,23 +101,23 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
     setWindowTitle(state.caption());
     setFont(controlFont(FontSpec{}, 8.25, false, false));
 
+    // A tab panel's contents wait for the panel's first show: most start-ups
+    // never open the hidden tabs, and their tables are the dearest controls.
     for (const ControlSpec &spec : controlTable()) {
-        if (spec.kind == ControlKind::Timer || spec.kind == ControlKind::Window)
+        if (spec.kind == ControlKind::Timer || spec.kind == ControlKind::Window
+            || panelOf(spec.id) >= 0)
             continue;
-        QWidget *parentWidget = spec.parent ? controlWidget(*spec.parent) : this;
-        QWidget *widget = createControl(spec, parentWidget ? parentWidget : this);
-        widget->setObjectName(controlName(spec.id));
-        m_widgets[size_t(spec.id)] = widget;
-        connectInput(spec, widget);
-        render(spec.id);
+        buildControl(spec);
     }
     // Earlier in the table lies in front: raise from the back to the front.
     for (auto it = m_widgets.rbegin(); it != m_widgets.rend(); ++it) {
         if (*it)
             (*it)->raise();
     }
+    for (int i = 0; i < kTabCount; ++i)
+        builtWidget(ctl::pctOptions(i))->installEventFilter(this);
     if (makeCourt) {
-        QWidget *picture = controlWidget(ctl::Picture2);
+        QWidget *picture = builtWidget(ctl::Picture2);
         m_court = makeCourt(picture);
         if (m_court) {
             m_court->setParent(picture);
@@ -134,7 +134,7 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
     resize(twipsToPixels(m_state.windowWidth()),
            twipsToPixels(m_state.windowHeight() - kNonClientTwips));
 
-    const auto widgetOf = [this](ControlId id) { return controlWidget(id); };
+    const auto widgetOf = [this](ControlId id) { return builtWidget(id); };
     setUpKeyboard(this, widgetOf, [this](int i) { m_actions.clickTab(i); });
     setUpAccessibility(this, widgetOf);
     // Below the design size the bottom band would cover the panels.
@@ -147,6 +147,55 @@ QSize MainWindow::designSize(int zoomPercent)
 }
 
 MainWindow::~MainWindow() = default;
+
+QWidget *MainWindow::controlWidget(ControlId id) const
+{
+    if (!builtWidget(id)) {
+        // Building a panel only adds widgets; the window stays the same
+        // window to its callers, so the lookup can be const.
+        if (const int panel = panelOf(id); panel >= 0)
+            const_cast<MainWindow *>(this)->buildPanel(panel);
+    }
+    return builtWidget(id);
+}
+
+int MainWindow::panelOf(ControlId id)
+{
+    for (std::optional<ControlId> up = controlSpec(id).parent; up; up = controlSpec(*up).parent) {
+        if (const int i = indexIn(*up, Family::pctOptions); i >= 0)
+            return i;
+    }
+    return -1;
+}
+
+void MainWindow::buildControl(const ControlSpec &spec)
+{
+    QWidget *parentWidget = spec.parent ? builtWidget(*spec.parent) : this;
+    QWidget *widget = createControl(spec, parentWidget ? parentWidget : this);
+    widget->setObjectName(controlName(spec.id));
+    m_widgets[size_t(spec.id)] = widget;
+    connectInput(spec, widget);
+    render(spec.id);
+}
+
+void MainWindow::buildPanel(int index)
+{
+    if (m_panelBuilt[size_t(index)])
+        return;
+    m_panelBuilt[size_t(index)] = true;
+    std::vector<QWidget *> made;
+    for (const ControlSpec &spec : controlTable()) {
+        if (panelOf(spec.id) == index && !builtWidget(spec.id)) {
+            buildControl(spec);
+            made.push_back(builtWidget(spec.id));
+        }
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        (*it)->raise();
+    const auto widgetOf = [this](ControlId id) { return builtWidget(id); };
+    applyFocusOrder(this, widgetOf);
+    setUpAccessibility(this, widgetOf);
+}
 
 QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
 {
@@ -292,7 +341,8 @@ QString MainWindow::toolTipFor(ControlId id, const QString &tip) const
 
 void MainWindow::render(ControlId id)
 {
-    QWidget *widget = controlWidget(id);
+    // A control of a panel not built yet gets its state when it is built.
+    QWidget *widget = builtWidget(id);
     if (!widget)
         return;
     const ControlSpec *spec = &controlSpec(id);
@@ -468,12 +518,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && watched == controlWidget(ctl::txtCode)) {
+    if (event->type() == QEvent::Show) {
+        for (int i = 0; i < kTabCount; ++i) {
+            if (watched == builtWidget(ctl::pctOptions(i)))
+                buildPanel(i);
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == builtWidget(ctl::txtCode)) {
         m_actions.clickTeamCode();
         return true;
     }
     // The team code is changed through its prompt: Return or Space opens it.
-    if (event->type() == QEvent::KeyPress && watched == controlWidget(ctl::txtCode)) {
+    if (event->type() == QEvent::KeyPress && watched == builtWidget(ctl::txtCode)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter

@@ -3,6 +3,7 @@
 // renders WindowState (only the control that changed) and forwards the
 // user's input to WindowActions. It keeps no state of its own.
 #include "app/window_actions.h"
+#include "app/window_layout.h"
 #include "model/window_state.h"
 
 #include <QImage>
@@ -30,8 +31,10 @@ public:
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The widget showing a control, or null (timers have none).
-    QWidget *controlWidget(ControlId id) const { return m_widgets[size_t(id)]; }
+    // The widget showing a control, or null (timers have none). The contents
+    // of a tab panel are built the first time the panel shows; asking for
+    // one of them here builds its panel.
+    QWidget *controlWidget(ControlId id) const;
     // The court view made by the factory, or null.
     QWidget *court() const { return m_court; }
 
@@ -54,6 +57,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The tab panel a control lies on, or -1.
+    static int panelOf(ControlId id);
+    void buildControl(const ControlSpec &spec);
+    void buildPanel(int index);
+    QWidget *builtWidget(ControlId id) const { return m_widgets[size_t(id)]; }
     QWidget *createControl(const ControlSpec &spec, QWidget *parent);
     void connectInput(const ControlSpec &spec, QWidget *widget);
     void installShortcuts();
@@ -66,6 +74,7 @@ private:
     WindowState &m_state;
     WindowActions &m_actions;
     std::array<QWidget *, kControlCount> m_widgets{};
+    std::array<bool, kTabCount> m_panelBuilt{};
     QWidget *m_court = nullptr;
     QImage m_play;
     QImage m_pause;

@@ -242,6 +242,49 @@ private slots:
         QCOMPARE(f.w(ctl::Photo)->y(), px(outer - 2000 - 500));
     }
 
+    void hiddenPanelsAreBuiltWhenFirstShown()
+    {
+        Fixture f;
+        selectTab(f.state, 3);
+        f.window->show();
+        const auto built = [&f](ControlId id) {
+            return f.window->findChild<QWidget *>(controlName(id)) != nullptr;
+        };
+        QVERIFY(built(ctl::txtCode));
+        QVERIFY(!built(ctl::StatGrid_0));
+        QVERIFY(!built(ctl::StatGrid_1));
+        QVERIFY(!built(ctl::txtBoxScore));
+        QVERIFY(!built(ctl::txtPlaybyPlay));
+
+        // What the state gained meanwhile is shown once the panel is.
+        GameTable &stats = f.state.statVisitor();
+        stats.setRowCount(2);
+        stats.pasteLine(0, u"Player\tNo"_s);
+        stats.pasteLine(1, u"Jones\t12"_s);
+        stats.setFixedRows(1);
+        f.state.setText(ctl::txtBoxScore, u"Box\r\nscore"_s);
+        f.state.setHeight(ctl::StatGrid_1, 1200);
+        QVERIFY(!built(ctl::StatGrid_1));
+
+        QTest::mouseClick(f.w(ctl::lblCareerStats_1), Qt::LeftButton);
+        QVERIFY(built(ctl::StatGrid_1));
+        QVERIFY(!built(ctl::txtBoxScore));
+        auto *grid = qobject_cast<GridView *>(f.w(ctl::StatGrid_1));
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->height(), px(1200));
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), u"Jones"_s);
+        // Later changes reach the built table.
+        stats.pasteLine(1, u"Moore\t3"_s);
+        QTest::qWait(0);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), u"Moore"_s);
+
+        // Asking for a control builds its panel, still hidden.
+        auto *box = qobject_cast<QPlainTextEdit *>(f.w(ctl::txtBoxScore));
+        QVERIFY(box);
+        QCOMPARE(box->toPlainText(), u"Box\nscore"_s);
+        QVERIFY(!box->isVisible());
+    }
+
     void stateChangesAreRendered()
     {
         Fixture f;

@@ -97,7 +97,6 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
 {
     installFontSubstitutes();
     setObjectName(QStringLiteral("frmWebcast"));
-    setWindowIcon(programIcon());
     setWindowTitle(state.caption());
     setFont(controlFont(FontSpec{}, 8.25, false, false));
 
@@ -491,6 +490,18 @@ void MainWindow::zoomReset()
     if (isMaximized() || isFullScreen())
         showNormal();
     setZoom(kDesignZoom);
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The icon's pictures are drawn after the first paint, which they would
+    // only delay.
+    if (!m_iconSet) {
+        m_iconSet = true;
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowIcon(programIcon()); }, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

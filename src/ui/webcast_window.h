@@ -52,6 +52,7 @@ public:
     static QSize designSize(int zoomPercent);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +80,7 @@ private:
     QImage m_play;
     QImage m_pause;
     int m_zoom = 100;
+    bool m_iconSet = false;
     QSize m_reportedSize; // twips last handed to resizeWindow
 };
 

@@ -129,7 +129,9 @@ private slots:
         QCOMPARE(f.window->objectName(), QStringLiteral("frmWebcast"));
         // 15300 twips wide; 8505 high with caption bar and frame.
         QCOMPARE(f.window->size(), QSize(1020, 537));
-        QVERIFY(!f.window->windowIcon().isNull());
+        // The icon is drawn once the window has painted, off the start-up.
+        f.window->show();
+        QTRY_VERIFY(!f.window->windowIcon().isNull());
     }
 
     void stackingFollowsTheTable()

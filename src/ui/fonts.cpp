@@ -51,13 +51,19 @@ QString resolvedFamily(const char *family)
     auto it = resolved.constFind(family);
     if (it != resolved.constEnd())
         return *it;
+    // The installed families, listed once: asking the database about each
+    // name would have fontconfig resolve it as an alias, dear at start-up.
+    static const QStringList installed = QFontDatabase::families();
+    const auto isInstalled = [](const char *name) {
+        return installed.contains(QLatin1String(name), Qt::CaseInsensitive);
+    };
     QString face = QString::fromLatin1(family);
     for (const Substitute &s : kSubstitutes) {
         if (qstrcmp(s.family, family) != 0)
             continue;
-        if (QFontDatabase::hasFamily(QString::fromLatin1(s.first)))
+        if (isInstalled(s.first))
             face = QString::fromLatin1(s.first);
-        else if (QFontDatabase::hasFamily(QString::fromLatin1(s.second)))
+        else if (isInstalled(s.second))
             face = QString::fromLatin1(s.second);
         break;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The main window frmWebcast: built from the control table in one loop, it
-// renders WindowState (only the control that changed) and forwards the
-// user's input to WindowActions. It keeps no state of its own.
+// The main window frmWebcast: built from the control table (a tab panel's
+// contents when the panel first shows), it renders WindowState (only the
+// control that changed) and forwards the user's input to WindowActions. It
+// keeps no state of its own.
 #include "app/window_actions.h"
 #include "app/window_layout.h"
 #include "model/window_state.h"

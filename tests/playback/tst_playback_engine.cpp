@@ -22,6 +22,17 @@ QStringList slotTexts(const WindowState &state, int first)
     return texts;
 }
 
+// The ten starters' rows: "Visitor 1".."Visitor 5", then "Home 1".."Home 5".
+QStringList startingLineUp()
+{
+    QStringList rows;
+    for (int i = 1; i <= 5; ++i)
+        rows << eventRow(u"V"_s, QStringLiteral("Visitor %1").arg(i), u"Start"_s);
+    for (int i = 1; i <= 5; ++i)
+        rows << eventRow(u"H"_s, QStringLiteral("Home %1").arg(i), u"Start"_s);
+    return rows;
+}
+
 // A window after start-up on a home-marked log: the left panel is "Home".
 struct Engine {
     WindowState state;
@@ -62,11 +73,7 @@ private slots:
 
     void startBurstFillsTenSlotsInOneTick()
     {
-        QStringList rows;
-        for (int i = 1; i <= 5; ++i)
-            rows << eventRow(u"V"_s, QStringLiteral("Visitor %1").arg(i), u"Start"_s);
-        for (int i = 1; i <= 5; ++i)
-            rows << eventRow(u"H"_s, QStringLiteral("Home %1").arg(i), u"Start"_s);
+        QStringList rows = startingLineUp();
         rows << eventRow(u"H"_s, u"Home 1"_s, u"Jump Ball Won"_s)
              << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);
         Engine e(rows);
@@ -650,11 +657,7 @@ private slots:
     // side lists start with the line-up in order.
     void lineUpInterruptedByGoToTop()
     {
-        QStringList rows;
-        for (int i = 1; i <= 5; ++i)
-            rows << eventRow(u"V"_s, QStringLiteral("Visitor %1").arg(i), u"Start"_s);
-        for (int i = 1; i <= 5; ++i)
-            rows << eventRow(u"H"_s, QStringLiteral("Home %1").arg(i), u"Start"_s);
+        QStringList rows = startingLineUp();
         rows << eventRow(u"H"_s, u"Home 1"_s, u"Made Jumper"_s, u"1"_s, u"11:40"_s, u"2"_s, u"0"_s,
                          u"300,400"_s)
              << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);

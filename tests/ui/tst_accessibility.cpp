@@ -1,7 +1,6 @@
 // What assistive technology reads of the main window, and its keyboard use.
 #include "ui/accessibility.h"
-#include "ui/fake_window_actions.h"
-#include "ui/webcast_window.h"
+#include "ui/shown_window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,17 +11,7 @@ using namespace amb;
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Fixture {
-    WindowState state;
-    test::FakeWindowActions actions{state};
-    MainWindow window{state, actions};
-
-    Fixture()
-    {
-        selectTab(state, 3); // as start-up does
-        window.show();
-    }
-    QWidget *w(ControlId id) const { return window.controlWidget(id); }
+struct Fixture : test::ShownWindow {
     QAccessibleInterface *a(ControlId id) const
     {
         return QAccessible::queryAccessibleInterface(w(id));

@@ -1,7 +1,6 @@
 // The window's zoom steps, its minimum size and its place kept between runs.
-#include "ui/fake_window_actions.h"
 #include "ui/grid_view.h"
-#include "ui/webcast_window.h"
+#include "ui/shown_window.h"
 #include "ui/window_settings.h"
 
 #include <QHeaderView>
@@ -13,18 +12,7 @@ using namespace amb;
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Fixture {
-    WindowState state;
-    test::FakeWindowActions actions{state};
-    MainWindow window{state, actions};
-
-    Fixture()
-    {
-        selectTab(state, 3);
-        window.show();
-    }
-    QWidget *w(ControlId id) const { return window.controlWidget(id); }
-};
+using Fixture = test::ShownWindow;
 
 QRect scaled(const QRect &r, int factor)
 {

@@ -448,6 +448,12 @@ void TestHttpTransfer::conditionalRequests()
     // what was asked; the body and its validators change on demand.
     QList<QHash<QByteArray, QByteArray>> asked;
     QByteArray body = "first\r\n";
+    const auto addValidators = [&](HttpResponse &response) {
+        if (!etag.isEmpty())
+            response.addHeader("ETag", etag);
+        if (!lastModified.isEmpty())
+            response.addHeader("Last-Modified", lastModified);
+    };
     SteadyClock clock;
     HttpServer server(clock, [&](const HttpRequest &request) {
         asked.append(request.headers);
@@ -458,10 +464,7 @@ void TestHttpTransfer::conditionalRequests()
         } else {
             response.body = body;
         }
-        if (!etag.isEmpty())
-            response.addHeader("ETag", etag);
-        if (!lastModified.isEmpty())
-            response.addHeader("Last-Modified", lastModified);
+        addValidators(response);
         return response;
     });
     QVERIFY(server.listen(0));
@@ -501,10 +504,7 @@ void TestHttpTransfer::conditionalRequests()
         asked.append(request.headers);
         HttpResponse response;
         response.body = body;
-        if (!etag.isEmpty())
-            response.addHeader("ETag", etag);
-        if (!lastModified.isEmpty())
-            response.addHeader("Last-Modified", lastModified);
+        addValidators(response);
         return response;
     });
     QVERIFY(plain.listen(port));

@@ -30,12 +30,20 @@ QString side(int index)
     return index == 0 ? QStringLiteral("Home") : QStringLiteral("Visitor");
 }
 
-QString playerSlot(Family family, int index, const char *what)
+// The player panels and side lists of the middle band are the home team's
+// and the visitors' as their headers say, left and right or, when the game
+// log's side marker turns them round, right and left.
+QString panelSide(bool right, bool swapped)
 {
-    // lblName counts 1..10, lblPts and lblFoul 0..9.
+    return side(right != swapped ? 1 : 0);
+}
+
+QString playerSlot(Family family, int index, const char *what, bool swapped)
+{
+    // lblName counts 1..10, lblPts and lblFoul 0..9; the first five are left.
     const int zeroBased = family == Family::lblName ? index - 1 : index;
-    const QString name =
-        side(zeroBased / 5) % QStringLiteral(" player ") % QString::number(zeroBased % 5 + 1);
+    const QString name = panelSide(zeroBased >= 5, swapped) % QStringLiteral(" player ")
+                         % QString::number(zeroBased % 5 + 1);
     return what[0] ? name % QLatin1Char(' ') % QLatin1String(what) : name;
 }
 
@@ -59,7 +67,7 @@ QString lineScoreCell(int index)
     return team % QLatin1Char(' ') % QLatin1String(kColumns[column]);
 }
 
-QString familyName(Family family, int i)
+QString familyName(Family family, int i, bool swapped)
 {
     switch (family) {
     case Family::PhotoHome:
@@ -83,20 +91,29 @@ QString familyName(Family family, int i)
     case Family::lblBonus:
         return side(i) % QStringLiteral(" possession arrow");
     case Family::Label1: {
-        static const char *const kWhat[] = {"Event heading",        "Visitor fouls heading",
-                                            "Home players heading", "Visitor players heading",
-                                            "Home fouls heading",   "Visitor points heading",
-                                            "Home points heading"};
-        return QLatin1String(kWhat[std::clamp(i, 0, 6)]);
+        // 0 heads the court; the others head a panel's columns.
+        struct Heading {
+            bool right;
+            const char *what;
+        };
+        static constexpr Heading kHeadings[] = {
+            {false, "Event heading"},   {true, " fouls heading"},  {false, " players heading"},
+            {true, " players heading"}, {false, " fouls heading"}, {true, " points heading"},
+            {false, " points heading"}};
+        const Heading &h = kHeadings[std::clamp(i, 0, 6)];
+        if (i <= 0)
+            return QLatin1String(h.what);
+        return panelSide(h.right, swapped) % QLatin1String(h.what);
     }
     case Family::lblName:
-        return playerSlot(family, i, "");
+        return playerSlot(family, i, "", swapped);
     case Family::lblPts:
-        return playerSlot(family, i, "points");
+        return playerSlot(family, i, "points", swapped);
     case Family::lblFoul:
-        return playerSlot(family, i, "fouls");
+        return playerSlot(family, i, "fouls", swapped);
     case Family::GridEvents:
-        return i < 2 ? side(i) % QStringLiteral(" events") : QStringLiteral("Event log");
+        return i < 2 ? panelSide(i == 1, swapped) % QStringLiteral(" events")
+                     : QStringLiteral("Event log");
     case Family::Image1:
         return i == 0 ? QStringLiteral("Play") : QStringLiteral("Pause");
     case Family::StatGrid:
@@ -355,7 +372,7 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 }
 } // namespace
 
-AccessibleDescription accessibleDescription(ControlId id)
+AccessibleDescription accessibleDescription(ControlId id, bool sidePanelsSwapped)
 {
     AccessibleDescription d;
     const ControlSpec &spec = controlSpec(id);
@@ -369,7 +386,7 @@ AccessibleDescription accessibleDescription(ControlId id)
     }
     const std::optional<FamilyMember> member = familyOf(id);
     if (member)
-        d.name = familyName(member->family, member->index);
+        d.name = familyName(member->family, member->index, sidePanelsSwapped);
     switch (spec.kind) {
     case ControlKind::Container:
         d.role = R::Pane;
@@ -428,6 +445,11 @@ AccessibleDescription accessibleDescription(ControlId id)
     return d;
 }
 
+bool isVisitorHeader(const QString &leftHeader)
+{
+    return leftHeader == QLatin1String("Visitor");
+}
+
 void setValueChangeListener(ValueChangeListener listener)
 {
     valueChangeListener() = std::move(listener);
@@ -463,12 +485,14 @@ void setUpAccessibility(QWidget *window, const std::function<QWidget *(ControlId
 
     if (window->accessibleName().isEmpty())
         window->setAccessibleName(QStringLiteral("Ambrevion"));
+    const auto *leftHeader = qobject_cast<const PaintedControl *>(widgetOf(ctl::Label1_2));
+    const bool swapped = leftHeader && isVisitorHeader(leftHeader->text());
     for (int i = 0; i < kControlCount; ++i) {
         const auto id = ControlId(i);
         QWidget *w = widgetOf(id);
         if (!w)
             continue;
-        const AccessibleDescription d = accessibleDescription(id);
+        const AccessibleDescription d = accessibleDescription(id, swapped);
         if (d.decorative)
             w->setProperty(kNotAccessible, true);
         if (!d.name.isEmpty())

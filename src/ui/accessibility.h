@@ -22,12 +22,19 @@ struct AccessibleDescription {
     bool decorative = false;
 };
 
-// Role and name of a control, from its kind and a table of names.
-AccessibleDescription accessibleDescription(ControlId id);
+// Role and name of a control, from its kind and a table of names. The player
+// panels and side lists are named Home on the left and Visitor on the right,
+// or the other way round when sidePanelsSwapped.
+AccessibleDescription accessibleDescription(ControlId id, bool sidePanelsSwapped = false);
+
+// Whether the left panel header's text puts the visitors on the left.
+bool isVisitorHeader(const QString &leftHeader);
 
 // Names every control of a window, connects the value-change announcements
 // and installs the accessible interfaces of the painted controls and the
 // window (once per process). widgetOf gives the widget of a control or null.
+// The side panels are named after the left panel header's text as shown;
+// call it again when that text changes.
 void setUpAccessibility(QWidget *window, const std::function<QWidget *(ControlId)> &widgetOf);
 
 // Told of every value change as it is sent to the accessibility bridge

@@ -82,7 +82,8 @@ private:
     QImage m_pause;
     int m_zoom = 100;
     bool m_iconSet = false;
-    QSize m_reportedSize; // twips last handed to resizeWindow
+    bool m_sidePanelsSwapped = false; // the left panel header reads "Visitor"
+    QSize m_reportedSize;             // twips last handed to resizeWindow
 };
 
 } // namespace amb

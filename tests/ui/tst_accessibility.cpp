@@ -2,9 +2,11 @@
 #include "ui/accessibility.h"
 #include "ui/shown_window.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace amb;
@@ -110,6 +112,51 @@ private slots:
                                                         : iface->text(QAccessible::Value);
             QCOMPARE(read, value);
         }
+    }
+
+    // With the side marker "H" the game log puts the visitors on the left:
+    // the panels' names follow their headers, the scoreboard's do not.
+    void sidePanelsAreNamedAfterTheirHeaders_data()
+    {
+        QTest::addColumn<ControlId>("id");
+        QTest::addColumn<QString>("visitorsLeft");
+        QTest::addColumn<QString>("homeLeft");
+        QTest::newRow("left header")
+            << ctl::Label1_2 << u"Visitor players heading"_s << u"Home players heading"_s;
+        QTest::newRow("right points heading")
+            << ctl::Label1_5 << u"Home points heading"_s << u"Visitor points heading"_s;
+        QTest::newRow("left player")
+            << ctl::lblName_1 << u"Visitor player 1"_s << u"Home player 1"_s;
+        QTest::newRow("right player fouls")
+            << ctl::lblFoul_7 << u"Home player 3 fouls"_s << u"Visitor player 3 fouls"_s;
+        QTest::newRow("left list") << ctl::GridEvents_0 << u"Visitor events"_s << u"Home events"_s;
+        QTest::newRow("right list") << ctl::GridEvents_1 << u"Home events"_s << u"Visitor events"_s;
+        QTest::newRow("first team's score")
+            << ctl::lblScoreboard_0 << u"Home score"_s << u"Home score"_s;
+    }
+    void sidePanelsAreNamedAfterTheirHeaders()
+    {
+        QFETCH(ControlId, id);
+        QFETCH(QString, visitorsLeft);
+        QFETCH(QString, homeLeft);
+        Fixture f;
+        const auto name = [&] { return f.a(id)->text(QAccessible::Name); };
+        QCOMPARE(name(), homeLeft);
+        f.state.setText(ctl::Label1_2, u"Visitor"_s);
+        f.state.setText(ctl::Label1_3, u"Home"_s);
+        QCOMPARE(name(), visitorsLeft);
+        f.state.setText(ctl::Label1_2, u"Home"_s);
+        f.state.setText(ctl::Label1_3, u"Visitor"_s);
+        QCOMPARE(name(), homeLeft);
+    }
+
+    void sideListScrollBarsSayWhoseTheyAre()
+    {
+        Fixture f;
+        f.state.setText(ctl::Label1_2, u"Visitor"_s);
+        auto *list = qobject_cast<QAbstractScrollArea *>(f.w(ctl::GridEvents_1));
+        QVERIFY(list);
+        QCOMPARE(list->verticalScrollBar()->accessibleName(), u"Home events scroll bar"_s);
     }
 
     void treeHoldsNamedShownControlsOnly()

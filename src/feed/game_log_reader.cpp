@@ -88,11 +88,7 @@ namespace {
 // Which side list playback put a shown row into (see PlaybackEngine).
 GameTable &sideListOf(WindowState &state, QStringView line)
 {
-    const QString leftHeader = state.text(kLabelLeft);
-    const bool left = !line.isEmpty()
-                      && ((leftHeader == u"Home" && line.front() == u'H')
-                          || (leftHeader == u"Visitor" && line.front() == u'V'));
-    return left ? state.eventsLeft() : state.eventsRight();
+    return belongsLeft(line, state.text(kLabelLeft)) ? state.eventsLeft() : state.eventsRight();
 }
 
 // The row as pasting `line` into an empty row of `table` stores it.

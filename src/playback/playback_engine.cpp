@@ -196,15 +196,6 @@ void PlaybackEngine::jumpToLive()
     m_state.setTimer1Enabled(true);
 }
 
-bool PlaybackEngine::belongsLeft(QStringView line, const QString &leftHeader)
-{
-    if (line.isEmpty())
-        return false;
-    const QChar team = line.front();
-    return (leftHeader == QLatin1String("Home") && team == u'H')
-           || (leftHeader == QLatin1String("Visitor") && team == u'V');
-}
-
 void PlaybackEngine::appendToSideList(QStringView line, const QString &leftHeader, bool scroll)
 {
     GameTable &list = belongsLeft(line, leftHeader) ? m_state.eventsLeft() : m_state.eventsRight();

@@ -50,9 +50,6 @@ private:
     void jumpToLive();
     // Appends the row to the side list it belongs to; scrolls when asked.
     void appendToSideList(QStringView line, const QString &leftHeader, bool scroll);
-    // Left when the left panel is headed "Home" and the row's team starts
-    // with "H", or "Visitor" and "V"; every other row goes right.
-    static bool belongsLeft(QStringView line, const QString &leftHeader);
     void writeOnCourtName(const EventRow &row, bool left);
     void showScores(const EventRow &row);
     // PlayPosition <- its current number + 1 (unchanged when that leaves 16 bits).

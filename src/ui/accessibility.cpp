@@ -1,5 +1,6 @@
 #include "ui/accessibility.h"
 
+#include "model/window_state.h"
 #include "ui/painted_control.h"
 
 #include <QAbstractScrollArea>
@@ -445,11 +446,6 @@ AccessibleDescription accessibleDescription(ControlId id, bool sidePanelsSwapped
     return d;
 }
 
-bool isVisitorHeader(const QString &leftHeader)
-{
-    return leftHeader == QLatin1String("Visitor");
-}
-
 void setValueChangeListener(ValueChangeListener listener)
 {
     valueChangeListener() = std::move(listener);
@@ -486,7 +482,7 @@ void setUpAccessibility(QWidget *window, const std::function<QWidget *(ControlId
     if (window->accessibleName().isEmpty())
         window->setAccessibleName(QStringLiteral("Ambrevion"));
     const auto *leftHeader = qobject_cast<const PaintedControl *>(widgetOf(ctl::Label1_2));
-    const bool swapped = leftHeader && isVisitorHeader(leftHeader->text());
+    const bool swapped = leftHeader && panelTeam(leftHeader->text()) == u'V';
     for (int i = 0; i < kControlCount; ++i) {
         const auto id = ControlId(i);
         QWidget *w = widgetOf(id);

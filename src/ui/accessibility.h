@@ -27,9 +27,6 @@ struct AccessibleDescription {
 // or the other way round when sidePanelsSwapped.
 AccessibleDescription accessibleDescription(ControlId id, bool sidePanelsSwapped = false);
 
-// Whether the left panel header's text puts the visitors on the left.
-bool isVisitorHeader(const QString &leftHeader);
-
 // Names every control of a window, connects the value-change announcements
 // and installs the accessible interfaces of the painted controls and the
 // window (once per process). widgetOf gives the widget of a control or null.

@@ -420,7 +420,7 @@ void MainWindow::render(ControlId id)
     widget->setVisible(c.visible);
 
     // The side panels' accessible names follow the left panel's header.
-    if (id == ctl::Label1_2 && isVisitorHeader(c.text) != m_sidePanelsSwapped) {
+    if (id == ctl::Label1_2 && (panelTeam(c.text) == u'V') != m_sidePanelsSwapped) {
         m_sidePanelsSwapped = !m_sidePanelsSwapped;
         setUpAccessibility(this, [this](ControlId control) { return builtWidget(control); });
     }

@@ -92,18 +92,17 @@ QString familyName(Family family, int i, bool swapped)
     case Family::lblBonus:
         return side(i) % QStringLiteral(" possession arrow");
     case Family::Label1: {
-        // 0 heads the court; the others head a panel's columns.
+        // 0 heads the court; 1..6 head a panel's columns.
+        if (i <= 0)
+            return QStringLiteral("Event heading");
         struct Heading {
             bool right;
             const char *what;
         };
         static constexpr Heading kHeadings[] = {
-            {false, "Event heading"},   {true, " fouls heading"},  {false, " players heading"},
-            {true, " players heading"}, {false, " fouls heading"}, {true, " points heading"},
-            {false, " points heading"}};
-        const Heading &h = kHeadings[std::clamp(i, 0, 6)];
-        if (i <= 0)
-            return QLatin1String(h.what);
+            {true, " fouls heading"},  {false, " players heading"}, {true, " players heading"},
+            {false, " fouls heading"}, {true, " points heading"},   {false, " points heading"}};
+        const Heading &h = kHeadings[std::min(i, 6) - 1];
         return panelSide(h.right, swapped) % QLatin1String(h.what);
     }
     case Family::lblName:

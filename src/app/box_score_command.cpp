@@ -13,12 +13,6 @@ namespace amb {
 
 namespace {
 
-void say(QIODevice &err, const QString &message)
-{
-    err.write(message.toLocal8Bit());
-    err.write("\n");
-}
-
 QCoro::Task<int> boxScore(QString logPathOrUrl, QString feedPathOrUrl, BoxScoreFormat format,
                           QIODevice &out, QIODevice &err);
 
@@ -47,29 +41,24 @@ QCoro::Task<int> boxScore(QString logPathOrUrl, QString feedPathOrUrl, BoxScoreF
                           QIODevice &out, QIODevice &err)
 {
     if (feedPathOrUrl.isEmpty()) {
-        say(err, QStringLiteral("ambrevion: --box-score needs --feed: the stat tables come "
-                                "from the live feed"));
+        sayCommandError(err,
+                        QStringLiteral("ambrevion: --box-score needs --feed: the stat tables come "
+                                       "from the live feed"));
         co_return 2;
     }
-    const CommandInput log = co_await readCommandInput(logPathOrUrl);
-    if (!log.text) {
-        say(err, QStringLiteral("ambrevion: cannot read the game log \"%1\": %2")
-                     .arg(logPathOrUrl, log.problem));
+    const std::optional<QString> log = co_await readCommandText(logPathOrUrl, "game log", err);
+    if (!log)
         co_return 2;
-    }
-    const CommandInput feed = co_await readCommandInput(feedPathOrUrl);
-    if (!feed.text) {
-        say(err, QStringLiteral("ambrevion: cannot read the live feed \"%1\": %2")
-                     .arg(feedPathOrUrl, feed.problem));
+    const std::optional<QString> feed = co_await readCommandText(feedPathOrUrl, "live feed", err);
+    if (!feed)
         co_return 2;
-    }
 
     // The window as a poll in live mode leaves it: scoreboard and stat tables
     // from the feed.
     WindowState state;
-    LoadGameLog(state, *log.text);
+    LoadGameLog(state, *log);
     state.setLiveIndicator(QStringLiteral("Live"));
-    LoadLiveFeed(state, *feed.text, QString(), FeedFits{});
+    LoadLiveFeed(state, *feed, QString(), FeedFits{});
     // The number columns right-aligned, as the column fit leaves them when
     // the window has room.
     for (GameTable *t : {&state.statHome(), &state.statVisitor()}) {
@@ -82,8 +71,9 @@ QCoro::Task<int> boxScore(QString logPathOrUrl, QString feedPathOrUrl, BoxScoreF
                              : pageHeader(state) % QStringLiteral("\r\n") % boxScoresText(state);
     out.write(page.toLatin1());
     if (isEmptyStatTable(state.statHome()) && isEmptyStatTable(state.statVisitor())) {
-        say(err, QStringLiteral("ambrevion: the live feed \"%1\" holds no player statistics")
-                     .arg(feedPathOrUrl));
+        sayCommandError(err,
+                        QStringLiteral("ambrevion: the live feed \"%1\" holds no player statistics")
+                            .arg(feedPathOrUrl));
         co_return 1;
     }
     co_return 0;

@@ -65,50 +65,39 @@ QCoro::Task<Input> readInput(QString pathOrUrl)
     co_return in;
 }
 
-void say(QIODevice &err, const QString &message)
-{
-    err.write(message.toLocal8Bit());
-    err.write("\n");
-}
-
 QCoro::Task<int> playByPlay(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
                             QIODevice &err)
 {
-    const Input log = co_await readInput(logPathOrUrl);
-    if (!log.text) {
-        say(err, QStringLiteral("ambrevion: cannot read the game log \"%1\": %2")
-                     .arg(logPathOrUrl, log.problem));
+    const std::optional<QString> log = co_await readCommandText(logPathOrUrl, "game log", err);
+    if (!log)
         co_return 2;
-    }
-    Input feed;
+    std::optional<QString> feed;
     if (!feedPathOrUrl.isEmpty()) {
-        feed = co_await readInput(feedPathOrUrl);
-        if (!feed.text) {
-            say(err, QStringLiteral("ambrevion: cannot read the live feed \"%1\": %2")
-                         .arg(feedPathOrUrl, feed.problem));
+        feed = co_await readCommandText(feedPathOrUrl, "live feed", err);
+        if (!feed)
             co_return 2;
-        }
     }
 
     // A fresh start: no names until the feed gives complete lines for them.
     WindowState state;
     state.setText(ctl::lblTeam_0, QString());
     state.setText(ctl::lblTeam_1, QString());
-    if (feed.text)
-        ReadTeamNames(state, *feed.text);
-    LoadGameLog(state, *log.text);
+    if (feed)
+        ReadTeamNames(state, *feed);
+    LoadGameLog(state, *log);
 
     const PlayByPlayResult listing = composePlayByPlay(state);
     out.write(state.text(ctl::txtPlaybyPlay).toLatin1());
     if (listing.tooLong) {
-        say(err, QStringLiteral("ambrevion: the play-by-play would pass %1 characters; it stops "
+        sayCommandError(
+            err, QStringLiteral("ambrevion: the play-by-play would pass %1 characters; it stops "
                                 "before event row %2")
                      .arg(kPlayByPlayMaxLength)
                      .arg(listing.currentRow));
         co_return 1;
     }
     if (listing.failed) {
-        say(err, kPlayByPlayErrorText.toString());
+        sayCommandError(err, kPlayByPlayErrorText.toString());
         co_return 1;
     }
     co_return 0;
@@ -116,10 +105,20 @@ QCoro::Task<int> playByPlay(QString logPathOrUrl, QString feedPathOrUrl, QIODevi
 
 } // namespace
 
-QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl)
+void sayCommandError(QIODevice &err, const QString &message)
+{
+    err.write(message.toLocal8Bit());
+    err.write("\n");
+}
+
+QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, const char *what,
+                                                    QIODevice &err)
 {
     const Input in = co_await readInput(pathOrUrl);
-    co_return CommandInput{in.text, in.problem};
+    if (!in.text)
+        sayCommandError(err, QStringLiteral("ambrevion: cannot read the %1 \"%2\": %3")
+                                 .arg(QLatin1String(what), pathOrUrl, in.problem));
+    co_return in.text;
 }
 
 QCoro::Task<int> runReported(QCoro::Task<int> command, QString what, QIODevice &err)
@@ -132,7 +131,8 @@ QCoro::Task<int> runReported(QCoro::Task<int> command, QString what, QIODevice &
         failure = std::current_exception();
     }
     if (failure) {
-        say(err,
+        sayCommandError(
+            err,
             QStringLiteral("ambrevion: the %1 failed: %2").arg(what, describeException(failure)));
         co_return 1;
     }

@@ -11,15 +11,15 @@ class QCoreApplication;
 
 namespace amb {
 
-// A game text given on the command line: its text, or why it could not be
-// read (an HTML page counts as unreadable: a server's answer for a missing
-// resource).
-struct CommandInput {
-    std::optional<QString> text;
-    QString problem;
-};
-// pathOrUrl: a file path or an http(s) URL. Completes without waiting for a file.
-QCoro::Task<CommandInput> readCommandInput(QString pathOrUrl);
+// Writes a command-line message and a line end to err.
+void sayCommandError(QIODevice &err, const QString &message);
+
+// A game text given on the command line (a file path or an http(s) URL):
+// its text, or none after saying on err why not, as "ambrevion: cannot read
+// the <what> "<pathOrUrl>": <reason>". An HTML page counts as unreadable: a
+// server's answer for a missing resource. Completes without waiting for a file.
+QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, const char *what,
+                                                    QIODevice &err);
 
 // Awaits a command-line routine. An exception that ends it (such as a failed
 // allocation) is said on err as "ambrevion: the <what> failed: <reason>" and

@@ -40,8 +40,13 @@ public:
     // The court as last drawn; empty before the first DrawCourt.
     const QList<CourtCommand> &courtCommands() const { return m_court; }
     bool isAnimating() const { return m_animating; }
-    // Ends a flight in progress at once, without touching the ball again.
-    void stopFlight() { m_flights.stop(); }
+    // Ends a flight in progress at once, without touching the ball again;
+    // the view is at rest after it.
+    void stopFlight()
+    {
+        m_flights.stop();
+        m_animating = false;
+    }
 
 signals:
     void courtChanged();                    // the drawing was cleared and redrawn

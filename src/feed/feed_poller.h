@@ -36,8 +36,12 @@ public:
     // still running is dropped.
     QCoro::Task<> tick();
     bool isBusy() const { return m_busy; }
-    // Ends a poll in progress at once, quietly.
-    void stop() { m_scope.stop(); }
+    // Ends a poll in progress at once, quietly; the next tick may poll again.
+    void stop()
+    {
+        m_scope.stop();
+        m_busy = false;
+    }
     int pollCount() const { return m_polls; }
     QString copyPath() const;
     // The event log waits for the full game log to repair it.

@@ -36,8 +36,12 @@ public:
     QCoro::Task<> tick();
     // True while a tick is running (waiting inside the shot presentation).
     bool busy() const { return m_busy; }
-    // Ends a tick in progress at once, quietly.
-    void stop() { m_scope.stop(); }
+    // Ends a tick in progress at once, quietly; the next tick runs again.
+    void stop()
+    {
+        m_scope.stop();
+        m_busy = false;
+    }
 
 private:
     struct EventRow;

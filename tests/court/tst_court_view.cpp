@@ -212,6 +212,24 @@ private slots:
         QVERIFY(!view.isAnimating());
     }
 
+    // A stopped flight leaves the view at rest, not animating for ever.
+    void stoppedFlightLeavesTheViewAtRest()
+    {
+        WindowState state;
+        layOutCourt(state);
+        state.setShotCode(u"x100:100"_s);
+        state.setStepDelay(u"1000"_s);
+        FakeClock clock;
+        CourtView view(state, clock);
+        auto flight = view.DrawCourt();
+        QVERIFY(view.isAnimating());
+        view.stopFlight();
+        QVERIFY(flight.isReady());
+        QVERIFY(!view.isAnimating());
+        QCOMPARE(clock.pendingAlarms(), 0);
+        QVERIFY(!state.isVisible(ctl::lblGood));
+    }
+
     // The view may go away while a flight waits: the wait ends at once and
     // does not touch it.
     void destroyedWhileWaiting()

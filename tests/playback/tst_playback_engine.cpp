@@ -690,6 +690,28 @@ private slots:
         QCOMPARE(e.state.eventsRight().rowCount(), 6);
     }
 
+    // A tick stopped in its wait leaves the engine free: the next tick shows
+    // the row again instead of being dropped as if the old one still ran.
+    void stoppedTickLeavesTheEngineUsable()
+    {
+        Engine e(
+            {eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s), eventRow(u"V"_s, u"Lee"_s, u"Foul"_s)});
+        e.state.setPlayPosition(u"1"_s);
+        QCoro::Task<> stopped = e.engine.tick();
+        QVERIFY(!stopped.isReady());
+        e.engine.stop();
+        QVERIFY(stopped.isReady());
+        QVERIFY(!e.engine.busy());
+        QCOMPARE(e.state.playPosition(), u"1"_s);
+
+        QCoro::Task<> again = e.engine.tick();
+        QVERIFY(!again.isReady()); // it runs: the miss waits its second
+        QCOMPARE(e.courtShotCodes.size(), 2);
+        e.clock.advance(1000ms);
+        QVERIFY(again.isReady());
+        QCOMPARE(e.state.playPosition(), u"2"_s);
+    }
+
     void engineGoneDuringTheWait()
     {
         WindowState state;

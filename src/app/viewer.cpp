@@ -183,6 +183,11 @@ QCoro::Task<> Viewer::runConnection(std::stop_token stop)
     }
 }
 
+void Viewer::closeAfter(Millis delay)
+{
+    m_closeAlarm = m_clock.schedule(delay, [this] { closeWindow(); });
+}
+
 void Viewer::launch(QCoro::Task<> task)
 {
     startReported(std::move(task), [viewer = QPointer<Viewer>(this)](const QString &error) {

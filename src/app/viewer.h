@@ -63,6 +63,10 @@ public:
     QCoro::Task<> tickTimer1();
     QCoro::Task<> tickTimer2();
 
+    // Closes the window through its normal closing steps after `delay` of the
+    // viewer's clock (automation's time limit).
+    void closeAfter(Millis delay);
+
     // The measuring font of the column fits; the window installs one.
     void setTextWidth(TextWidthFn fn) { m_textWidth = std::move(fn); }
 
@@ -126,6 +130,7 @@ private:
     bool m_realTimers = true;
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;
+    std::unique_ptr<Alarm> m_closeAlarm;
     int m_connections = 0; // runConnection() calls; the newest one does the retrying
     TaskScope m_scope;     // last: the viewer's own waits end while all else is whole
 };

@@ -3,6 +3,7 @@
 // awaitable sleeps. Everything that reads the time or waits goes through a
 // Clock, so tests step a fake one instead of waiting for real.
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ public:
 
     // Time since a fixed origin of this clock; never goes back.
     virtual Millis now() const = 0;
+    // The date and time of day, for texts people read (never for intervals).
+    virtual QDateTime wallTime() const = 0;
 
     // Calls `fn` once on the event loop after `delay`, unless the returned
     // alarm is destroyed first.
@@ -47,6 +50,7 @@ public:
     SteadyClock();
     ~SteadyClock() override;
     Millis now() const override;
+    QDateTime wallTime() const override { return QDateTime::currentDateTime(); }
     std::unique_ptr<Alarm> schedule(Millis delay, std::function<void()> fn) override;
 
 private:

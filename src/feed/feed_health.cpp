@@ -1,6 +1,7 @@
 #include "feed/feed_health.h"
 
 #include "base/number_rule.h"
+#include "format/feed_format.h"
 #include "model/window_state.h"
 
 namespace amb {
@@ -19,7 +20,7 @@ FeedHealth::FeedHealth(WindowState &state, Clock &clock)
 void FeedHealth::goodUpdate()
 {
     m_lastGood = m_clock.now();
-    m_lastGoodWallTime = QTime::currentTime();
+    m_lastGoodWallTime = m_clock.wallTime();
     m_reason.clear();
     refresh();
 }
@@ -33,7 +34,7 @@ void FeedHealth::failedUpdate(const QString &reason)
 QString FeedHealth::failureReason(const TransferResult &result)
 {
     const QString text = result.text();
-    if (result.succeeded && text.startsWith(QLatin1String("<!DOC")))
+    if (result.succeeded && isHtmlPage(text))
         return QStringLiteral("Live Data Not Found");
     if (!result.info.isEmpty())
         return result.info;

@@ -7,7 +7,6 @@
 #include "feed/transfer.h"
 
 #include <QString>
-#include <QTime>
 #include <optional>
 
 namespace amb {
@@ -36,7 +35,7 @@ private:
     WindowState &m_state;
     Clock &m_clock;
     std::optional<Millis> m_lastGood;
-    QTime m_lastGoodWallTime;
+    QDateTime m_lastGoodWallTime;
     QString m_reason;
 };
 

@@ -11,6 +11,7 @@
 #include "demo/webcast_server.h"
 #include "feed/http_transfer.h"
 #include "feed/server_resources.h"
+#include "format/server_paths.h"
 #include "model/settings.h"
 #include "model/state_dump.h"
 #include "ui/court_widget.h"
@@ -31,9 +32,9 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -126,6 +127,20 @@ int runConsoleCommand(const QCommandLineParser &parser)
     return QCoreApplication::exec();
 }
 
+// The value of a numeric option within [low, high]; a clear line and no value
+// when it is no such number.
+std::optional<double> numberOption(const QCommandLineParser &parser, const QString &name,
+                                   double low, double high)
+{
+    bool ok = false;
+    const double value = parser.value(name).toDouble(&ok);
+    if (ok && value >= low && value <= high)
+        return value;
+    std::fprintf(stderr, "ambrevion: invalid --%s (a number from %g to %g): %s\n", qPrintable(name),
+                 low, high, qPrintable(parser.value(name)));
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,6 +162,18 @@ int main(int argc, char **argv)
     addOptions(parser);
     parser.process(app);
 
+    // A bad number is refused before anything starts; a week bounds the limit.
+    std::optional<double> exitAfter;
+    if (parser.isSet(QStringLiteral("exit-after"))) {
+        exitAfter = numberOption(parser, QStringLiteral("exit-after"), 0, 7 * 24 * 3600);
+        if (!exitAfter)
+            return 2;
+    }
+    const std::optional<double> demoPace =
+        numberOption(parser, QStringLiteral("demo-pace"), 0.01, 10000);
+    if (!demoPace)
+        return 2;
+
     amb::SteadyClock clock;
     amb::Settings settings;
     std::unique_ptr<amb::WebcastServer> demoServer;
@@ -154,7 +181,7 @@ int main(int argc, char **argv)
         demoServer =
             std::make_unique<amb::WebcastServer>(QString::fromLatin1(amb::kDemoTeamCode),
                                                  QString::fromLatin1(amb::kProgramVersion), clock);
-        demoServer->setPace(std::max(0.01, parser.value(QStringLiteral("demo-pace")).toDouble()));
+        demoServer->setPace(*demoPace);
         if (parser.isSet(QStringLiteral("game"))
             && !demoServer->loadRecording(parser.value(QStringLiteral("game")))) {
             std::fprintf(stderr, "ambrevion: the recording cannot be replayed: %s\n",
@@ -214,7 +241,7 @@ int main(int argc, char **argv)
     amb::GameRecorder recorder(viewer.state(), clock);
     recorder.setFullLogSource(&recorderTransfer, [&] {
         return amb::teamResourceUrl(settings.serverBaseUrl, viewer.state().teamCode().trimmed(),
-                                    QStringLiteral(".dat"));
+                                    QString::fromLatin1(amb::kGameLogSuffix));
     });
     QObject::connect(&viewer, &amb::Viewer::liveFeedRead, &app, [&](const QString &body) {
         notifications.liveFeedRead(body);
@@ -248,10 +275,8 @@ int main(int argc, char **argv)
             window.show();
     });
     amb::onTerminationSignals(&app, [&viewer] { viewer.closeWindow(); });
-    if (parser.isSet(QStringLiteral("exit-after"))) {
-        const double seconds = parser.value(QStringLiteral("exit-after")).toDouble();
-        QTimer::singleShot(int(seconds * 1000), &viewer, [&viewer] { viewer.closeWindow(); });
-    }
+    if (exitAfter)
+        viewer.closeAfter(amb::Millis(qint64(*exitAfter * 1000)));
 
     window.show();
     viewer.launch(viewer.start());

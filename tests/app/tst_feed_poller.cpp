@@ -185,6 +185,8 @@ private slots:
     void courtRedrawnAtPolls1_11_21();
     void stopStopsBothTimersAndRestartRunsWholeSequence();
     void stopDuringDownloadKeepsStopStatus();
+    void stoppedPollLeavesThePollerUsable();
+    void closesAfterItsTimeOnTheViewersClock();
     void liveAndRecordedMode_data();
     void liveAndRecordedMode();
     void failedPollKeepsLastGoodState_data();
@@ -323,6 +325,43 @@ void TestFeedPoller::stopDuringDownloadKeepsStopStatus()
     WindowState &s = rig.state();
     QCOMPARE(s.status(), QStringLiteral("Uploaded Stopped.  Press [Reset] to restart"));
     QVERIFY(snapshot(rig) == good);
+}
+
+// A poll ended by stop() must not leave the poller busy: the next tick that
+// falls due polls again.
+void TestFeedPoller::stoppedPollLeavesThePollerUsable()
+{
+    Rig rig(25);
+    rig.start();
+    FeedPoller &poller = rig.viewer->poller();
+    rig.server->setFault(rig.feedPath(), Fault::Stall, 2s);
+    const int before = rig.feedRequests();
+    auto stalled = rig.viewer->tickTimer1();
+    QTRY_COMPARE(rig.feedRequests(), before + 1);
+    QVERIFY(poller.isBusy());
+    poller.stop();
+    QCoro::waitFor(stalled);
+    QVERIFY(!poller.isBusy());
+
+    rig.server->setFault(rig.feedPath(), Fault::None);
+    rig.ticks(10);
+    QCOMPARE(rig.feedRequests(), before + 2);
+    QCOMPARE(poller.pollCount(), 1);
+}
+
+// The automation's time limit runs on the viewer's clock, then closes the
+// window through its closing steps (the team code is saved).
+void TestFeedPoller::closesAfterItsTimeOnTheViewersClock()
+{
+    Rig rig(25);
+    rig.start();
+    QSignalSpy quit(rig.viewer.get(), &Viewer::quitRequested);
+    rig.viewer->closeAfter(90s);
+    rig.clock.advance(89'999ms);
+    QCOMPARE(quit.count(), 0);
+    rig.clock.advance(1ms);
+    QCOMPARE(quit.count(), 1);
+    QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("webcast.dat"))));
 }
 
 void TestFeedPoller::liveAndRecordedMode_data()

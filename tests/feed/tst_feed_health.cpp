@@ -21,17 +21,21 @@ private slots:
         const ControlId id = ctl::lblFeedHealth;
         QVERIFY(!state.isVisible(id)); // nothing known yet
 
+        // The tip's time of day comes from the clock, like every other time.
+        clock.setWallOrigin(QDateTime(QDate(2019, 11, 8), QTime(21, 14, 50)));
+        clock.advance(5s);
         health.goodUpdate();
         QCOMPARE(state.text(id), u"Updated 0 s ago"_s);
         QCOMPARE(state.get(id).fore, kFeedHealthyColor);
         QVERIFY(state.isVisible(id));
-        QVERIFY(state.get(id).tip.startsWith(u"Last good update of the live feed at "_s));
+        QCOMPARE(state.get(id).tip, u"Last good update of the live feed at 21:14:55"_s);
 
         // A poll every ten seconds, each refused; the window refreshes each second.
+        const Millis start = clock.now();
         auto runTo = [&](int second) {
-            while (clock.now() < Millis(second * 1000)) {
+            while (clock.now() - start < Millis(second * 1000)) {
                 clock.advance(1s);
-                if (clock.now().count() % 10000 == 0)
+                if ((clock.now() - start).count() % 10000 == 0)
                     health.failedUpdate(u"Connection refused"_s);
                 health.refresh();
             }

@@ -17,6 +17,9 @@ public:
     }
 
     Millis now() const override { return m_shared->now; }
+    // The wall time moves with now() from a fixed moment the test may set.
+    QDateTime wallTime() const override { return m_shared->wallOrigin.addMSecs(now().count()); }
+    void setWallOrigin(const QDateTime &origin) { m_shared->wallOrigin = origin; }
 
     std::unique_ptr<Alarm> schedule(Millis delay, std::function<void()> fn) override
     {
@@ -71,6 +74,7 @@ private:
     };
     struct Shared {
         Millis now{0};
+        QDateTime wallOrigin{QDate(2019, 11, 8), QTime(19, 0)};
         quint64 sequence = 0;
         std::map<Key, std::function<void()>> pending;
     };

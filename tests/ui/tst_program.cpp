@@ -1,8 +1,8 @@
 // The program as a user or a script starts it: the demo game with the state
 // dump, closing by time-out and by SIGTERM, and the play-by-play export.
 #include "base/version.h"
-#include "demo/recording.h"
 #include "demo/webcast_server.h"
+#include "format/recording.h"
 #include "support/state_dump_reader.h"
 #include "support/webcast_fixture.h"
 
@@ -222,6 +222,40 @@ private slots:
         QCOMPARE(!out.isEmpty(), writesPage);
         if (writesPage)
             QVERIFY(out.contains("No player statistics in this table yet."));
+    }
+
+    // A number option that is no number in range is refused before the
+    // window opens: exit 2 and one line naming the option.
+    void badNumbersAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("option");
+        QTest::newRow("negative --exit-after")
+            << QStringList{QStringLiteral("--exit-after"), QStringLiteral("-5")}
+            << QByteArray("--exit-after");
+        QTest::newRow("--exit-after not a number")
+            << QStringList{QStringLiteral("--exit-after"), QStringLiteral("soon")}
+            << QByteArray("--exit-after");
+        QTest::newRow("--demo-pace not a number")
+            << QStringList{QStringLiteral("--demo"), QStringLiteral("--demo-pace"),
+                           QStringLiteral("abc")}
+            << QByteArray("--demo-pace");
+        QTest::newRow("--demo-pace zero")
+            << QStringList{QStringLiteral("--demo"), QStringLiteral("--demo-pace"),
+                           QStringLiteral("0")}
+            << QByteArray("--demo-pace");
+    }
+    void badNumbersAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, option);
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(program(), arguments + QStringList{QStringLiteral("--workdir"), dir.path()});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 2);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains(QByteArray("ambrevion: invalid ").append(option)), err.constData());
     }
 
     // The program killed between two polls leaves a recording the demo

@@ -1,6 +1,6 @@
 // The recording reader: the input cut into game.dat, index.tsv and two
 // feeds (parts separated by "\n====\n").
-#include "demo/recording.h"
+#include "format/recording.h"
 #include "fuzz_support.h"
 
 #include <QDir>

@@ -7,18 +7,19 @@
 
 namespace {
 
-// Bottom to top. demo stands on base alone; ui, the top, may use every layer.
-const QStringList kOrder = {QStringLiteral("base"),  QStringLiteral("model"),
-                            QStringLiteral("feed"),  QStringLiteral("playback"),
-                            QStringLiteral("court"), QStringLiteral("reports"),
-                            QStringLiteral("app"),   QStringLiteral("ui")};
+// Bottom to top. demo stands on base and format alone; ui, the top, may use
+// every layer.
+const QStringList kOrder = {
+    QStringLiteral("base"),    QStringLiteral("format"),   QStringLiteral("model"),
+    QStringLiteral("feed"),    QStringLiteral("playback"), QStringLiteral("court"),
+    QStringLiteral("reports"), QStringLiteral("app"),      QStringLiteral("ui")};
 
 bool mayInclude(const QString &layer, const QString &target)
 {
     if (layer == target)
         return true;
     if (layer == QLatin1String("demo"))
-        return target == QLatin1String("base");
+        return target == QLatin1String("base") || target == QLatin1String("format");
     if (target == QLatin1String("demo"))
         return layer == QLatin1String("ui");
     const qsizetype from = kOrder.indexOf(layer);
@@ -68,6 +69,10 @@ private slots:
                                           << "feed/transfer.h" << false;
         QTest::newRow("demo on base") << "demo"
                                       << "base/version.h" << true;
+        QTest::newRow("demo on format") << "demo"
+                                        << "format/recording.h" << true;
+        QTest::newRow("format on model") << "format"
+                                         << "model/window_state.h" << false;
         QTest::newRow("demo on model") << "demo"
                                        << "model/settings.h" << false;
         QTest::newRow("app on demo") << "app"

@@ -6,6 +6,8 @@
 #include "feed/game_log_reader.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
+#include "format/feed_format.h"
+#include "format/server_paths.h"
 #include "playback/period_display.h"
 
 #include <QDir>
@@ -15,11 +17,6 @@ namespace amb {
 
 namespace {
 const QString kProgram = QString::fromLatin1(kProgramVersion);
-
-bool isHtmlPage(const QString &text)
-{
-    return text.startsWith(QLatin1String("<!DOC"));
-}
 
 // Counts the runs in progress for isRunning().
 struct RunningGuard {
@@ -131,7 +128,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::prepare(std::stop_t
 
 QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::stop_token token)
 {
-    const QUrl url = serverUrl(m_settings.serverBaseUrl, QStringLiteral("versions/zuzevodure.txt"));
+    const QUrl url = serverUrl(m_settings.serverBaseUrl, QString::fromLatin1(kVersionPath));
     const TransferResult version = co_await m_transfer.get(url, token);
     if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
         co_return o;
@@ -165,7 +162,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::s
 
 QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::readUsersFile(std::stop_token token)
 {
-    const QUrl url = serverUrl(m_settings.serverBaseUrl, QStringLiteral("webcast/users.txt"));
+    const QUrl url = serverUrl(m_settings.serverBaseUrl, QString::fromLatin1(kUsersPath));
     const TransferResult users = co_await m_transfer.get(url, token);
     if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
         co_return o;
@@ -204,9 +201,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     auto team = [&](const char *suffix) {
         return teamResourceUrl(base, code, QString::fromLatin1(suffix));
     };
-    auto common = [&](const char *name) {
-        return serverUrl(base, QStringLiteral("webcast/") + QString::fromLatin1(name));
-    };
+    auto common = [&](const char *name) { return serverUrl(base, sharedPicturePath(name)); };
     const bool ownAds =
         m_state.adMode() == QLatin1String("1") || m_state.adMode() == QLatin1String("2");
     // After a fetch only a newer run ends this one; Stop is looked at where
@@ -215,7 +210,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     auto stopPoint = [&] { return checkpoint(token, StopPoint::Yes); };
 
     // 9.1 Home photo.
-    const QUrl homeUrl = team("_home.bmp");
+    const QUrl homeUrl = team(kHomePhotoSuffix);
     const QString homeFile = local("home.bmp");
     // The photos and the logo are stretched into their boxes: decoded at that size.
     const QSize homeBox =
@@ -236,7 +231,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
 
     // 9.2 Visitor photo.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Visitor Photo"));
-    const QUrl visitorUrl = team("_visitor.bmp");
+    const QUrl visitorUrl = team(kVisitorPhotoSuffix);
     const QString visitorFile = local("visitor.bmp");
     image = co_await fetchPicture(m_transfer, visitorUrl, visitorFile, token, visitorBox);
     if (ended())
@@ -257,8 +252,8 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
 
     // 9.3 First advertisement.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad1"));
-    const QUrl ad1Url = ownAds ? team("_ad1.bmp") : common("ad1.bmp");
-    const QUrl commonAd1Url = common("ad1.bmp");
+    const QUrl ad1Url = ownAds ? team(kOwnFirstAdSuffix) : common(kFirstAdName);
+    const QUrl commonAd1Url = common(kFirstAdName);
     const QString ad1File = local("ad1.bmp");
     image = co_await fetchPicture(m_transfer, ad1Url, ad1File, token);
     if (ended())
@@ -277,8 +272,8 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     // 9.4 Second advertisement: stored, tried in Photo, then the first one is
     // put back on show.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Ad2"));
-    const QUrl ad2Url = ownAds ? team("_ad2.bmp") : common("ad2.bmp");
-    const QUrl commonAd2Url = common("ad2.bmp");
+    const QUrl ad2Url = ownAds ? team(kOwnSecondAdSuffix) : common(kSecondAdName);
+    const QUrl commonAd2Url = common(kSecondAdName);
     const QString ad2File = local("ad2.bmp");
     image = co_await fetchPicture(m_transfer, ad2Url, ad2File, token);
     if (ended())
@@ -301,8 +296,8 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     // 9.5 Logo: the team's, else the common one; without either the sequence
     // goes on at its feed step.
     m_state.setCaption(QStringLiteral("Palocrest: Downloading Logo"));
-    const QUrl logoUrl = team("_logo.bmp");
-    const QUrl commonLogoUrl = common("logo.bmp");
+    const QUrl logoUrl = team(kOwnLogoSuffix);
+    const QUrl commonLogoUrl = common(kLogoName);
     const QString logoFile = local("livelogo.bmp");
     image = co_await fetchPicture(m_transfer, logoUrl, logoFile, token, logoBox);
     if (ended())
@@ -332,7 +327,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
         if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
             co_return o;
         const QString code = trimmedCode();
-        const QUrl feedUrl = teamResourceUrl(base, code, QStringLiteral(".txt"));
+        const QUrl feedUrl = teamResourceUrl(base, code, QString::fromLatin1(kLiveFeedSuffix));
         const TransferResult feedResult = co_await m_transfer.get(feedUrl, token);
         if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
             co_return o;
@@ -377,7 +372,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;
-            const QUrl logUrl = teamResourceUrl(base, code, QStringLiteral(".dat"));
+            const QUrl logUrl = teamResourceUrl(base, code, QString::fromLatin1(kGameLogSuffix));
             const TransferResult logResult = co_await m_transfer.get(logUrl, token);
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;

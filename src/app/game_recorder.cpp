@@ -2,7 +2,9 @@
 
 #include "base/atomic_file.h"
 #include "base/number_rule.h"
-#include "feed/game_moments.h"
+#include "base/task_errors.h"
+#include "format/feed_format.h"
+#include "format/recording.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QPointer>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -152,7 +155,7 @@ bool GameRecorder::toggle(const QString &parent)
         return false;
     }
     // A name to find the recording by; it takes no part in any timing.
-    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString name = m_clock.wallTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!start(QDir(parent).filePath(name)))
         return false;
     m_state.setStatus(QStringLiteral("Recording to %1").arg(m_folder));
@@ -165,7 +168,7 @@ QByteArray GameRecorder::gameLog() const
     QString text = m_state.sideMarker() + u"\r\n";
     for (int r = 0; r < log.rowCount(); ++r)
         text += log.rowAsLine(r) + u"\r\n";
-    return storedBytes(text + u"GRIDLOG [END]\r\n");
+    return storedBytes(text + QLatin1String(kEventsEndMarker) + u"\r\n");
 }
 
 void GameRecorder::liveFeedRead(const QString &body)
@@ -176,10 +179,7 @@ void GameRecorder::liveFeedRead(const QString &body)
 
     // Events the feed names, no more than the event log holds, so game.dat
     // always has every event the index names.
-    int events = 0;
-    const qsizetype marker = body.indexOf(QLatin1String("GRIDLOG [START]:"));
-    if (marker >= 0)
-        events = numberInt16(QStringView(body).sliced(marker + 16)).value_or(0);
+    int events = eventsNamed(body).value_or(0);
     const int held = m_state.table(TableId::EventLog).rowCount() - 1;
     if (held < m_events) {
         // The event log started over: another game. Its events would not
@@ -197,24 +197,28 @@ void GameRecorder::liveFeedRead(const QString &body)
     if (m_stored == 0)
         m_started = m_clock.now();
     const double seconds = std::round(double((m_clock.now() - m_started).count()) / 100.0) / 10.0;
-    const QString feedFile = QStringLiteral("feeds/%1.txt").arg(m_stored, 4, 10, QLatin1Char('0'));
-    m_index += QString::number(seconds).toLatin1() + '\t' + feedFile.toLatin1() + '\t'
-               + QByteArray::number(events) + '\n';
+    const QString feedFile = recordingFeedName(m_stored);
+    m_index += recordingIndexLine(seconds, feedFile, events);
     ++m_stored;
 
     const QDir dir(m_folder);
     hand({{dir.filePath(feedFile), storedBytes(body)},
-          {dir.filePath(QStringLiteral("game.dat")), gameLog()},
-          {dir.filePath(QStringLiteral("index.tsv")), m_index}});
+          {dir.filePath(QLatin1String(kRecordingGameName)), gameLog()},
+          {dir.filePath(QLatin1String(kRecordingIndexName)), m_index}});
     m_fullLogWritten = false;
 
     // The final score: the server's full log is the game.dat to keep.
     const std::optional<ScoreboardSnapshot> board = readScoreboard(body);
-    const bool final = board && board->period >= GameMomentWatcher::kRegulationPeriods
-                       && board->clockSeconds <= 0 && board->firstScore != board->secondScore;
+    const bool final = board && isFinalScore(*board);
     if (final && !m_finalSeen && m_transfer && m_fullLogUrl) {
         m_finalSeen = true;
-        fetchFullLog(events, m_scope.token());
+        // Nobody awaits the fetch: an exception that ends it is told, not lost.
+        startReported(fetchFullLog(events, m_scope.token()), [recorder = QPointer<GameRecorder>(
+                                                                  this)](const QString &why) {
+            if (recorder)
+                emit recorder->warning(
+                    QStringLiteral("Recording: the full game log was not fetched: %1").arg(why));
+        });
     }
 }
 
@@ -242,22 +246,13 @@ QCoro::Task<> GameRecorder::fetchFullLog(int events, std::stop_token stop)
     const TransferResult result = co_await m_transfer->get(url, stop);
     if (stop.stop_requested() || !m_recording)
         co_return;
-    if (!result.succeeded || result.body.startsWith("<!DOC"))
+    if (!result.succeeded || isHtmlPage(result.body))
         co_return; // game.dat stays the event log
     // It must hold every event the index names, and end as a log ends.
-    const QList<QByteArray> lines = result.body.split('\n');
-    int eventLines = 0;
-    bool ended = false;
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        if (lines[i].startsWith("GRIDLOG [END]")) {
-            ended = true;
-            break;
-        }
-        ++eventLines;
-    }
-    if (!ended || eventLines < events)
+    const LogExtent extent = logExtent(result.body);
+    if (!extent.ended || extent.events < events)
         co_return;
-    hand({{QDir(m_folder).filePath(QStringLiteral("game.dat")), result.body}});
+    hand({{QDir(m_folder).filePath(QLatin1String(kRecordingGameName)), result.body}});
     m_fullLogWritten = true;
 }
 
@@ -286,7 +281,7 @@ void GameRecorder::finish()
     // full log is there or the log no longer holds what the index names.
     const bool logWhole = m_state.table(TableId::EventLog).rowCount() - 1 >= m_events;
     if (m_recording && m_stored > 0 && !m_fullLogWritten && logWhole)
-        hand({{QDir(m_folder).filePath(QStringLiteral("game.dat")), gameLog()}});
+        hand({{QDir(m_folder).filePath(QLatin1String(kRecordingGameName)), gameLog()}});
     m_writer->waitIdle();
     m_thread->quit();
     m_thread->wait();

@@ -5,6 +5,7 @@
 #include "base/text_decoding.h"
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
+#include "format/feed_format.h"
 #include "model/window_state.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ QCoro::Task<Input> readInput(QString pathOrUrl)
         in = readFile(pathOrUrl);
     }
     // A server answers a missing resource with an HTML page instead of a feed.
-    if (in.text && in.text->startsWith(QLatin1String("<!DOC"))) {
+    if (in.text && isHtmlPage(*in.text)) {
         in.text.reset();
         in.problem = QStringLiteral("an HTML page, not a webcast text");
     }

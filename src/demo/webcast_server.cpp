@@ -3,6 +3,7 @@
 #include "demo/http_server.h"
 #include "demo/huge_head_server.h"
 #include "demo/pictures.h"
+#include "format/server_paths.h"
 
 #include <QCryptographicHash>
 #include <QLocale>
@@ -223,12 +224,12 @@ QHash<QString, QByteArray> WebcastServer::fixedFiles() const
 
 QString WebcastServer::liveFeedPath(const QString &code)
 {
-    return QStringLiteral("webcast/") + code + QStringLiteral(".txt");
+    return amb::liveFeedPath(code);
 }
 
 QString WebcastServer::gameLogPath(const QString &code)
 {
-    return QStringLiteral("webcast/") + code + QStringLiteral(".dat");
+    return amb::gameLogPath(code);
 }
 
 void WebcastServer::setVersionFile(const QByteArray &text)
@@ -292,25 +293,27 @@ void WebcastServer::rebuildStaticResources()
     const auto add = [this](const QString &path, QByteArray body, const QByteArray &type) {
         m_static.insert(path, Resource{std::move(body), type, m_startedAt});
     };
-    add(QStringLiteral("versions/zuzevodure.txt"), m_versionFile, kTextType);
-    add(QStringLiteral("webcast/users.txt"),
+    add(QString::fromLatin1(kVersionPath), m_versionFile, kTextType);
+    add(QString::fromLatin1(kUsersPath),
         m_customUsersFile ? m_usersFile : m_teamCode.toLatin1() + ":1:2\r\n", kTextType);
-    add(QStringLiteral("support/vorevadadi91.html"), kSupportPage, kHtmlType);
+    add(QString::fromLatin1(kSupportPagePath), kSupportPage, kHtmlType);
 
     using namespace pictures;
     const QString home = m_recording.homeTeam();
     const QString visitor = m_recording.visitorTeam();
     const QColor homeColour = teamColour(home);
     const QColor visitorColour = teamColour(visitor);
-    const QString team = QStringLiteral("webcast/") + m_teamCode;
-    add(team + QStringLiteral("_home.bmp"), toBmp(teamPhoto(home, homeColour)), kBmpType);
-    add(team + QStringLiteral("_visitor.bmp"), toBmp(teamPhoto(visitor, visitorColour)), kBmpType);
-    add(team + QStringLiteral("_ad1.bmp"), toBmp(teamBanner(home, homeColour, 0)), kBmpType);
-    add(team + QStringLiteral("_ad2.bmp"), toBmp(teamBanner(home, homeColour, 1)), kBmpType);
-    add(team + QStringLiteral("_logo.bmp"), toBmp(teamLogo(home, homeColour)), kBmpType);
-    add(QStringLiteral("webcast/ad1.bmp"), toBmp(sponsorBanner(0)), kBmpType);
-    add(QStringLiteral("webcast/ad2.bmp"), toBmp(sponsorBanner(1)), kBmpType);
-    add(QStringLiteral("webcast/logo.bmp"), toBmp(serverLogo()), kBmpType);
+    add(teamFilePath(m_teamCode, kHomePhotoSuffix), toBmp(teamPhoto(home, homeColour)), kBmpType);
+    add(teamFilePath(m_teamCode, kVisitorPhotoSuffix), toBmp(teamPhoto(visitor, visitorColour)),
+        kBmpType);
+    add(teamFilePath(m_teamCode, kOwnFirstAdSuffix), toBmp(teamBanner(home, homeColour, 0)),
+        kBmpType);
+    add(teamFilePath(m_teamCode, kOwnSecondAdSuffix), toBmp(teamBanner(home, homeColour, 1)),
+        kBmpType);
+    add(teamFilePath(m_teamCode, kOwnLogoSuffix), toBmp(teamLogo(home, homeColour)), kBmpType);
+    add(sharedPicturePath(kFirstAdName), toBmp(sponsorBanner(0)), kBmpType);
+    add(sharedPicturePath(kSecondAdName), toBmp(sponsorBanner(1)), kBmpType);
+    add(sharedPicturePath(kLogoName), toBmp(serverLogo()), kBmpType);
 }
 
 std::optional<WebcastServer::Resource> WebcastServer::resourceFor(const QString &path) const

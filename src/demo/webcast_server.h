@@ -3,7 +3,7 @@
 // way the scorer's web server publishes a game, with fault switches so tests
 // can break single resources.
 #include "base/clock.h"
-#include "demo/recording.h"
+#include "format/recording.h"
 
 #include <QDateTime>
 #include <QHash>

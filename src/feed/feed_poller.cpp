@@ -7,6 +7,8 @@
 #include "feed/game_log_reader.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
+#include "format/feed_format.h"
+#include "format/server_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +73,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     // that is plainly no live feed, keeps the last good copy and the window
     // as they are and says why.
     m_state.setCaption(QStringLiteral("Palocrest: Active."));
-    const QUrl url = teamResourceUrl(m_base, feedName, QStringLiteral(".txt"));
+    const QUrl url = teamResourceUrl(m_base, feedName, QString::fromLatin1(kLiveFeedSuffix));
     const TransferResult result = co_await m_transfer.get(url, stop);
     if (result.stopped || stop.stop_requested())
         co_return; // stopped by the user, a newer transfer or the poller's end
@@ -80,7 +82,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     if (!result.succeeded || result.body.isEmpty()) {
         failure = info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info;
     } else if (const QString why = notAFeedReason(result.body); !why.isEmpty()) {
-        failure = result.body.startsWith("<!DOC")
+        failure = isHtmlPage(result.body)
                       ? info
                       : info + QStringLiteral(": not a live feed (%1)").arg(why);
     }
@@ -104,7 +106,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
     if (m_hooks.pollOutcome)
         m_hooks.pollOutcome(good, good ? QString()
-                                  : result.succeeded && result.body.startsWith("<!DOC")
+                                  : result.succeeded && isHtmlPage(result.body)
                                       ? FeedHealth::failureReason(result)
                                       : failure);
 
@@ -156,11 +158,11 @@ QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop)
     if (m_lastLogFetch && now - *m_lastLogFetch < kHealInterval)
         co_return; // a later poll tries again
     m_lastLogFetch = now;
-    const QUrl url = teamResourceUrl(m_base, feedName, QStringLiteral(".dat"));
+    const QUrl url = teamResourceUrl(m_base, feedName, QString::fromLatin1(kGameLogSuffix));
     const TransferResult log = co_await m_transfer.get(url, stop);
     if (log.stopped || stop.stop_requested())
         co_return;
-    if (!log.succeeded || log.body.isEmpty() || log.body.startsWith("<!DOC"))
+    if (!log.succeeded || log.body.isEmpty() || isHtmlPage(log.body))
         co_return;
     const HealResult healed = healEventLog(m_state, log.text());
     // A cut log repaired what it held; the rest waits for the next fetch.

@@ -3,6 +3,7 @@
 #include "base/number_rule.h"
 #include "base/text_lines.h"
 #include "feed/team_name.h"
+#include "format/feed_format.h"
 #include "model/window_state.h"
 
 #include <algorithm>
@@ -63,9 +64,9 @@ void LoadGameLog(WindowState &state, QStringView text)
         if (stop)
             break;
         if (line.startsWith(u'G')) { // markers are rare: test their first letter first
-            if (line.startsWith(u"GRIDLOG [END]"))
+            if (isEventsEnd(line))
                 break;
-            if (line.startsWith(u"GRIDLOG [START]:"))
+            if (isEventsStart(line))
                 continue;
         }
         if (c >= kMaxEventLogRows)
@@ -199,7 +200,7 @@ HealResult healEventLog(WindowState &state, QStringView fullLog)
     lines.next(line); // the side marker
     int last = 0;     // the log's last event row
     for (int c = 0; lines.next(line); ++c) {
-        if (line.startsWith(u"GRIDLOG [END]")) {
+        if (isEventsEnd(line)) {
             result.complete = true;
             break;
         }
@@ -208,7 +209,7 @@ HealResult healEventLog(WindowState &state, QStringView fullLog)
         if (c >= kMaxEventLogRows)
             break;
         last = c;
-        const QStringView text = line.startsWith(u"GRIDLOG [START]:") ? QStringView() : line;
+        const QStringView text = isEventsStart(line) ? QStringView() : line;
         if (c >= log.rowCount()) {
             log.setRowCount(c + 1);
             log.pasteLine(c, text);

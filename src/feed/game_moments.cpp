@@ -1,32 +1,8 @@
 #include "feed/game_moments.h"
 
-#include "base/number_rule.h"
-#include "base/text_lines.h"
-
-#include <cmath>
-
 namespace amb {
 
 namespace {
-
-constexpr int kClockLine = 39;
-constexpr int kPeriodLine = 44;
-
-// "12:00", "0:35", ":07" or plain seconds ("45.2"): seconds left, whole.
-int clockSeconds(QStringView clock)
-{
-    const qsizetype colon = clock.indexOf(u':');
-    if (colon < 0)
-        return int(std::floor(leadingNumber(clock)));
-    const double minutes = leadingNumber(clock.first(colon));
-    const double seconds = leadingNumber(clock.sliced(colon + 1));
-    return int(std::floor(minutes * 60 + seconds));
-}
-
-int wholeNumber(QStringView text)
-{
-    return numberInt16(text).value_or(0);
-}
 
 int leaderOf(const ScoreboardSnapshot &s)
 {
@@ -54,25 +30,6 @@ QString periodName(int period)
 
 } // namespace
 
-std::optional<ScoreboardSnapshot> readScoreboard(QStringView liveFeed)
-{
-    CopyLines in(liveFeed);
-    QStringView lines[kPeriodLine + 1];
-    for (int i = 1; i <= kPeriodLine; ++i) {
-        if (!in.read(lines[i]))
-            return std::nullopt;
-    }
-    ScoreboardSnapshot s;
-    s.firstTeam = lines[1].trimmed().toString();
-    s.secondTeam = lines[2].trimmed().toString();
-    s.firstScore = wholeNumber(lines[3]);
-    s.secondScore = wholeNumber(lines[4]);
-    s.clock = lines[kClockLine].trimmed().toString();
-    s.clockSeconds = clockSeconds(lines[kClockLine]);
-    s.period = wholeNumber(lines[kPeriodLine]);
-    return s;
-}
-
 void GameMomentWatcher::reset()
 {
     m_last.reset();
@@ -85,7 +42,7 @@ void GameMomentWatcher::periodEnded(const ScoreboardSnapshot &at, int period,
 {
     if (period < 1)
         return;
-    const bool final = period >= kRegulationPeriods && at.firstScore != at.secondScore;
+    const bool final = endsTheGame(period, at.firstScore, at.secondScore);
     if (final) {
         if (m_told.contains(QStringLiteral("final")))
             return;
@@ -133,7 +90,7 @@ QList<GameMoment> GameMomentWatcher::observe(const ScoreboardSnapshot &now)
     if (leader >= 0)
         m_leader = leader;
 
-    if (now.clockSeconds <= 0)
+    if (now.clockRunOut)
         periodEnded(now, now.period, out);
 
     m_last = now;

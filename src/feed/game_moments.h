@@ -2,6 +2,8 @@
 // The big moments of a game as the live feed's scoreboard shows them from one
 // good poll to the next: a period's end, the final score, and a lead change
 // late in the fourth period or in overtime. Pure: feeds in, moments out.
+#include "format/feed_format.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -9,20 +11,6 @@
 #include <optional>
 
 namespace amb {
-
-// What the scoreboard block of one live feed says (lines 1-4, 39 and 44).
-struct ScoreboardSnapshot {
-    QString firstTeam;
-    QString secondTeam;
-    int firstScore = 0;
-    int secondScore = 0;
-    int period = 0;
-    int clockSeconds = 0; // time left in the period
-    QString clock;        // as the feed writes it
-};
-
-// None when the feed is too short to hold the scoreboard (44 lines).
-std::optional<ScoreboardSnapshot> readScoreboard(QStringView liveFeed);
 
 struct GameMoment {
     enum class Kind { PeriodEnd, FinalScore, LeadChange };
@@ -42,7 +30,7 @@ struct GameMoment {
 class GameMomentWatcher
 {
 public:
-    static constexpr int kRegulationPeriods = 4;
+    static constexpr int kRegulationPeriods = amb::kRegulationPeriods;
     static constexpr int kLateSeconds = 120;
 
     QList<GameMoment> observe(const ScoreboardSnapshot &now);

@@ -109,7 +109,7 @@ bool readEvents(CopyLines &in, QStringView marker, GameTable &log, FeedReadResul
     for (;;) {
         if (!in.read(line))
             return false;
-        if (line == u"GRIDLOG [END]")
+        if (line == QLatin1String(kEventsEndMarker))
             break;
         if (line.isEmpty())
             continue;
@@ -184,28 +184,6 @@ bool readStatBlock(CopyLines &in, QStringView &line, GameTable &t)
 
 } // namespace
 
-QString notAFeedReason(QByteArrayView body)
-{
-    if (body.startsWith("<!DOC"))
-        return QStringLiteral("an HTML page");
-    constexpr qsizetype kFirstLineLimit = 64 * 1024;
-    const QByteArrayView head = body.first(std::min(body.size(), kFirstLineLimit));
-    if (!head.contains('\r') && !head.contains('\n'))
-        return QStringLiteral("no line break in its first 64 KB");
-    // Line ends, a CR LF pair counted once; text after the last end is a line.
-    int lines = 0;
-    for (qsizetype i = 0; i < body.size() && lines < kMinFeedLines; ++i) {
-        const char c = body[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == body.size() || body[i + 1] != '\n')))
-            ++lines;
-    }
-    if (lines < kMinFeedLines && !body.endsWith('\n') && !body.endsWith('\r'))
-        ++lines;
-    if (lines < kMinFeedLines)
-        return QStringLiteral("%1 lines, fewer than the scoreboard needs").arg(lines);
-    return QString();
-}
-
 FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
                             const FeedFits &fits)
 {
@@ -243,14 +221,15 @@ FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString 
     }
 
     // The event marker, looked for from the line read last on.
-    while (!line.contains(u"GRIDLOG")) {
+    while (!line.contains(QLatin1String(kMarkerWord))) {
         if (!in.read(line))
             break;
     }
-    if (line.startsWith(u"GRIDLOG")) {
+    if (line.startsWith(QLatin1String(kMarkerWord))) {
         if (!readEvents(in, line, state.eventLog(), result))
             return result;
-        line = u"GRIDLOG [END]";
+        static const QString endLine = QLatin1String(kEventsEndMarker);
+        line = endLine;
     }
 
     if (fits.eventGrids)

@@ -1,7 +1,8 @@
 #pragma once
 // Reading the local copy of the live feed on every poll: team names, in live
 // mode the scoreboard block and the stat tables, and the events that are new.
-#include <QByteArrayView>
+#include "format/feed_format.h"
+
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -31,13 +32,5 @@ struct FeedReadResult {
 // the status line.
 FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
                             const FeedFits &fits);
-
-// Lines a live feed has at least: two team names and the scoreboard block.
-inline constexpr int kMinFeedLines = 78;
-
-// Why a downloaded body is plainly no live feed: an HTML page, no line break
-// in its first 64 KB, fewer lines than the team names and scoreboard block.
-// Empty when it may be one.
-QString notAFeedReason(QByteArrayView body);
 
 } // namespace amb

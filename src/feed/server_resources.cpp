@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "feed/settings_file.h"
+#include "format/server_paths.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ QUrl serverUrl(const QString &baseUrl, const QString &path)
 
 QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const QString &suffix)
 {
-    const QByteArray encoded = baseUrl.toUtf8() + "webcast/" + QUrl::toPercentEncoding(teamCode)
+    const QByteArray encoded = baseUrl.toUtf8() + kWebcastFolder + QUrl::toPercentEncoding(teamCode)
                                + QUrl::toPercentEncoding(suffix, "._");
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }

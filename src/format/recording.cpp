@@ -1,4 +1,6 @@
-#include "demo/recording.h"
+#include "format/recording.h"
+
+#include "format/feed_format.h"
 
 #include <QFile>
 
@@ -45,6 +47,17 @@ bool fail(QString *error, const QString &why)
 
 } // namespace
 
+QString recordingFeedName(int publication)
+{
+    return QStringLiteral("feeds/%1.txt").arg(publication, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray recordingIndexLine(double seconds, const QString &feedName, int events)
+{
+    return QString::number(seconds).toLatin1() + '\t' + feedName.toLatin1() + '\t'
+           + QByteArray::number(events) + '\n';
+}
+
 QString Recording::demoFolder()
 {
     return QStringLiteral(":/games/demo");
@@ -55,8 +68,8 @@ bool Recording::load(const QString &folder, QString *error)
     const QString root = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QByteArray gameText;
     QByteArray indexText;
-    if (!readFile(root + QStringLiteral("game.dat"), gameText, error)
-        || !readFile(root + QStringLiteral("index.tsv"), indexText, error))
+    if (!readFile(root + QLatin1String(kRecordingGameName), gameText, error)
+        || !readFile(root + QLatin1String(kRecordingIndexName), indexText, error))
         return false;
 
     const QList<QByteArray> gameLines = splitLines(gameText);
@@ -65,7 +78,7 @@ bool Recording::load(const QString &folder, QString *error)
     QByteArray game;
     QList<qsizetype> ends;
     for (qsizetype i = 0; i < gameLines.size(); ++i) {
-        if (i >= 2 && gameLines[i].startsWith("GRIDLOG [END]"))
+        if (i >= 2 && isEventsEnd(gameLines[i]))
             break;
         game += gameLines[i] + "\r\n";
         if (i >= 1)
@@ -136,7 +149,7 @@ int Recording::publicationAt(double seconds) const
 QByteArray Recording::fullLog(int i) const
 {
     const int events = m_publications.at(i).events;
-    return m_game.left(m_eventEnds.at(events)) + QByteArrayLiteral("GRIDLOG [END]\r\n");
+    return m_game.left(m_eventEnds.at(events)) + kEventsEndMarker + QByteArrayLiteral("\r\n");
 }
 
 } // namespace amb

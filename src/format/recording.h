@@ -2,11 +2,24 @@
 // A recorded webcast: the final game log, the live feeds as they were
 // published and the index of when each came out. Answers what the scorer's
 // server held at any moment of the replay.
+//
+// The folder: feeds/NNNN.txt, one file per publication; index.tsv, a line
+// per publication ("seconds TAB feed file TAB events named", LF ended);
+// game.dat, the full game log. Recording reads it; the recorder writes it
+// through the names and the index line below.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace amb {
+
+inline constexpr char kRecordingIndexName[] = "index.tsv";
+inline constexpr char kRecordingGameName[] = "game.dat";
+
+// "feeds/0000.txt" for the first publication, and so on.
+QString recordingFeedName(int publication);
+// One line of index.tsv, LF included; seconds to a tenth.
+QByteArray recordingIndexLine(double seconds, const QString &feedName, int events);
 
 struct Publication {
     double seconds = 0;  // after the start of the webcast

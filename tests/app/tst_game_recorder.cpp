@@ -4,11 +4,11 @@
 #include "app/game_recorder.h"
 #include "app/viewer.h"
 #include "base/text_decoding.h"
-#include "demo/recording.h"
 #include "demo/webcast_server.h"
 #include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
 #include "feed/server_resources.h"
+#include "format/recording.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
@@ -195,6 +195,39 @@ private slots:
         QString error;
         QVERIFY2(recording.load(folder, &error), qPrintable(error));
         QCOMPARE(recording.eventCount(), served.eventCount());
+    }
+
+    // The fetch of the full log runs unawaited: an exception that ends it
+    // reaches the recorder's warning instead of vanishing with the task.
+    void failedFullLogFetchIsReported()
+    {
+        struct ThrowingTransfer final : Transfer {
+            QCoro::Task<TransferResult> get(QUrl, std::stop_token) override
+            {
+                throw std::runtime_error("no sockets left");
+                co_return {};
+            }
+            bool stillExecuting() const override { return false; }
+            void cancel() override {}
+            void execute(const QString &) override {}
+        } throwing;
+        test::FakeClock clock;
+        auto server = test::startServer(QString(), clock);
+        const Recording &served = server->recording();
+        const QByteArray finalFeed = served.liveFeed(int(served.publications().size()) - 1);
+
+        WindowState state;
+        GameRecorder recorder(state, clock);
+        recorder.setFullLogSource(&throwing, [] { return QUrl(u"http://127.0.0.1:9/x.dat"_s); });
+        QSignalSpy warnings(&recorder, &GameRecorder::warning);
+        QTemporaryDir out;
+        QVERIFY(recorder.start(out.filePath(u"game"_s)));
+        recorder.liveFeedRead(decodeFeedText(finalFeed));
+        QTRY_COMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.at(0).at(0).toString(),
+                 u"Recording: the full game log was not fetched: no sockets left"_s);
+        QVERIFY(!recorder.hasFullLog());
+        recorder.finish();
     }
 
     // The writer dies after some files, as a killed process would, mid-poll

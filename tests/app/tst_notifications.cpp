@@ -85,6 +85,7 @@ QList<Step> script()
          84,
          86,
          {u"Lakeland Magic take the lead | "_s + score(84, 86) + u", 1:00 left in overtime"_s}},
+        {5, "0.4", 84, 86, {}}, // tenths left: not over yet
         {5, "0:00", 84, 86, {u"Final score | "_s + score(84, 86)}},
         {5, "0:00", 84, 86, {}},
     };

@@ -2,8 +2,8 @@
 // conditional requests, its HTTP handling and the fault switches.
 #include "base/demo_game.h"
 #include "base/version.h"
-#include "demo/recording.h"
 #include "demo/webcast_server.h"
+#include "format/recording.h"
 #include "support/fake_clock.h"
 #include "support/webcast_fixture.h"
 

@@ -199,16 +199,18 @@ void TestHttpTransfer::stallBeyondIdleBoundTimesOut()
 
 void TestHttpTransfer::dripKeepsIdleBoundAliveButNotTotal()
 {
-    // 20 bytes, one every 20 ms, 0.4 s in all: each byte restarts the idle
-    // bound of 200 ms. Streaming is what is tested, so the server and the
-    // transfer both run on real time here.
+    // 20 bytes, one every 100 ms, 2 s in all: each byte restarts the idle
+    // bound of 1.5 s, which the whole answer outlasts. Streaming is what is
+    // tested, so the server and the transfer both run on real time here; the
+    // bound is 15 times the gap, so a loaded machine does not trip it.
     SteadyClock clock;
     const std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
     server->setReplayTime(0);
-    server->setFault(kUsers, Fault::Drip, 20ms);
+    server->setFault(kUsers, Fault::Drip, 100ms);
     HttpTransfer transfer(clock);
     HttpTransfer::Limits idleOnly = shortLimits();
-    idleOnly.idle = 200ms;
+    idleOnly.idle = 1500ms;
+    idleOnly.total = 60s;
     transfer.setLimits(idleOnly);
     const TransferResult dripped = QCoro::waitFor(transfer.get(server->url(kUsers)));
     QCOMPARE(dripped.text(), kCode + QStringLiteral(":1:2\r\n"));

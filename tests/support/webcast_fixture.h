@@ -1,8 +1,8 @@
 #pragma once
 // Fixtures around the built-in webcast server: small handmade recordings and
 // a server started on a free port of 127.0.0.1.
-#include "demo/recording.h"
 #include "demo/webcast_server.h"
+#include "format/recording.h"
 
 #include <QByteArray>
 #include <QList>

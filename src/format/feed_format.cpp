@@ -1,0 +1,135 @@
+#include "format/feed_format.h"
+
+#include "base/number_rule.h"
+#include "base/text_lines.h"
+
+#include <cmath>
+
+namespace amb {
+
+bool isEventsStart(QStringView line)
+{
+    return line.startsWith(QLatin1String(kEventsStartMarker));
+}
+
+bool isEventsEnd(QStringView line)
+{
+    return line.startsWith(QLatin1String(kEventsEndMarker));
+}
+
+bool isEventsEnd(QByteArrayView line)
+{
+    return line.startsWith(kEventsEndMarker);
+}
+
+bool isHtmlPage(QByteArrayView body)
+{
+    return body.startsWith("<!DOC");
+}
+
+bool isHtmlPage(QStringView text)
+{
+    return text.startsWith(u"<!DOC");
+}
+
+QString notAFeedReason(QByteArrayView body)
+{
+    if (isHtmlPage(body))
+        return QStringLiteral("an HTML page");
+    constexpr qsizetype kFirstLineLimit = 64 * 1024;
+    const QByteArrayView head = body.first(std::min(body.size(), kFirstLineLimit));
+    if (!head.contains('\r') && !head.contains('\n'))
+        return QStringLiteral("no line break in its first 64 KB");
+    // Line ends, a CR LF pair counted once; text after the last end is a line.
+    int lines = 0;
+    for (qsizetype i = 0; i < body.size() && lines < kMinFeedLines; ++i) {
+        const char c = body[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == body.size() || body[i + 1] != '\n')))
+            ++lines;
+    }
+    if (lines < kMinFeedLines && !body.endsWith('\n') && !body.endsWith('\r'))
+        ++lines;
+    if (lines < kMinFeedLines)
+        return QStringLiteral("%1 lines, fewer than the scoreboard needs").arg(lines);
+    return QString();
+}
+
+std::optional<int> eventsNamed(QStringView feed)
+{
+    const qsizetype marker = feed.indexOf(QLatin1String(kEventsStartMarker));
+    if (marker < 0)
+        return std::nullopt;
+    const qsizetype count = marker + qsizetype(sizeof kEventsStartMarker) - 1;
+    return numberInt16(feed.sliced(count)).value_or(0);
+}
+
+double clockTimeLeft(QStringView clock)
+{
+    const qsizetype colon = clock.indexOf(u':');
+    if (colon < 0)
+        return leadingNumber(clock);
+    const double minutes = leadingNumber(clock.first(colon));
+    const double seconds = leadingNumber(clock.sliced(colon + 1));
+    return minutes * 60 + seconds;
+}
+
+int clockSeconds(QStringView clock)
+{
+    return int(std::floor(clockTimeLeft(clock)));
+}
+
+std::optional<ScoreboardSnapshot> readScoreboard(QStringView liveFeed)
+{
+    using namespace feedline;
+    CopyLines in(liveFeed);
+    QStringView lines[kPeriod + 1];
+    for (int i = 1; i <= kPeriod; ++i) {
+        if (!in.read(lines[i]))
+            return std::nullopt;
+    }
+    auto whole = [](QStringView text) { return int(numberInt16(text).value_or(0)); };
+    ScoreboardSnapshot s;
+    s.firstTeam = lines[kFirstTeam].trimmed().toString();
+    s.secondTeam = lines[kSecondTeam].trimmed().toString();
+    s.firstScore = whole(lines[kFirstScore]);
+    s.secondScore = whole(lines[kSecondScore]);
+    s.clock = lines[kClock].trimmed().toString();
+    s.clockSeconds = clockSeconds(lines[kClock]);
+    s.clockRunOut = clockTimeLeft(lines[kClock]) <= 0;
+    s.period = whole(lines[kPeriod]);
+    return s;
+}
+
+bool endsTheGame(int period, int firstScore, int secondScore)
+{
+    return period >= kRegulationPeriods && firstScore != secondScore;
+}
+
+bool isFinalScore(const ScoreboardSnapshot &board)
+{
+    return board.clockRunOut && endsTheGame(board.period, board.firstScore, board.secondScore);
+}
+
+LogExtent logExtent(QByteArrayView fullLog)
+{
+    LogExtent extent;
+    int line = 0;
+    qsizetype start = 0;
+    while (start < fullLog.size()) {
+        qsizetype end = fullLog.indexOf('\n', start);
+        if (end < 0)
+            end = fullLog.size();
+        if (line >= 2) {
+            if (isEventsEnd(fullLog.sliced(start, end - start))) {
+                extent.ended = true;
+                break;
+            }
+            ++extent.events;
+        }
+        ++line;
+        start = end + 1;
+    }
+    return extent;
+}
+
+} // namespace amb

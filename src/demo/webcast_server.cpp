@@ -1,7 +1,6 @@
 #include "demo/webcast_server.h"
 
 #include "demo/http_server.h"
-#include "demo/huge_head_server.h"
 #include "demo/pictures.h"
 #include "format/server_paths.h"
 
@@ -9,8 +8,6 @@
 #include <QLocale>
 
 #include <algorithm>
-
-#include <zlib.h>
 
 // The demo game lives in a resource of this static library; the linker keeps
 // it only when someone names it.
@@ -23,9 +20,7 @@ namespace amb {
 
 namespace {
 
-const QByteArray kTextType = QByteArrayLiteral("text/plain; charset=ISO-8859-1");
 const QByteArray kHtmlType = QByteArrayLiteral("text/html; charset=ISO-8859-1");
-const QByteArray kBmpType = QByteArrayLiteral("image/bmp");
 
 QByteArray httpDate(const QDateTime &when)
 {
@@ -48,31 +43,6 @@ QByteArray entityTag(const QByteArray &body)
     return '"' + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex().left(20) + '"';
 }
 
-QByteArray gzipped(const QByteArray &bytes)
-{
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY)
-        != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    const int rc = deflate(&z, Z_FINISH);
-    out.truncate(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return rc == Z_STREAM_END ? out : QByteArray();
-}
-
-// 64 gzip members of 1 MiB of zeros each, one after the other (a valid
-// gzip stream): about 64 KB.
-const QByteArray &gzipBomb()
-{
-    static const QByteArray bomb = gzipped(QByteArray(1024 * 1024, '\0')).repeated(64);
-    return bomb;
-}
-
 bool tagListMatches(const QByteArray &list, const QByteArray &tag)
 {
     for (QByteArray candidate : list.split(',')) {
@@ -83,22 +53,6 @@ bool tagListMatches(const QByteArray &list, const QByteArray &tag)
             return true;
     }
     return false;
-}
-
-HttpResponse htmlPage(int status, const QString &path)
-{
-    HttpResponse response;
-    response.status = status;
-    response.addHeader("Content-Type", kHtmlType);
-    const QByteArray title = QByteArray::number(status) + ' ' + HttpResponse::reasonPhrase(status);
-    const QByteArray detail = status == 404
-                                  ? "The requested URL /" + path.toHtmlEscaped().toLatin1()
-                                        + " was not found on this server."
-                                  : QByteArrayLiteral("The server could not answer the request.");
-    response.body = "<!DOCTYPE html>\r\n<html><head><title>" + title
-                    + "</title></head>\r\n<body><h1>" + title + "</h1>\r\n<p>" + detail
-                    + "</p>\r\n</body></html>\r\n";
-    return response;
 }
 
 const QByteArray kSupportPage = QByteArrayLiteral(
@@ -250,33 +204,6 @@ void WebcastServer::setUsersFile(const QByteArray &text)
     rebuildStaticResources();
 }
 
-void WebcastServer::setFault(const QString &pathPattern, Fault fault,
-                             std::chrono::milliseconds duration)
-{
-    m_faults.removeIf([&](const FaultRule &rule) { return rule.pattern == pathPattern; });
-    if (fault == Fault::None)
-        return;
-    // "*" stands for any run of characters within one path segment.
-    m_faults.append(
-        FaultRule{pathPattern,
-                  QRegularExpression(QRegularExpression::wildcardToRegularExpression(pathPattern)),
-                  fault,
-                  duration,
-                  {}});
-}
-
-void WebcastServer::setRewrite(const QString &pathPattern,
-                               std::function<QByteArray(const QByteArray &)> rewrite)
-{
-    setFault(pathPattern, Fault::Rewrite);
-    m_faults.last().rewrite = std::move(rewrite);
-}
-
-void WebcastServer::clearFaults()
-{
-    m_faults.clear();
-}
-
 int WebcastServer::acceptedConnections() const
 {
     return m_http->acceptedConnections();
@@ -332,13 +259,52 @@ std::optional<WebcastServer::Resource> WebcastServer::resourceFor(const QString 
     return Resource{feed ? publication.liveFeed : m_recording.fullLog(at), kTextType, published};
 }
 
-const WebcastServer::FaultRule *WebcastServer::faultFor(const QString &path) const
+const QByteArray WebcastServer::kTextType = QByteArrayLiteral("text/plain; charset=ISO-8859-1");
+const QByteArray WebcastServer::kBmpType = QByteArrayLiteral("image/bmp");
+
+HttpResponse WebcastServer::htmlPage(int status, const QString &path)
 {
-    for (auto rule = m_faults.crbegin(); rule != m_faults.crend(); ++rule) {
-        if (rule->pattern == path || rule->matcher.match(path).hasMatch())
-            return &*rule;
+    HttpResponse response;
+    response.status = status;
+    response.addHeader("Content-Type", kHtmlType);
+    const QByteArray title = QByteArray::number(status) + ' ' + HttpResponse::reasonPhrase(status);
+    const QByteArray detail = status == 404
+                                  ? "The requested URL /" + path.toHtmlEscaped().toLatin1()
+                                        + " was not found on this server."
+                                  : QByteArrayLiteral("The server could not answer the request.");
+    response.body = "<!DOCTYPE html>\r\n<html><head><title>" + title
+                    + "</title></head>\r\n<body><h1>" + title + "</h1>\r\n<p>" + detail
+                    + "</p>\r\n</body></html>\r\n";
+    return response;
+}
+
+HttpResponse WebcastServer::fileAnswer(const HttpRequest &request, const Resource &resource,
+                                       bool mayBeNotModified)
+{
+    HttpResponse response;
+    const QByteArray tag = entityTag(resource.body);
+    response.addHeader("Content-Type", resource.contentType);
+    response.addHeader("ETag", tag);
+    response.addHeader("Last-Modified", httpDate(resource.lastModified));
+    response.addHeader("Cache-Control", "no-cache");
+    response.body = resource.body;
+    if (!mayBeNotModified)
+        return response;
+    const QByteArray noneMatch = request.header("if-none-match");
+    const QDateTime since = parseHttpDate(request.header("if-modified-since"));
+    const bool unchanged = !noneMatch.isEmpty() ? tagListMatches(noneMatch, tag)
+                                                : since.isValid() && resource.lastModified <= since;
+    if (unchanged) {
+        response.status = 304;
+        response.body.clear();
     }
-    return nullptr;
+    return response;
+}
+
+HttpResponse WebcastServer::answer(const HttpRequest &request,
+                                   const std::optional<Resource> &resource)
+{
+    return resource ? fileAnswer(request, *resource) : htmlPage(404, request.path);
 }
 
 HttpResponse WebcastServer::handle(const HttpRequest &request)
@@ -347,116 +313,7 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
     if (m_requested.size() >= 10000) // a long demo run keeps only the recent paths
         m_requested.remove(0, 5000);
     m_requested.append(path);
-    const FaultRule *rule = faultFor(path);
-    const std::optional<Resource> resource = resourceFor(path);
-    const QByteArray type = resource ? resource->contentType : kTextType;
-
-    HttpResponse response;
-    const Fault fault = rule ? rule->fault : Fault::None;
-    switch (fault) {
-    case Fault::Missing:
-        response = htmlPage(404, path);
-        break;
-    case Fault::ServerError:
-        response = htmlPage(500, path);
-        break;
-    case Fault::EmptyBody:
-        response.addHeader("Content-Type", type);
-        break;
-    case Fault::NotAPicture:
-        response.addHeader("Content-Type", kBmpType);
-        response.body = QByteArrayLiteral("This is not a picture.\r\n");
-        break;
-    case Fault::HugePicture:
-        response.addHeader("Content-Type", kBmpType);
-        response.body = pictures::bmpHeaderOnly(30000, 30000);
-        break;
-    case Fault::GzipBomb:
-        response.addHeader("Content-Type", type);
-        response.addHeader("Content-Encoding", "gzip");
-        response.body = gzipBomb();
-        break;
-    case Fault::BadGzip:
-        response.addHeader("Content-Type", type);
-        response.addHeader("Content-Encoding", "gzip");
-        response.body = QByteArrayLiteral("\x1f\x8b This is no gzip stream.\r\n");
-        break;
-    case Fault::ChunkedFlood:
-        response.addHeader("Content-Type", type);
-        response.floodBytes = qint64(4) * 1024 * 1024 * 1024;
-        break;
-    case Fault::HugeHeaders:
-        if (!m_hugeHead)
-            m_hugeHead = new HugeHeadServer(this);
-        if (!m_hugeHead->listen()) {
-            response = htmlPage(500, path);
-            break;
-        }
-        response.status = 307;
-        response.addHeader("Location", "http://127.0.0.1:" + QByteArray::number(m_hugeHead->port())
-                                           + '/' + QUrl::toPercentEncoding(path, "/"));
-        break;
-    case Fault::Garbage: {
-        response.addHeader("Content-Type", type);
-        // A fixed pseudo-random run: every byte value, NULs and CRs included.
-        QByteArray bytes(4096, Qt::Uninitialized);
-        quint32 x = 2463534242u;
-        for (char &b : bytes) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            b = char(x & 0xFF);
-        }
-        response.body = bytes;
-        break;
-    }
-    case Fault::NoLineBreak:
-        response.addHeader("Content-Type", type);
-        response.body = QByteArray(4 * 1024 * 1024, 'x');
-        break;
-    case Fault::Gzipped:
-    case Fault::None:
-    case Fault::Rewrite:
-    case Fault::Stall:
-    case Fault::Drip:
-    case Fault::CutShort:
-        if (!resource) {
-            response = htmlPage(404, path);
-            break;
-        }
-        // A rewritten answer is another text: it gets its own validator.
-        const QByteArray body = fault == Fault::Rewrite && rule->rewrite
-                                    ? rule->rewrite(resource->body)
-                                    : resource->body;
-        const QByteArray tag = entityTag(body);
-        response.addHeader("Content-Type", resource->contentType);
-        response.addHeader("ETag", tag);
-        response.addHeader("Last-Modified", httpDate(resource->lastModified));
-        response.addHeader("Cache-Control", "no-cache");
-        response.body = body;
-        if (fault == Fault::Gzipped) {
-            response.addHeader("Content-Encoding", "gzip");
-            response.body = gzipped(resource->body);
-        }
-        if (fault != Fault::None && fault != Fault::Gzipped)
-            break; // a broken answer is never a 304
-        const QByteArray noneMatch = request.header("if-none-match");
-        const QDateTime since = parseHttpDate(request.header("if-modified-since"));
-        const bool unchanged = !noneMatch.isEmpty()
-                                   ? tagListMatches(noneMatch, tag)
-                                   : since.isValid() && resource->lastModified <= since;
-        if (unchanged) {
-            response.status = 304;
-            response.body.clear();
-        }
-        break;
-    }
-    if (fault == Fault::Stall)
-        response.stall = rule->duration;
-    else if (fault == Fault::Drip)
-        response.dripInterval = rule->duration;
-    else if (fault == Fault::CutShort)
-        response.cutShort = true;
+    const HttpResponse response = answer(request, resourceFor(path));
     emit requestServed(path, response.status);
     return response;
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The built-in webcast server: replays a recorded webcast on 127.0.0.1 the
-// way the scorer's web server publishes a game, with fault switches so tests
-// can break single resources.
+// way the scorer's web server publishes a game. Tests break single resources
+// through a subclass that answers some paths otherwise (answer()).
 #include "base/clock.h"
 #include "format/recording.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
@@ -18,7 +17,6 @@
 namespace amb {
 
 class HttpServer;
-class HugeHeadServer;
 struct HttpRequest;
 struct HttpResponse;
 
@@ -26,26 +24,6 @@ class WebcastServer : public QObject
 {
     Q_OBJECT
 public:
-    enum class Fault {
-        None,         // serve normally (clears a fault)
-        Missing,      // 404 with an HTML page
-        EmptyBody,    // 200 with no body
-        Stall,        // the normal answer after a delay (default 1 s)
-        Drip,         // the normal answer, its body one byte per interval (default 1 s)
-        CutShort,     // half the body, then the connection closes
-        ServerError,  // 500 with an HTML page
-        NotAPicture,  // 200 with a body that is no picture
-        HugePicture,  // 200 with a BMP header claiming 30000 x 30000 pixels and no pixels
-        Gzipped,      // the normal answer, gzip-encoded (Content-Encoding: gzip)
-        GzipBomb,     // 200, gzip-encoded: about 64 KB that expand to 64 MiB
-        BadGzip,      // 200, Content-Encoding: gzip, a body that is no gzip stream
-        ChunkedFlood, // 200, chunked, no Content-Length: 4 GiB of filler
-        HugeHeaders,  // a redirect to a side port whose answer head grows to 64 MiB and never ends
-        Garbage,      // 200 with 4 KiB of binary bytes
-        NoLineBreak,  // 200 with 4 MiB of text without a line break
-        Rewrite,      // the normal answer, its body passed through a function (setRewrite)
-    };
-
     // Serves the demo game under `teamCode`; the version file names
     // `programVersion` as the newest version. The replay follows `clock`,
     // which must outlive the server; the clock also times stalled and
@@ -97,47 +75,43 @@ public:
     void setVersion(const QString &version);
     void setUsersFile(const QByteArray &text);
 
-    // Breaks every path that matches the pattern (an exact path such as
-    // "webcast/users.txt" or a wildcard such as "webcast/*.bmp"). The newest
-    // matching switch wins. duration: stall length or drip interval.
-    void setFault(const QString &pathPattern, Fault fault,
-                  std::chrono::milliseconds duration = std::chrono::seconds(1));
-    void clearFaults();
-    // Serves the matching paths with their normal body passed through
-    // `rewrite` (a changed marker, LF line ends, another encoding ...).
-    void setRewrite(const QString &pathPattern,
-                    std::function<QByteArray(const QByteArray &)> rewrite);
-
     // What clients did, for tests (the most recent 5000 to 10000 paths).
     int acceptedConnections() const;
     int openConnections() const;
     QStringList requestedPaths() const { return m_requested; }
     int requestCount(const QString &path) const { return int(m_requested.count(path)); }
 
-signals:
-    void requestServed(const QString &path, int status);
-
-private:
+    // A file the server holds at the moment of the replay.
     struct Resource {
         QByteArray body;
         QByteArray contentType;
         QDateTime lastModified;
     };
-    struct FaultRule {
-        QString pattern;
-        QRegularExpression matcher;
-        Fault fault;
-        std::chrono::milliseconds duration;
-        std::function<QByteArray(const QByteArray &)> rewrite;
-    };
+    static const QByteArray kTextType;
+    static const QByteArray kBmpType;
 
+    // The file's answer: its body and validators, or 304 when the request's
+    // validator still matches it (unless `mayBeNotModified` is false).
+    static HttpResponse fileAnswer(const HttpRequest &request, const Resource &resource,
+                                   bool mayBeNotModified = true);
+    // An error page, as a web server sends one ("404 Not Found").
+    static HttpResponse htmlPage(int status, const QString &path);
+
+signals:
+    void requestServed(const QString &path, int status);
+
+protected:
+    // The answer to a request; `resource` is the file at its path, if any.
+    // Serves the file or a 404 page.
+    virtual HttpResponse answer(const HttpRequest &request,
+                                const std::optional<Resource> &resource);
+
+private:
     HttpResponse handle(const HttpRequest &request);
     std::optional<Resource> resourceFor(const QString &path) const;
-    const FaultRule *faultFor(const QString &path) const;
     void rebuildStaticResources();
 
     HttpServer *m_http = nullptr;
-    HugeHeadServer *m_hugeHead = nullptr; // started on first use
     Recording m_recording;
     QString m_teamCode;
     QString m_error;
@@ -151,7 +125,6 @@ private:
     QByteArray m_usersFile;
     bool m_customUsersFile = false;
     QHash<QString, Resource> m_static;
-    QList<FaultRule> m_faults;
     QStringList m_requested;
 };
 

@@ -55,7 +55,7 @@ struct ScoreboardSnapshot {
     int firstScore = 0;
     int secondScore = 0;
     int period = 0;
-    int clockSeconds = 0; // time left in the period, whole seconds
+    int clockSeconds = 0;     // time left in the period, whole seconds
     bool clockRunOut = false; // no time left at all, tenths included
     QString clock;            // as the feed writes it
 };

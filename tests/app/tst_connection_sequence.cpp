@@ -21,7 +21,7 @@ namespace {
 struct Rig {
     test::FakeClock clock;       // the viewer's
     test::FakeClock serverClock; // the server's: its stalls never end unless stepped
-    std::unique_ptr<WebcastServer> server = test::startServer({}, serverClock);
+    std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, serverClock);
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
     std::unique_ptr<Viewer> viewer;
@@ -183,7 +183,7 @@ private slots:
     {
         Rig rig;
         rig.server->setFault(WebcastServer::liveFeedPath(rig.code()),
-                             WebcastServer::Fault::Missing);
+                             test::FaultyWebcastServer::Fault::Missing);
         Viewer &v = rig.make();
         QCoro::waitFor(v.start());
         WindowState &s = rig.state();
@@ -209,7 +209,8 @@ private slots:
     void fullLogMissing()
     {
         Rig rig;
-        rig.server->setFault(WebcastServer::gameLogPath(rig.code()), WebcastServer::Fault::Missing);
+        rig.server->setFault(WebcastServer::gameLogPath(rig.code()),
+                             test::FaultyWebcastServer::Fault::Missing);
         Viewer &v = rig.make();
         QCoro::waitFor(v.start());
         WindowState &s = rig.state();
@@ -230,7 +231,8 @@ private slots:
     void stopDuringUsersFileWait()
     {
         Rig rig;
-        rig.server->setFault(QStringLiteral("webcast/users.txt"), WebcastServer::Fault::Stall, 3s);
+        rig.server->setFault(QStringLiteral("webcast/users.txt"),
+                             test::FaultyWebcastServer::Fault::Stall, 3s);
         Viewer &v = rig.make();
         bool finished = false;
         auto run = [&]() -> QCoro::Task<> {
@@ -257,7 +259,7 @@ private slots:
     {
         Rig rig;
         const QString feed = WebcastServer::liveFeedPath(rig.code());
-        rig.server->setFault(feed, WebcastServer::Fault::Stall, 60s);
+        rig.server->setFault(feed, test::FaultyWebcastServer::Fault::Stall, 60s);
         Viewer &v = rig.make();
         HttpTransfer::Limits limits;
         limits.idle = 300ms;
@@ -287,7 +289,7 @@ private slots:
     {
         Rig rig;
         rig.server->setFault(WebcastServer::liveFeedPath(rig.code()),
-                             WebcastServer::Fault::EmptyBody);
+                             test::FaultyWebcastServer::Fault::EmptyBody);
         Viewer &v = rig.make();
         auto task = v.start();
         QList<Millis> pauses;

@@ -27,7 +27,7 @@
 using namespace amb;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using Fault = WebcastServer::Fault;
+using Fault = test::FaultyWebcastServer::Fault;
 
 namespace {
 
@@ -61,7 +61,7 @@ struct Mount {
 
 struct Rig {
     test::FakeClock clock; // the viewer's and the server's
-    std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
+    std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, clock);
     QTemporaryDir dir;
     std::unique_ptr<Mount> mount;
     QString workDir = dir.filePath(u"work"_s);

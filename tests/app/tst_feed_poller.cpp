@@ -29,13 +29,13 @@
 using namespace amb;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using Fault = WebcastServer::Fault;
+using Fault = test::FaultyWebcastServer::Fault;
 
 namespace {
 
 struct Rig {
     test::FakeClock clock; // the viewer's and the server's
-    std::unique_ptr<WebcastServer> server;
+    std::unique_ptr<test::FaultyWebcastServer> server;
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
     std::unique_ptr<Viewer> viewer;

@@ -31,7 +31,7 @@ namespace {
 
 struct Rig {
     test::FakeClock clock;
-    std::unique_ptr<WebcastServer> server;
+    std::unique_ptr<test::FaultyWebcastServer> server;
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
     std::unique_ptr<Viewer> viewer;

@@ -158,7 +158,7 @@ private slots:
     void fromTheViewersGoodPolls()
     {
         test::FakeClock clock;
-        std::unique_ptr<WebcastServer> server = test::startServer(QString(), clock);
+        std::unique_ptr<test::FaultyWebcastServer> server = test::startServer(QString(), clock);
         QVERIFY(server->isListening());
         server->setReplayTime(600); // the end of the second period
         QTemporaryDir dir;
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(sink.shown,
                  QStringList{u"End of period 2 | Fort Wayne Mad Ants 38, Lakeland Magic 52"_s});
         server->setFault(WebcastServer::liveFeedPath(server->teamCode()),
-                         WebcastServer::Fault::Missing);
+                         test::FaultyWebcastServer::Fault::Missing);
         server->setReplayTime(100000); // the game is over, but the feed is not there
         poll();
         QCOMPARE(sink.shown.size(), 1);

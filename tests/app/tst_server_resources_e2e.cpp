@@ -21,9 +21,9 @@ using namespace amb;
 using namespace Qt::StringLiterals;
 using amb::test::peakRssKiB;
 using namespace std::chrono_literals;
-using Fault = WebcastServer::Fault;
+using Fault = test::FaultyWebcastServer::Fault;
 
-Q_DECLARE_METATYPE(WebcastServer::Fault)
+Q_DECLARE_METATYPE(test::FaultyWebcastServer::Fault)
 
 namespace {
 
@@ -35,7 +35,7 @@ QByteArray fileBytes(const QString &path)
 
 struct Rig {
     test::FakeClock clock; // the viewer's and the server's
-    std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
+    std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, clock);
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
     std::unique_ptr<Viewer> viewer;

@@ -40,14 +40,14 @@ private slots:
     void momentReadsBack();
 
 private:
-    std::unique_ptr<WebcastServer> m_server;
+    std::unique_ptr<test::FaultyWebcastServer> m_server;
     QStringList m_recorded;
 };
 
 void TestDemoReadback::initTestCase()
 {
-    m_server = std::make_unique<WebcastServer>(kCode, QString::fromLatin1(kProgramVersion),
-                                               test::realClock());
+    m_server = std::make_unique<test::FaultyWebcastServer>(
+        kCode, QString::fromLatin1(kProgramVersion), test::realClock());
     QVERIFY(!m_server->start().isEmpty());
     m_recorded = recordedLines(m_server->recording());
     QCOMPARE(m_recorded.size(), 2 + 506);

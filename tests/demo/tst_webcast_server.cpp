@@ -20,7 +20,7 @@
 
 using namespace amb;
 using namespace std::chrono_literals;
-using Fault = WebcastServer::Fault;
+using Fault = test::FaultyWebcastServer::Fault;
 
 namespace {
 
@@ -171,7 +171,7 @@ void TestWebcastServer::replayRule()
 
 void TestWebcastServer::demoGameIsTheDefault()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QCOMPARE(server.teamCode(), kCode);
     const Recording &recording = server.recording();
     QCOMPARE(recording.publications().size(), 125);
@@ -204,7 +204,7 @@ void TestWebcastServer::demoFeedAndLogAgree()
     QFETCH(double, moment);
     QFETCH(int, events);
 
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(moment);
     const Answer feed = get(server, WebcastServer::liveFeedPath(kCode));
@@ -230,7 +230,7 @@ void TestWebcastServer::demoFeedAndLogAgree()
 
 void TestWebcastServer::paceScalesTheClock()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     server.setPace(200);
     QVERIFY(!server.start().isEmpty());
     const double before = server.replayTime();
@@ -247,7 +247,7 @@ void TestWebcastServer::paceScalesTheClock()
 
 void TestWebcastServer::fixedResources()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
 
     Answer users = get(server, QStringLiteral("webcast/users.txt"));
@@ -281,7 +281,7 @@ void TestWebcastServer::fixedResources()
 
 void TestWebcastServer::picturesAreDrawnAndDiffer()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     const QString team = QStringLiteral("webcast/") + kCode;
     const struct {
@@ -319,7 +319,7 @@ void TestWebcastServer::picturesAreDrawnAndDiffer()
 
 void TestWebcastServer::teamCodeNamesTheResources()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(100);
     const QString other = QStringLiteral("12345678901234");
@@ -337,7 +337,7 @@ void TestWebcastServer::teamCodeNamesTheResources()
 
 void TestWebcastServer::conditionalRequests()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     server.setReplayTime(10);
     const QString feed = WebcastServer::liveFeedPath(kCode);
@@ -371,7 +371,7 @@ void TestWebcastServer::conditionalRequests()
 
 void TestWebcastServer::keepAlivePipelineHeadAndClose()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());
@@ -407,7 +407,7 @@ void TestWebcastServer::keepAlivePipelineHeadAndClose()
 
 void TestWebcastServer::faultsApplyPerPath()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     const QString home = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
     const QString visitor = QStringLiteral("webcast/") + kCode + QStringLiteral("_visitor.bmp");
@@ -435,7 +435,7 @@ void TestWebcastServer::faultsApplyPerPath()
 
 void TestWebcastServer::hugePictureClaimsItsSize()
 {
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.start().isEmpty());
     const QString logo = QStringLiteral("webcast/") + kCode + QStringLiteral("_logo.bmp");
     server.setFault(logo, Fault::HugePicture);
@@ -491,7 +491,7 @@ void TestWebcastServer::badRecordingIsRefused()
     index.write(indexText.toLatin1());
     index.close();
 
-    WebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     QVERIFY(!server.loadRecording(folder));
     QVERIFY2(server.errorString().contains(why), qPrintable(server.errorString()));
     QCOMPARE(server.recording().eventCount(), 506); // the demo game stays

@@ -13,7 +13,7 @@
 #include <QtTest>
 
 using namespace amb;
-using Fault = WebcastServer::Fault;
+using Fault = test::FaultyWebcastServer::Fault;
 using namespace std::chrono_literals;
 
 namespace {
@@ -82,7 +82,7 @@ private slots:
     void destroyedFromInsideItsReplySignal();
 
 private:
-    std::unique_ptr<WebcastServer> m_server;
+    std::unique_ptr<test::FaultyWebcastServer> m_server;
     test::FakeClock m_clock;
 };
 
@@ -204,7 +204,7 @@ void TestHttpTransfer::dripKeepsIdleBoundAliveButNotTotal()
     // tested, so the server and the transfer both run on real time here; the
     // bound is 15 times the gap, so a loaded machine does not trip it.
     SteadyClock clock;
-    const std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
+    const std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, clock);
     server->setReplayTime(0);
     server->setFault(kUsers, Fault::Drip, 100ms);
     HttpTransfer transfer(clock);

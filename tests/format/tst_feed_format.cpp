@@ -95,7 +95,8 @@ private slots:
         QTest::addColumn<QByteArray>("log");
         QTest::addColumn<int>("events");
         QTest::addColumn<bool>("ended");
-        QTest::newRow("whole") << QByteArray("H\r\nhead\r\na\r\nb\r\nGRIDLOG [END]\r\n") << 2 << true;
+        QTest::newRow("whole") << QByteArray("H\r\nhead\r\na\r\nb\r\nGRIDLOG [END]\r\n") << 2
+                               << true;
         QTest::newRow("no events") << QByteArray("H\r\nhead\r\nGRIDLOG [END]\r\n") << 0 << true;
         QTest::newRow("cut short") << QByteArray("H\r\nhead\r\na\r\nb") << 2 << false;
         QTest::newRow("marker in the header is no end")

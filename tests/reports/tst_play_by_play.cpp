@@ -693,7 +693,8 @@ private slots:
         QVERIFY(golden.open(QIODevice::ReadOnly));
         QVERIFY(out.data() == golden.readAll());
 
-        server->setFault(WebcastServer::liveFeedPath(code), WebcastServer::Fault::Missing);
+        server->setFault(WebcastServer::liveFeedPath(code),
+                         test::FaultyWebcastServer::Fault::Missing);
         QBuffer out2, err2;
         out2.open(QIODevice::WriteOnly);
         err2.open(QIODevice::WriteOnly);

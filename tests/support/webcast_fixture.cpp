@@ -73,10 +73,10 @@ Clock &realClock()
     return clock;
 }
 
-std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder, Clock &clock)
+std::unique_ptr<test::FaultyWebcastServer> startServer(const QString &recordingFolder, Clock &clock)
 {
-    auto server = std::make_unique<WebcastServer>(QString::fromLatin1(kDemoTeamCode),
-                                                  QString::fromLatin1(kProgramVersion), clock);
+    auto server = std::make_unique<FaultyWebcastServer>(
+        QString::fromLatin1(kDemoTeamCode), QString::fromLatin1(kProgramVersion), clock);
     if (!recordingFolder.isEmpty() && !server->loadRecording(recordingFolder))
         qWarning("Recording not loaded: %s", qPrintable(server->errorString()));
     if (server->start().isEmpty())

@@ -3,6 +3,7 @@
 // a server started on a free port of 127.0.0.1.
 #include "demo/webcast_server.h"
 #include "format/recording.h"
+#include "support/faulty_webcast_server.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,11 +39,11 @@ private:
 // The real clock, for servers whose replay time the test pins or ignores.
 Clock &realClock();
 
-// A WebcastServer listening on a free port (QVERIFY(server->isListening())).
+// A webcast server with fault switches listening on a free port (QVERIFY(server->isListening())).
 // With a folder it replays that recording instead of the demo game; the
 // replay follows `clock`.
-std::unique_ptr<WebcastServer> startServer(const QString &recordingFolder = QString(),
-                                           Clock &clock = realClock());
+std::unique_ptr<test::FaultyWebcastServer> startServer(const QString &recordingFolder = QString(),
+                                                       Clock &clock = realClock());
 
 // Events 1..n as the recording's full log publishes them at `publication`.
 QStringList recordedEvents(const Recording &recording, int publication);

@@ -24,7 +24,7 @@
 
 using namespace amb;
 using namespace Qt::StringLiterals;
-using Fault = WebcastServer::Fault;
+using Fault = test::FaultyWebcastServer::Fault;
 
 class TestFaultWindow : public QObject
 {
@@ -34,7 +34,7 @@ private slots:
     {
         installFontSubstitutes();
         test::FakeClock clock;
-        std::unique_ptr<WebcastServer> server = test::startServer({}, clock);
+        std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, clock);
         server->setReplayTime(300);
         QTemporaryDir dir;
         test::ScriptedDialogs dialogs;

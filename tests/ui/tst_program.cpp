@@ -116,9 +116,9 @@ private slots:
     void sigtermDuringStall()
     {
         QTemporaryDir dir;
-        std::unique_ptr<WebcastServer> server = test::startServer();
+        std::unique_ptr<test::FaultyWebcastServer> server = test::startServer();
         const QString feed = WebcastServer::liveFeedPath(server->teamCode());
-        server->setFault(feed, WebcastServer::Fault::Stall, std::chrono::minutes(5));
+        server->setFault(feed, test::FaultyWebcastServer::Fault::Stall, std::chrono::minutes(5));
         QProcess p;
         p.start(program(),
                 {QStringLiteral("--server"), server->baseUrl(), QStringLiteral("--workdir"),

@@ -1,8 +1,8 @@
-#include "demo/huge_head_server.h"
+#include "support/huge_head_server.h"
 
 #include <QTcpSocket>
 
-namespace amb {
+namespace amb::test {
 
 namespace {
 // What may wait unsent per connection: the head is written as it drains.
@@ -46,4 +46,4 @@ void HugeHeadServer::serve(QTcpSocket *socket)
     connect(socket, &QTcpSocket::bytesWritten, socket, fill);
 }
 
-} // namespace amb
+} // namespace amb::test

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QTcpServer>
 
-namespace amb {
+namespace amb::test {
 
 class HugeHeadServer : public QObject
 {
@@ -27,4 +27,4 @@ private:
     qint64 m_headBytes = 64 * 1024 * 1024;
 };
 
-} // namespace amb
+} // namespace amb::test

@@ -1,7 +1,8 @@
 #pragma once
-// The composition root: owns the window state, the transfer, the timers and
-// every routine, wires them together and answers the window's actions. No
-// widgets here; the window renders `state()` and forwards input.
+// The viewer of one game: owns the window state, the transfer, the timers and
+// the routines that follow the game, wires them together and answers the
+// window's actions. No widgets here; the window renders `state()` and
+// forwards input. ViewerApp builds it with the rest of the program.
 #include "app/connection_sequence.h"
 #include "app/dialogs.h"
 #include "app/window_actions.h"

@@ -1,19 +1,14 @@
 // Program entry: the viewer window, the built-in demo server, and the
 // play-by-play and box-score exports on the command line.
 #include "app/box_score_command.h"
-#include "app/desktop_notifier.h"
-#include "app/game_recorder.h"
 #include "app/play_by_play_command.h"
 #include "app/viewer.h"
+#include "app/viewer_app.h"
 #include "base/clock.h"
 #include "base/termination_signals.h"
 #include "court/court_view.h"
 #include "demo/webcast_server.h"
-#include "feed/http_transfer.h"
-#include "feed/server_resources.h"
-#include "format/server_paths.h"
 #include "model/settings.h"
-#include "model/state_dump.h"
 #include "ui/court_widget.h"
 #include "ui/fonts.h"
 #include "ui/printing.h"
@@ -219,7 +214,8 @@ int main(int argc, char **argv)
 
     amb::installFontSubstitutes();
     amb::WidgetDialogs dialogs;
-    amb::Viewer viewer(settings, dialogs, clock);
+    amb::ViewerApp program(settings, dialogs, clock);
+    amb::Viewer &viewer = program.viewer();
     amb::MainWindow window(viewer.state(), viewer, [&viewer](QWidget *parent) -> QWidget * {
         auto *court = new amb::CourtWidget(viewer.state(), viewer.courtView(), parent);
         court->setPaintsBall(false); // the window shows imgBall as its own control
@@ -233,37 +229,19 @@ int main(int argc, char **argv)
         parser.isSet(QStringLiteral("workdir")) ? settings.workDir : QString());
     amb::restoreWindowPlacement(window, *windowSettings);
 
-    // Notifications and recording follow every good poll's feed.
-    amb::DesktopNotifier notifier;
-    amb::GameNotifications notifications(notifier);
-    notifications.setEnabled(settings.notifications);
-    amb::HttpTransfer recorderTransfer(clock); // the viewer's polls never wait for it
-    amb::GameRecorder recorder(viewer.state(), clock);
-    recorder.setFullLogSource(&recorderTransfer, [&] {
-        return amb::teamResourceUrl(settings.serverBaseUrl, viewer.state().teamCode().trimmed(),
-                                    QString::fromLatin1(amb::kGameLogSuffix));
-    });
-    QObject::connect(&viewer, &amb::Viewer::liveFeedRead, &app, [&](const QString &body) {
-        notifications.liveFeedRead(body);
-        recorder.liveFeedRead(body);
-    });
-    QObject::connect(&recorder, &amb::GameRecorder::warning, &app, [](const QString &text) {
+    QObject::connect(&program, &amb::ViewerApp::warning, &app, [](const QString &text) {
         std::fprintf(stderr, "ambrevion: %s\n", qPrintable(text));
     });
     if (parser.isSet(QStringLiteral("record")))
-        recorder.start(parser.value(QStringLiteral("record")));
+        program.recorder().start(parser.value(QStringLiteral("record")));
     // Ctrl+R: start a recording in the work folder, or end the one running.
     auto *recordKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), &window);
-    QObject::connect(recordKey, &QShortcut::activated, &window, [&] {
-        recorder.toggle(QDir(settings.workDir).filePath(QStringLiteral("recordings")));
-    });
+    QObject::connect(recordKey, &QShortcut::activated, &window,
+                     [&program] { program.toggleRecording(); });
 
-    const QString dumpPath = parser.value(QStringLiteral("dump-state"));
-    QObject::connect(&viewer, &amb::Viewer::quitRequested, &app, [&] {
+    program.setStateDumpPath(parser.value(QStringLiteral("dump-state")));
+    QObject::connect(&program, &amb::ViewerApp::finished, &app, [&] {
         amb::saveWindowPlacement(window, *windowSettings);
-        recorder.finish();
-        if (!dumpPath.isEmpty())
-            amb::writeStateDump(viewer.state(), dumpPath);
         if (demoServer)
             demoServer->stop();
         QCoreApplication::exit(0);

@@ -3,6 +3,7 @@
 // recording, and a full disk stops the recording but not the viewing.
 #include "app/game_recorder.h"
 #include "app/viewer.h"
+#include "app/viewer_app.h"
 #include "base/text_decoding.h"
 #include "demo/webcast_server.h"
 #include "feed/feed_poller.h"
@@ -29,35 +30,39 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Moments the viewer would tell, kept instead of shown.
+struct KeptMoments : NotificationSink {
+    QStringList titles;
+    void show(const GameMoment &moment) override { titles << moment.title; }
+};
+
+// The program as main() builds it, on the fake clock against the test server.
 struct Rig {
     test::FakeClock clock;
     std::unique_ptr<test::FaultyWebcastServer> server;
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
-    std::unique_ptr<Viewer> viewer;
-    HttpTransfer transfer{clock}; // the recorder's own
-    GameRecorder recorder;
+    KeptMoments moments;
+    std::unique_ptr<ViewerApp> app;
+    Viewer *viewer;
+    GameRecorder &recorder;
 
     explicit Rig(const QString &recording = QString())
         : server(test::startServer(recording, clock))
-        , viewer(makeViewer())
-        , recorder(viewer->state(), clock)
+        , app(makeApp())
+        , viewer(&app->viewer())
+        , recorder(app->recorder())
     {
-        QObject::connect(viewer.get(), &Viewer::liveFeedRead, &recorder,
-                         &GameRecorder::liveFeedRead);
-        recorder.setFullLogSource(&transfer, [this] {
-            return teamResourceUrl(server->baseUrl(), server->teamCode(), u".dat"_s);
-        });
+        viewer->setRealTimers(false);
     }
-    std::unique_ptr<Viewer> makeViewer()
+    std::unique_ptr<ViewerApp> makeApp()
     {
         server->setReplayTime(0);
         Settings s;
         s.serverBaseUrl = server->baseUrl();
         s.workDir = dir.path();
-        auto v = std::make_unique<Viewer>(s, dialogs, clock);
-        v->setRealTimers(false);
-        return v;
+        s.notifications = true;
+        return std::make_unique<ViewerApp>(s, dialogs, clock, &moments);
     }
     bool start()
     {
@@ -185,6 +190,7 @@ private slots:
         a.server->setReplayTime(100000); // the game is over
         QVERIFY(a.poll(false));
         QTRY_VERIFY(a.recorder.hasFullLog());
+        QVERIFY(a.moments.titles.contains(u"Final score"_s)); // the same poll told it
         a.recorder.finish();
 
         QFile game(folder + u"/game.dat"_s);
@@ -195,6 +201,31 @@ private slots:
         QString error;
         QVERIFY2(recording.load(folder, &error), qPrintable(error));
         QCOMPARE(recording.eventCount(), served.eventCount());
+    }
+
+    // Closing the window ends the program's work in order: the recording is
+    // finished (game.dat written from the event log), the state dump written,
+    // then the program is told it may end.
+    void closingFinishesRecordingAndDump()
+    {
+        QTemporaryDir out;
+        const QString folder = out.filePath(u"game"_s);
+        const QString dump = out.filePath(u"state.json"_s);
+        Rig a;
+        a.app->setStateDumpPath(dump);
+        QSignalSpy finished(a.app.get(), &ViewerApp::finished);
+        QVERIFY(a.recorder.start(folder));
+        QVERIFY(a.start());
+        QVERIFY(a.poll());
+        QVERIFY(a.poll());
+        a.viewer->closeWindow();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!a.recorder.isRecording());
+        QVERIFY(QFileInfo::exists(dump));
+        Recording recording;
+        QString error;
+        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        QCOMPARE(recording.publications().size(), a.recorder.storedFeeds());
     }
 
     // The fetch of the full log runs unawaited: an exception that ends it

@@ -63,9 +63,10 @@ before=$(listing)
 # A user of its own: the home, data, settings and temporary folders are the
 # temporary root's; every program runs in a folder of its own that must stay
 # empty.
-export HOME=$tmp/home TMPDIR=$tmp/tmp QT_QPA_PLATFORM=offscreen
+export HOME=$tmp/home TMPDIR=$tmp/tmp XDG_RUNTIME_DIR=$tmp/run QT_QPA_PLATFORM=offscreen
 unset XDG_DATA_HOME XDG_CONFIG_HOME
 mkdir -p "$HOME" "$TMPDIR" "$tmp/cwd"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 cd "$tmp/cwd"
 
 for program in ambrevion ambrevion-webcast-server; do
@@ -115,9 +116,9 @@ echo "Installed: the menu entry keeps its files per user, its demo runs, nothing
 
 # --- The Debian tools --------------------------------------------------------
 started=$SECONDS
-# Errors and warnings fail; the few remaining ones are overridden, with the
-# reason, in packaging/debian/ambrevion.lintian-overrides.
-lintian --fail-on error,warning --display-level '>=info' --show-overrides "$deb"
+# Any tag down to the information ones fails: the package has none (they
+# would also tell a lost hardening flag).
+lintian --fail-on error,warning,info --display-level '>=info' "$deb"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 # Hints (a suggested extra category) are shown; errors and warnings fail.
 [ -z "$out" ] || echo "$out"

@@ -97,8 +97,8 @@ private slots:
             if (!help.contains(o))
                 onlyInManual.append(o);
         }
-        QVERIFY2(onlyInHelp.isEmpty(),
-                 qPrintable(QStringLiteral("missing in the manual page: ") + onlyInHelp.join(u'|')));
+        QVERIFY2(onlyInHelp.isEmpty(), qPrintable(QStringLiteral("missing in the manual page: ")
+                                                  + onlyInHelp.join(u'|')));
         QVERIFY2(onlyInManual.isEmpty(),
                  qPrintable(QStringLiteral("not in --help: ") + onlyInManual.join(u'|')));
     }

@@ -10,6 +10,9 @@
 #                 UndefinedBehaviorSanitizer: every test, then every fuzz target
 #                 SECONDS (default 10) over its corpus
 #   scripts/dev.sh fuzz [SECONDS]      the fuzz targets only, SECONDS each (default 60)
+#   scripts/dev.sh package  the Debian package of the viewer and the server, built
+#                 from the build tree into it, unpacked and run, then checked by
+#                 lintian, desktop-file-validate and appstreamcli
 # Idempotent: packages already present and an up-to-date build cost seconds.
 # With CI=true every build treats warnings as errors.
 set -euo pipefail
@@ -25,11 +28,15 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick xdotool
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
+  librsvg2-bin
 )
+# Only "package" needs the Debian tools.
+package_tools=(debhelper lintian desktop-file-utils appstream)
 
+# install_packages PACKAGE...: those not installed yet.
 install_packages() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -65,7 +72,11 @@ cpp_files() {
 
 cmd=${1:-demo}
 shift || true
-install_packages
+if [ "$cmd" = package ]; then
+  install_packages "${packages[@]}" "${package_tools[@]}"
+else
+  install_packages "${packages[@]}"
+fi
 case "$cmd" in
   format-check)
     # clang-format 14 of Debian 12; .clang-format holds the house style.
@@ -104,10 +115,16 @@ case "$cmd" in
     echo "Opening the viewer on the demo game: $build/ambrevion --demo $*"
     exec "$build/ambrevion" --demo "$@"
     ;;
+  package)
+    # The programs (and the icons they pull in) of the tree in use: after
+    # "test" this is an up-to-date check, not a second compile.
+    configure_and_build ambrevion ambrevion-webcast-server
+    exec bash "$here/scripts/package.sh" "$build"
+    ;;
   test)
     configure_and_build
     cd "$build"
     exec ctest --output-on-failure -j "$jobs" "$@"
     ;;
-  *) echo "usage: scripts/dev.sh demo|test|build|split|format-check|format|sanitize|fuzz" >&2; exit 2 ;;
+  *) echo "usage: scripts/dev.sh demo|test|build|split|format-check|format|sanitize|fuzz|package" >&2; exit 2 ;;
 esac

@@ -57,6 +57,10 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("workdir"),
          QStringLiteral("Folder of the local files (default: current folder)."),
          QStringLiteral("DIR")},
+        {QStringLiteral("user-workdir"),
+         QStringLiteral("Keep the local files in the per-user data folder "
+                        "(~/.local/share/ambrevion) instead of the current folder; the menu "
+                        "entry starts the viewer so.")},
         {QStringLiteral("browser"), QStringLiteral("Web browser for the support page."),
          QStringLiteral("PATH")},
         {QStringLiteral("demo"),
@@ -171,6 +175,10 @@ int main(int argc, char **argv)
 
     amb::SteadyClock clock;
     amb::Settings settings;
+    // Started from the menu, the current folder is wherever the desktop
+    // happens to be: the local files go to the user's data folder instead.
+    if (parser.isSet(QStringLiteral("user-workdir")))
+        settings.workDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     std::unique_ptr<amb::WebcastServer> demoServer;
     if (parser.isSet(QStringLiteral("demo"))) {
         demoServer =

@@ -6,6 +6,7 @@
 #include "support/state_dump_reader.h"
 #include "support/webcast_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -299,6 +300,55 @@ private slots:
         QCOMPARE(state->text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
         const test::DumpedTable &log = state->table(TableId::EventLog);
         QCOMPARE(log.rows - 1, recording.publications().first().events);
+    }
+
+    // Where the local files go: the current folder from a shell, the
+    // per-user data folder from the menu (--user-workdir), and --workdir
+    // before either. The closing steps write webcast.dat there.
+    void workingFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder"); // below the test's temporary folder
+        QTest::newRow("current folder") << QStringList{} << QStringLiteral("cwd");
+        QTest::newRow("per user") << QStringList{QStringLiteral("--user-workdir")}
+                                  << QStringLiteral("data/ambrevion");
+        QTest::newRow("--workdir first")
+            << QStringList{QStringLiteral("--user-workdir"), QStringLiteral("--workdir"),
+                           QStringLiteral("given")}
+            << QStringLiteral("cwd/given");
+    }
+    void workingFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cwd")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.filePath(QStringLiteral("cwd")));
+        // Port 1 refuses at once; the window is closed after a second.
+        p.start(program(),
+                arguments
+                    + QStringList{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1/"),
+                                  QStringLiteral("--team"), QStringLiteral("12345678901234"),
+                                  QStringLiteral("--exit-after"), QStringLiteral("1")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+
+        QFile settings(dir.filePath(folder + QStringLiteral("/webcast.dat")));
+        QVERIFY2(settings.open(QIODevice::ReadOnly), qPrintable(settings.fileName()));
+        QCOMPARE(settings.readAll(), QByteArray("12345678901234\r\n"));
+        // Nothing of the viewer's lands in any other of the folders.
+        const QStringList places{QStringLiteral("cwd"), QStringLiteral("data/ambrevion"),
+                                 QStringLiteral("cwd/given")};
+        for (const QString &place : places) {
+            if (place != folder)
+                QVERIFY2(!QFile::exists(dir.filePath(place + QStringLiteral("/webcast.dat"))),
+                         qPrintable(place));
+        }
     }
 
     void helpListsTheAutomationOptions()

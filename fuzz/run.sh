@@ -24,8 +24,7 @@ seed() { # seed TARGET NAME < content
   cat > "$seeds/$1/$2"
 }
 
-for f in "$demo/game.dat" "$data/feed/game.dat" "$data/app/game/game.dat" \
-  "$data/reports/demo_game.dat" "$data/reports/overflow_game.dat"; do
+for f in "$demo/game.dat" "$data/reports/overflow_game.dat"; do
   seed game_log "$(basename "$(dirname "$f")")-$(basename "$f")" < "$f"
   seed game_table "$(basename "$(dirname "$f")")-$(basename "$f")" < "$f"
   { cat "$data/reports/demo_feed.txt"; printf '%s' "$sep"; cat "$f"; } \
@@ -48,9 +47,6 @@ printf '' | seed settings_file empty
   | seed server_files users-version
 { cat "$demo/game.dat"; printf '%s' "$sep"; printf '0\tfeeds/0000.txt\t1\n30\tfeeds/0001.txt\t3\n';
   printf '%s' "$sep"; cat "${feeds[0]}"; printf '%s' "$sep"; cat "${feeds[1]}"; } | seed recording demo
-{ cat "$data/app/game/game.dat"; printf '%s' "$sep"; cat "$data/app/game/index.tsv";
-  printf '%s' "$sep"; cat "$data/app/game/feeds/0000.txt"; printf '%s' "$sep";
-  cat "$data/app/game/feeds/0001.txt"; } | seed recording data
 code=20191108100410
 printf 'GET /webcast/%s.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' $code | seed http_server feed
 printf 'HEAD /webcast/%s.dat HTTP/1.0\r\n\r\n' $code | seed http_server log-head

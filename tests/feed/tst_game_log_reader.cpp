@@ -236,7 +236,7 @@ private slots:
     void demoGameLog()
     {
         QFETCH(bool, lf);
-        QFile f(test::dataPath(QStringLiteral("feed/game.dat")));
+        QFile f(test::demoGameLogPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QByteArray bytes = f.readAll();
         if (lf)

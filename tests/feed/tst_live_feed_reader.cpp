@@ -473,7 +473,9 @@ private slots:
     {
         QFETCH(bool, lf);
         auto read = [lf](const QString &name) {
-            QFile f(test::dataPath(QStringLiteral("feed/") + name));
+            QFile f(name == QLatin1String("game.dat")
+                        ? test::demoGameLogPath()
+                        : test::dataPath(QStringLiteral("feed/") + name));
             if (!f.open(QIODevice::ReadOnly))
                 qFatal("missing test data %s", qPrintable(name));
             QByteArray bytes = f.readAll();

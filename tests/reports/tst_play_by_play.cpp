@@ -501,9 +501,8 @@ private slots:
         QBuffer out, err;
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const int status = QCoro::waitFor(
-            runPlayByPlayCommand(test::dataPath(u"reports/demo_game.dat"_s),
-                                 test::dataPath(u"reports/demo_feed.txt"_s), out, err));
+        const int status = QCoro::waitFor(runPlayByPlayCommand(
+            test::demoGameLogPath(), test::dataPath(u"reports/demo_feed.txt"_s), out, err));
         QCOMPARE(status, 0);
         QVERIFY(err.data().isEmpty());
 
@@ -529,7 +528,7 @@ private slots:
         QTest::addColumn<QByteArray>("outStart");
         QTest::addColumn<QByteArray>("errContains");
 
-        const QString demo = test::dataPath(u"reports/demo_game.dat"_s);
+        const QString demo = test::demoGameLogPath();
         QTest::newRow("files")
             << demo << test::dataPath(u"reports/demo_feed.txt"_s) << 0
             << QByteArray("Play-by-Play\r\nLakeland Magic vs Fort Wayne Mad Ants\r\n\r\n"
@@ -621,7 +620,7 @@ private slots:
     {
         QTest::addColumn<QString>("log");
         QTest::addColumn<int>("status");
-        QTest::newRow("done") << test::dataPath(u"reports/demo_game.dat"_s) << 0;
+        QTest::newRow("done") << test::demoGameLogPath() << 0;
         QTest::newRow("failed") << test::dataPath(u"reports/overflow_game.dat"_s) << 1;
         QTest::newRow("unreadable") << test::dataPath(u"reports/no_such_game.dat"_s) << 2;
     }
@@ -659,7 +658,7 @@ private slots:
         QBuffer err;
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const QString log = test::dataPath(u"reports/demo_game.dat"_s);
+        const QString log = test::demoGameLogPath();
         if (boxScore)
             startBoxScoreCommand(*QCoreApplication::instance(), log,
                                  test::dataPath(u"reports/demo_feed.txt"_s), BoxScoreFormat::Text,

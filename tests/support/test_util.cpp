@@ -9,6 +9,11 @@ QString dataPath(const QString &relative)
     return QStringLiteral(AMBREVION_TEST_DATA "/") + relative;
 }
 
+QString demoGameLogPath()
+{
+    return QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat");
+}
+
 QString crlf(std::initializer_list<const char *> lines)
 {
     QString out;

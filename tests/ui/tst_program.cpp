@@ -139,7 +139,7 @@ private slots:
     {
         QProcess p;
         p.start(program(), {QStringLiteral("--play-by-play"),
-                            QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_game.dat"),
+                            QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat"),
                             QStringLiteral("--feed"),
                             QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt")});
         QVERIFY(p.waitForFinished(20000));
@@ -170,7 +170,7 @@ private slots:
         QFETCH(QString, golden);
         QProcess p;
         p.start(program(), {QStringLiteral("--box-score"),
-                            QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_game.dat"),
+                            QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat"),
                             QStringLiteral("--feed"),
                             QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt"),
                             QStringLiteral("--format"), format});
@@ -184,7 +184,7 @@ private slots:
 
     void boxScoreExitCodes_data()
     {
-        const QString game = QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_game.dat");
+        const QString game = QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat");
         const QString feed = QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt");
         const QString html = QStringLiteral(AMBREVION_TEST_DATA "/reports/html_page.txt");
         QTest::addColumn<QStringList>("arguments");

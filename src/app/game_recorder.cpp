@@ -119,11 +119,18 @@ GameRecorder::GameRecorder(WindowState &state, Clock &clock, QObject *parent)
 GameRecorder::~GameRecorder()
 {
     finish();
+    // The writers still reach this recorder with their reports: they end first.
+    for (QThread *thread : std::as_const(m_ending))
+        thread->wait();
 }
 
 bool GameRecorder::start(const QString &folder)
 {
     finish();
+    // The last writes of a recording before end before this one writes, so
+    // one into the same folder never mixes with them.
+    for (QThread *thread : std::as_const(m_ending))
+        thread->wait();
     if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("feeds")))) {
         const QString text =
             QStringLiteral("Recording not started: cannot make the folder %1").arg(folder);
@@ -151,7 +158,13 @@ bool GameRecorder::toggle(const QString &parent)
 {
     if (m_recording) {
         finish();
-        m_state.setStatus(QStringLiteral("Recording saved in %1").arg(m_folder));
+        // Said once the last writes are done; the window goes on meanwhile.
+        connect(
+            this, &GameRecorder::writesEnded, this,
+            [this, folder = m_folder] {
+                m_state.setStatus(QStringLiteral("Recording saved in %1").arg(folder));
+            },
+            Qt::SingleShotConnection);
         return false;
     }
     // A name to find the recording by; it takes no part in any timing.
@@ -282,13 +295,24 @@ void GameRecorder::finish()
     const bool logWhole = m_state.table(TableId::EventLog).rowCount() - 1 >= m_events;
     if (m_recording && m_stored > 0 && !m_fullLogWritten && logWhole)
         hand({{QDir(m_folder).filePath(QLatin1String(kRecordingGameName)), gameLog()}});
-    m_writer->waitIdle();
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread; // the writer went with its thread's end
-    m_thread = nullptr;
-    m_writer = nullptr;
+    // The thread ends after the batches handed so far: its quit is queued
+    // behind them. The window's thread does not wait for the disk.
+    QThread *thread = std::exchange(m_thread, nullptr);
+    RecordingWriter *writer = std::exchange(m_writer, nullptr);
     m_recording = false;
+    m_ending.append(thread);
+    connect(
+        thread, &QThread::finished, this,
+        [this, thread] {
+            thread->wait();
+            m_ending.removeOne(thread);
+            delete thread; // the writer went with its thread's end
+            if (m_ending.isEmpty())
+                emit writesEnded();
+        },
+        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        writer, [thread] { thread->quit(); }, Qt::QueuedConnection);
 }
 
 void GameRecorder::setFullLogSource(Transfer *transfer, std::function<QUrl()> url)

@@ -42,9 +42,12 @@ public:
     // there is replaced as the new one is written). False, with a warning,
     // when the folder cannot be made.
     bool start(const QString &folder);
-    // Writes game.dat from the event log as it stands, waits for the writes
-    // still pending, and ends the recording.
+    // Ends the recording: game.dat is written once more from the event log as
+    // it stands, after the writes still pending. Returns at once; the writes
+    // go on on the writer's thread and writesEnded() tells when they are done.
     void finish();
+    // A finished recording still has writes under way.
+    bool writesPending() const { return !m_ending.isEmpty(); }
     bool isRecording() const { return m_recording; }
     // The window's record key: ends the recording running ("Recording saved
     // in DIR"), or starts one in a new folder under `parent` named after the
@@ -65,7 +68,7 @@ public:
     // The server's full log has been written as game.dat since the last feed.
     bool hasFullLog() const { return m_fullLogWritten; }
 
-    // Blocks until every write handed to the writer is done (tests, finish).
+    // Blocks until every write handed to the running writer is done (tests).
     void waitForWrites();
 
     // Fault switches for tests: the disk holds only `bytes` more (writes
@@ -77,6 +80,8 @@ public:
 signals:
     // The recording stopped on a failed write; the viewing goes on.
     void warning(const QString &text);
+    // The writes of every finished recording are done.
+    void writesEnded();
 
 private:
     void writeFailed(const QString &why);
@@ -94,6 +99,7 @@ private:
     int m_stored = 0;
     int m_events = 0; // the most events a line of the index names
     QThread *m_thread = nullptr;
+    QList<QThread *> m_ending;           // writers of finished recordings, still writing
     RecordingWriter *m_writer = nullptr; // lives on m_thread
     Transfer *m_transfer = nullptr;
     std::function<QUrl()> m_fullLogUrl;

@@ -55,6 +55,16 @@ bool ViewerApp::toggleRecording()
 void ViewerApp::closing()
 {
     m_recorder->finish();
+    if (m_recorder->writesPending()) {
+        connect(m_recorder.get(), &GameRecorder::writesEnded, this, &ViewerApp::closed,
+                Qt::SingleShotConnection);
+        return;
+    }
+    closed();
+}
+
+void ViewerApp::closed()
+{
     if (!m_dumpPath.isEmpty())
         writeStateDump(m_viewer->state(), m_dumpPath);
     emit finished();

@@ -21,8 +21,8 @@ class ViewerApp : public QObject
     Q_OBJECT
 public:
     // `sink` shows the notifications: the desktop's service when none is given.
-    ViewerApp(Settings settings, Dialogs &dialogs, Clock &clock,
-              NotificationSink *sink = nullptr, QObject *parent = nullptr);
+    ViewerApp(Settings settings, Dialogs &dialogs, Clock &clock, NotificationSink *sink = nullptr,
+              QObject *parent = nullptr);
     ~ViewerApp() override;
 
     Viewer &viewer() { return *m_viewer; }
@@ -43,7 +43,10 @@ signals:
     void warning(const QString &text);
 
 private:
+    // The closing steps: the recording ends, its last writes are awaited
+    // without blocking, then the state is written.
     void closing();
+    void closed();
 
     Settings m_settings;
     std::unique_ptr<Viewer> m_viewer;

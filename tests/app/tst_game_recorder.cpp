@@ -169,6 +169,7 @@ private slots:
         QVERIFY(a.poll());
         QVERIFY(a.recorder.storedFeeds() > 0);
         a.recorder.finish();
+        QTRY_VERIFY(!a.recorder.writesPending());
         QVERIFY(a.viewer->state().text(ctl::lblTeam_0).startsWith(shown));
 
         QFile stored(folder + u"/feeds/0000.txt"_s);
@@ -192,6 +193,7 @@ private slots:
         QTRY_VERIFY(a.recorder.hasFullLog());
         QVERIFY(a.moments.titles.contains(u"Final score"_s)); // the same poll told it
         a.recorder.finish();
+        QTRY_VERIFY(!a.recorder.writesPending());
 
         QFile game(folder + u"/game.dat"_s);
         QVERIFY(game.open(QIODevice::ReadOnly));
@@ -219,7 +221,8 @@ private slots:
         QVERIFY(a.poll());
         QVERIFY(a.poll());
         a.viewer->closeWindow();
-        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.count(), 0); // the recording's last writes first
+        QTRY_COMPARE(finished.count(), 1);
         QVERIFY(!a.recorder.isRecording());
         QVERIFY(QFileInfo::exists(dump));
         Recording recording;
@@ -385,6 +388,7 @@ private slots:
         a.recorder.liveFeedRead(u"Other Team\r\nAnother Team\r\n"_s);
         QVERIFY(!a.recorder.isRecording());
         QCOMPARE(warnings.size(), 1);
+        QTRY_VERIFY(!a.recorder.writesPending());
         Recording recording;
         QString error;
         QVERIFY2(recording.load(folder, &error), qPrintable(error));
@@ -406,6 +410,10 @@ private slots:
         QVERIFY(a.poll());
         QVERIFY(!a.recorder.toggle(out.path()));
         QVERIFY(!a.recorder.isRecording());
+        // The window's thread does not wait for the disk: the last writes are
+        // still under way when the key's action returns, and said when done.
+        QVERIFY(a.recorder.writesPending());
+        QTRY_VERIFY(!a.recorder.writesPending());
         QCOMPARE(a.viewer->state().status(), u"Recording saved in "_s + folder);
         Recording recording;
         QString error;

@@ -413,6 +413,7 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
         break;
     case Fault::Gzipped:
     case Fault::None:
+    case Fault::NotModified:
     case Fault::Rewrite:
     case Fault::Stall:
     case Fault::Drip:
@@ -435,11 +436,12 @@ HttpResponse WebcastServer::handle(const HttpRequest &request)
             response.addHeader("Content-Encoding", "gzip");
             response.body = gzipped(resource->body);
         }
-        if (fault != Fault::None && fault != Fault::Gzipped)
+        if (fault != Fault::None && fault != Fault::Gzipped && fault != Fault::NotModified)
             break; // a broken answer is never a 304
         const QByteArray noneMatch = request.header("if-none-match");
         const QDateTime since = parseHttpDate(request.header("if-modified-since"));
-        const bool unchanged = !noneMatch.isEmpty()
+        const bool unchanged = fault == Fault::NotModified ? !noneMatch.isEmpty() || since.isValid()
+                               : !noneMatch.isEmpty()
                                    ? tagListMatches(noneMatch, tag)
                                    : since.isValid() && resource->lastModified <= since;
         if (unchanged) {

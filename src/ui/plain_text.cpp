@@ -23,7 +23,11 @@ void setPlainToolTip(QWidget *widget, const QString &text, const QString &descri
     const QString tip = plainToolTip(text);
     if (widget->toolTip() != tip)
         widget->setToolTip(tip);
-    if (widget->accessibleDescription() != description)
+    // Set only where the tip would not do: setting it makes Qt build the
+    // widget's accessible object, which must wait for the window's own.
+    const bool own =
+        tip != text || description != text || !widget->accessibleDescription().isEmpty();
+    if (own && widget->accessibleDescription() != description)
         widget->setAccessibleDescription(description);
     widget->setProperty(kShownToolTip, text);
 }

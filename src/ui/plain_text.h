@@ -14,8 +14,9 @@ namespace amb {
 QString plainToolTip(const QString &text);
 
 // Sets the widget's tip to show `text` as written, and its accessible
-// description to `description`: screen readers read a tip as the
-// description when there is none, and must not read the escaped form.
+// description to `description` where that differs from what the tip shows:
+// screen readers read a tip as the description when there is none, and
+// must not read the escaped form.
 void setPlainToolTip(QWidget *widget, const QString &text, const QString &description);
 
 // The text the widget's tip shows (as given to setPlainToolTip).

@@ -173,6 +173,10 @@ QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop, QUrl stal
         co_return;
     if (!log.succeeded || log.body.isEmpty() || log.body.startsWith("<!DOC"))
         co_return;
+    // Asked only because the feed has not changed: a log that has not
+    // changed either tells nothing new.
+    if (staleFeed.isValid() && !m_healPending && log.notModified)
+        co_return;
     const HealResult healed = healEventLog(m_state, log.text());
     // A cut log repaired what it held; the rest waits for the next fetch.
     m_healPending = !healed.complete;

@@ -5,6 +5,7 @@
 #include "feed/game_moments.h"
 
 #include <QDBusConnection>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -18,9 +19,24 @@ public:
     virtual void show(const GameMoment &moment) = 0;
 };
 
+// The texts of one notification as they go to the service. Team names and
+// the clock come from the feed: both texts are bounded, the summary is plain
+// text (the protocol never reads markup there), and the body is escaped when
+// the service reads it as markup ("body-markup"), so no name can carry a
+// tag, a link or a picture, and "A&M" stays valid markup.
+struct NotificationText {
+    static constexpr qsizetype kMaxSummary = 100;
+    static constexpr qsizetype kMaxBody = 300;
+    QString summary;
+    QString body;
+};
+NotificationText notificationText(const GameMoment &moment, bool bodyMarkup);
+
 // org.freedesktop.Notifications on a bus (the session bus by default). The
 // call is sent without waiting for its answer and without starting a
 // service: when nobody answers, nothing is shown and nothing else happens.
+// The service's capabilities are asked once, before the first notification:
+// the body is sent as markup only to a service that reads it so.
 class DesktopNotifier : public QObject, public NotificationSink
 {
     Q_OBJECT
@@ -39,7 +55,13 @@ signals:
     void callFinished(bool answered);
 
 private:
+    void notify(const GameMoment &moment);
+    void capabilitiesRead(bool answered, bool bodyMarkup);
+
     std::optional<QDBusConnection> m_bus;
+    std::optional<bool> m_bodyMarkup; // known once the service has answered
+    bool m_asking = false;
+    QList<GameMoment> m_waiting; // shown while the capabilities were asked
     int m_answered = 0;
     int m_unanswered = 0;
 };

@@ -61,13 +61,45 @@ HttpResponse errorPage(int status)
     return response;
 }
 
+// How long a new connection may stay silent while every place is taken.
+constexpr Millis kSilentAtCap{50};
+
 // A Content-Length is decimal digits and nothing else, and fits in 64 bits.
-bool validContentLength(const char *value)
+bool validContentLength(const QByteArray &value)
 {
-    const QByteArray text = QByteArray(value).trimmed();
+    const QByteArray text = value.trimmed();
     if (text.isEmpty() || text.size() > 18)
         return false;
     return std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// How a request says where its body ends. Only one way is accepted: one
+// valid Content-Length, or one Transfer-Encoding that is "chunked" alone.
+// Anything else could be read differently by another server on the way, and
+// the bytes after the head taken for a request of their own.
+bool framingIsClear(MHD_Connection *connection)
+{
+    struct Framing {
+        QList<QByteArray> lengths;
+        QList<QByteArray> codings;
+    } framing;
+    MHD_get_connection_values(
+        connection, MHD_HEADER_KIND,
+        [](void *cls, MHD_ValueKind, const char *name, const char *value) {
+            auto *f = static_cast<Framing *>(cls);
+            if (qstricmp(name, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0)
+                f->lengths.append(value ? QByteArray(value) : QByteArray());
+            else if (qstricmp(name, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0)
+                f->codings.append(value ? QByteArray(value) : QByteArray());
+            return MHD_YES;
+        },
+        &framing);
+    if (framing.lengths.size() + framing.codings.size() > 1)
+        return false;
+    if (!framing.lengths.isEmpty())
+        return validContentLength(framing.lengths.first());
+    return framing.codings.isEmpty()
+           || framing.codings.first().trimmed().compare("chunked", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -90,6 +122,11 @@ struct HttpServer::Private {
         int fd = -1;
         std::unique_ptr<Exchange> exchange;
         std::unique_ptr<Alarm> headDeadline;
+        std::unique_ptr<Alarm> firstRequestDeadline;
+        quint64 acceptedInRun = 0;
+        Millis acceptedAt{0};
+        bool requested = false; // a request line has come
+        bool ended = false;     // its socket is shut down; MHD closes it next
     };
 
     // A dripped or cut-short body: MHD reads it through a callback.
@@ -117,6 +154,8 @@ struct HttpServer::Private {
     void suspend(MHD_Connection *connection);
     void resume(MHD_Connection *connection);
     void awaitHead(Connection *connection);
+    void end(Connection *connection);
+    void makeRoom();
     MHD_Result answer(MHD_Connection *connection, const HttpResponse &response, bool closeAfter);
     MHD_Result present(Connection *connection, Exchange *exchange, const char *method,
                        const char *version);
@@ -145,10 +184,12 @@ struct HttpServer::Private {
     MHD_Daemon *daemon = nullptr;
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<Alarm> wake;
+    std::unique_ptr<Alarm> roomDue; // a silent connection may make room then
     QSet<Connection *> connections;
     QSet<MHD_Connection *> suspended;
     quint16 port = 0;
     int accepted = 0;
+    quint64 runs = 0;
     bool running = false; // inside MHD_run
     bool connectionEnded = false;
     bool closeAfterRun = false;
@@ -167,6 +208,9 @@ bool HttpServer::Private::listen(quint16 wanted)
     MHD_OptionItem options[] = {
         {MHD_OPTION_SOCK_ADDR, 0, &address},
         {MHD_OPTION_CONNECTION_LIMIT, limits.maxConnections, nullptr},
+        // Room for the idle sockets a client may open, so a client that asks
+        // is queued behind them, not refused by the kernel.
+        {MHD_OPTION_LISTEN_BACKLOG_SIZE, 4096, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleTimeout.count()), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(limits.connectionMemory), nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, callback(&Private::onRequestLine), this},
@@ -226,8 +270,10 @@ void HttpServer::Private::run()
     wake.reset();
     running = true;
     connectionEnded = false;
+    ++runs;
     MHD_run(daemon);
     running = false;
+    makeRoom();
     if (closeAfterRun) {
         closeAfterRun = false;
         close();
@@ -269,13 +315,44 @@ void HttpServer::Private::resume(MHD_Connection *connection)
 
 void HttpServer::Private::awaitHead(Connection *connection)
 {
-    // Ending the socket makes MHD see the client gone and close it; MHD has
-    // no call to close a connection from outside its callbacks.
-    const int fd = connection->fd;
-    if (fd < 0 || limits.headDeadline.count() <= 0)
+    if (connection->fd < 0 || limits.headDeadline.count() <= 0)
         return;
     connection->headDeadline =
-        clock.schedule(limits.headDeadline, [fd] { ::shutdown(fd, SHUT_RDWR); });
+        clock.schedule(limits.headDeadline, [this, connection] { end(connection); });
+}
+
+// Ending the socket makes MHD see the client gone and close it; MHD has no
+// call to close a connection from outside its callbacks.
+void HttpServer::Private::end(Connection *connection)
+{
+    if (connection->fd < 0 || connection->ended)
+        return;
+    connection->ended = true;
+    ::shutdown(connection->fd, SHUT_RDWR);
+}
+
+// At the cap MHD accepts no one, so idle sockets would keep every later
+// client in the listen queue until they time out. A connection that has not
+// begun a request for a moment (kSilentAtCap) makes room for the next one.
+// Only after a run: MHD has read then what each connection has sent.
+void HttpServer::Private::makeRoom()
+{
+    roomDue.reset();
+    if (closing || connections.size() < limits.maxConnections)
+        return;
+    const Millis now = clock.now();
+    std::optional<Millis> next;
+    for (Connection *connection : std::as_const(connections)) {
+        if (connection->requested || connection->ended)
+            continue;
+        const Millis due = connection->acceptedAt + kSilentAtCap;
+        if (due <= now && connection->acceptedInRun < runs)
+            end(connection);
+        else
+            next = std::min(next.value_or(due), due);
+    }
+    if (next)
+        roomDue = clock.schedule(std::max(*next - now, Millis(1)), [this] { run(); });
 }
 
 HttpServer::Private::Connection *HttpServer::Private::connectionOf(MHD_Connection *connection)
@@ -374,10 +451,8 @@ MHD_Result HttpServer::Private::onRequest(void *cls, MHD_Connection *connection,
     if (!exchange->headSeen) {
         exchange->headSeen = true;
         owner->headDeadline.reset();
-        const char *length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
         // Answering before the body is read makes MHD drop the rest and close.
-        if (length && !validContentLength(length))
+        if (!framingIsClear(connection))
             return d->answer(connection, errorPage(400), true);
         if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0
             && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
@@ -408,6 +483,8 @@ void *HttpServer::Private::onRequestLine(void *, const char *uri, MHD_Connection
         return nullptr;
     owner->exchange = std::make_unique<Exchange>();
     owner->exchange->target = uri;
+    owner->requested = true;
+    owner->firstRequestDeadline.reset();
     return owner->exchange.get();
 }
 
@@ -434,10 +511,15 @@ void HttpServer::Private::onConnection(void *cls, MHD_Connection *connection, vo
         const MHD_ConnectionInfo *info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         owner->fd = info ? info->connect_fd : -1;
+        owner->acceptedInRun = d->runs;
+        owner->acceptedAt = d->clock.now();
         *socketContext = owner;
         d->connections.insert(owner);
         ++d->accepted;
         d->awaitHead(owner);
+        if (d->limits.firstRequestDeadline.count() > 0)
+            owner->firstRequestDeadline =
+                d->clock.schedule(d->limits.firstRequestDeadline, [d, owner] { d->end(owner); });
         return;
     }
     auto *owner = static_cast<Connection *>(*socketContext);

@@ -60,6 +60,9 @@ public:
     // test on the loopback; a test sets short ones.
     struct Limits {
         // Connections beyond this wait in the listen queue until one ends.
+        // While all are taken, a connection that has not begun a request
+        // 50 ms after it was accepted is closed to make room, so idle
+        // sockets, however many, cannot keep a client that asks out.
         int maxConnections = 64;
         // A connection on which no byte moves either way for this long is
         // closed, answer sent or not (whole seconds; 0: never).
@@ -69,6 +72,9 @@ public:
         // kept-alive connection that sends nothing more ends then too; 0: no
         // deadline.
         Millis headDeadline{10'000};
+        // A new connection must begin its first request (send the request
+        // line) this long after it was accepted; 0: only the head deadline.
+        Millis firstRequestDeadline{2'000};
         // Bytes each connection may hold of what it reads: the request head
         // and the pipelined requests read ahead of their turn. A head that
         // does not fit is refused; while it is full, the connection reads

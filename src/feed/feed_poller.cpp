@@ -77,6 +77,10 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     const TransferResult result = co_await m_transfer.get(url, stop);
     if (result.stopped || stop.stop_requested())
         co_return; // stopped by the user, a newer transfer or the poller's end
+    if (!result.notModified)
+        m_unchangedSince.reset();
+    else if (!m_unchangedSince)
+        m_unchangedSince = m_clock.now();
     const QString &info = result.info;
     QString failure;
     if (!result.succeeded || result.body.isEmpty()) {
@@ -131,8 +135,15 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
             read = m_hooks.loadLiveFeed(decodeFeedText(bytes), info);
         if (read.needsHealing)
             m_healPending = true;
-        if (m_healPending) {
-            co_await heal(feedName, stop);
+        // A server may answer 304 to a feed that has changed (a validator it
+        // misreads, a stale cache): after a long run of 304s the full log
+        // tells whether the game has gone on without the feed.
+        const bool longUnchanged =
+            m_unchangedSince && m_clock.now() - *m_unchangedSince >= kHealInterval;
+        if (m_healPending || longUnchanged) {
+            // Named: g++ 12 may destroy a temporary in a co_await twice.
+            const QUrl staleFeed = longUnchanged ? url : QUrl();
+            co_await heal(feedName, stop, staleFeed);
             if (stop.stop_requested())
                 co_return;
         }
@@ -152,7 +163,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     m_state.setDrawCourtCounter(nextCount >= 10 ? QStringLiteral("0") : QString::number(nextCount));
 }
 
-QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop)
+QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop, QUrl staleFeed)
 {
     const Millis now = m_clock.now();
     if (m_lastLogFetch && now - *m_lastLogFetch < kHealInterval)
@@ -164,9 +175,19 @@ QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop)
         co_return;
     if (!log.succeeded || log.body.isEmpty() || isHtmlPage(log.body))
         co_return;
+    // Asked only because the feed has not changed: a log that has not
+    // changed either tells nothing new.
+    if (staleFeed.isValid() && !m_healPending && log.notModified)
+        co_return;
     const HealResult healed = healEventLog(m_state, log.text());
     // A cut log repaired what it held; the rest waits for the next fetch.
     m_healPending = !healed.complete;
+    // The log has events the remembered feed lacks: the next poll asks for
+    // the feed unconditionally.
+    if (staleFeed.isValid() && healed.added > 0) {
+        m_transfer.forget(staleFeed);
+        m_unchangedSince.reset();
+    }
 }
 
 void FeedPoller::showFailure(const QString &text)

@@ -54,7 +54,9 @@ signals:
 
 private:
     QCoro::Task<> poll(std::stop_token stop);
-    QCoro::Task<> heal(QString feedName, std::stop_token stop);
+    // `staleFeed` valid: the live feed has answered 304 for long; when the
+    // full log is ahead of it, its remembered answer is forgotten.
+    QCoro::Task<> heal(QString feedName, std::stop_token stop, QUrl staleFeed = {});
     void showFailure(const QString &text);
     void clearFailure();
 
@@ -68,9 +70,10 @@ private:
     int m_polls = 0;
     bool m_healPending = false;
     std::optional<Millis> m_lastLogFetch;
-    QString m_failureShown; // the error this poller put into the status line
-    QString m_statusBefore; // what the status line said before it
-    TaskScope m_scope;      // ends a poll in progress when the poller goes
+    std::optional<Millis> m_unchangedSince; // the live feed has answered 304 since
+    QString m_failureShown;                 // the error this poller put into the status line
+    QString m_statusBefore;                 // what the status line said before it
+    TaskScope m_scope;                      // ends a poll in progress when the poller goes
 };
 
 } // namespace amb

@@ -2,9 +2,12 @@
 
 #include "base/version.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimeZone>
 #include <algorithm>
 #include <coroutine>
 #include <optional>
@@ -82,6 +85,32 @@ Decoded gunzip(const QByteArray &in, qint64 limit, QByteArray &out)
 constexpr qint64 kRememberBytes = 32 * 1024 * 1024;
 constexpr qsizetype kRememberUrls = 64;
 
+// A validator longer than this is not sent back: every poll would carry it.
+constexpr qsizetype kMaxValidatorBytes = 256;
+
+// An HTTP date in the form servers send (RFC 1123, GMT); invalid otherwise.
+QDateTime httpDate(const QByteArray &text)
+{
+    QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(text.trimmed()),
+                                           QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    at.setTimeZone(QTimeZone::utc());
+    return at;
+}
+
+// The Last-Modified to ask with, or none. A date after the answer's own Date
+// (or, without one, after now) is a server's mistake: asked with it, a server
+// that compares dates would answer 304 to every later poll, however the
+// resource changes.
+QByteArray usableLastModified(const QByteArray &lastModified, const QDateTime &modifiedAt,
+                              const QByteArray &date)
+{
+    if (lastModified.isEmpty() || lastModified.size() > kMaxValidatorBytes || !modifiedAt.isValid())
+        return {};
+    const QDateTime answeredAt = httpDate(date);
+    const QDateTime latest = answeredAt.isValid() ? answeredAt : QDateTime::currentDateTimeUtc();
+    return modifiedAt <= latest ? lastModified : QByteArray();
+}
+
 QString statusText(int status, const QString &reason)
 {
     QString text = QStringLiteral("HTTP ") + QString::number(status);
@@ -113,6 +142,8 @@ struct HttpTransfer::Run {
     QByteArray contentEncoding;
     QByteArray etag;
     QByteArray lastModified;
+    QDateTime modifiedAt;  // Last-Modified as Qt read it
+    QByteArray date;       // the answer's Date
     QString decodeFailure; // the body could not be decoded
 };
 
@@ -186,6 +217,11 @@ void HttpTransfer::execute(const QString &command)
     m_manager->clearConnectionCache();
 }
 
+void HttpTransfer::forget(const QUrl &url)
+{
+    std::erase_if(m_remembered, [&](const auto &e) { return e.first == url; });
+}
+
 void HttpTransfer::abortCurrent(Abort reason)
 {
     if (!stillExecuting())
@@ -211,8 +247,10 @@ void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResul
     if (entry != m_remembered.end())
         m_remembered.erase(entry);
     // A new answer replaces the old one; only a good one with validators is kept.
+    const QByteArray etag = run.etag.size() <= kMaxValidatorBytes ? run.etag : QByteArray();
+    const QByteArray lastModified = usableLastModified(run.lastModified, run.modifiedAt, run.date);
     const bool keep = result.succeeded && !result.body.isEmpty()
-                      && (!run.etag.isEmpty() || !run.lastModified.isEmpty())
+                      && (!etag.isEmpty() || !lastModified.isEmpty())
                       && result.body.size() <= kRememberBytes;
     if (!keep)
         return;
@@ -224,7 +262,7 @@ void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResul
            && first != m_remembered.end())
         held -= (first++)->second.result.body.size();
     m_remembered.erase(m_remembered.begin(), first);
-    m_remembered.emplace_back(url, Remembered{run.etag, run.lastModified, result});
+    m_remembered.emplace_back(url, Remembered{etag, lastModified, result});
 }
 
 std::function<void()> HttpTransfer::timeOut(const std::shared_ptr<Run> &run)
@@ -442,6 +480,8 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         run->contentEncoding = r->rawHeader("Content-Encoding").trimmed().toLower();
         run->etag = r->rawHeader("ETag");
         run->lastModified = r->rawHeader("Last-Modified");
+        run->modifiedAt = r->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+        run->date = r->rawHeader("Date");
         run->finished = true;
         run->idle.reset();
         run->headers.reset();

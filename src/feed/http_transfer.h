@@ -71,6 +71,7 @@ public:
     // As get(), within the picture limits.
     QCoro::Task<TransferResult> getPicture(QUrl url, std::stop_token stop = {}) override;
 
+    void forget(const QUrl &url) override;
     // True while a transfer is in progress.
     bool stillExecuting() const override;
     // Abandons the transfer in progress (its caller gets a stopped result).

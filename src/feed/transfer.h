@@ -39,6 +39,9 @@ public:
     {
         return get(std::move(url), stop);
     }
+    // The next GET of the URL asks unconditionally: whatever answer was
+    // remembered for it is forgotten.
+    virtual void forget(const QUrl &url) { Q_UNUSED(url) }
     virtual bool stillExecuting() const = 0;
     virtual void cancel() = 0;
     // "CLOSE" closes the connection; other commands are ignored.

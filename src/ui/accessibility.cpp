@@ -2,6 +2,7 @@
 
 #include "model/window_state.h"
 #include "ui/painted_control.h"
+#include "ui/plain_text.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -274,7 +275,7 @@ public:
         case QAccessible::Value:
             return control()->text();
         case QAccessible::Description:
-            return widget()->toolTip();
+            return shownToolTip(widget());
         default:
             return QAccessibleWidget::text(t);
         }

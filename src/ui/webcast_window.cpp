@@ -8,6 +8,7 @@
 #include "ui/keyboard.h"
 #include "ui/painted_control.h"
 #include "ui/pictures.h"
+#include "ui/plain_text.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -354,13 +355,16 @@ void MainWindow::render(ControlId id)
     if (m_court && id == ctl::Picture2)
         m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
     widget->setEnabled(c.enabled);
-    widget->setToolTip(toolTipFor(id, c.tip));
+    // Tips carry server text (the update notice).
+    const QString tip = toolTipFor(id, c.tip);
+    QString description = tip;
     for (const SpokenStatus &spoken : kSpokenStatus) {
         if (id == spoken.id) {
             widget->setAccessibleName(QString::fromLatin1(spoken.name));
-            widget->setAccessibleDescription(c.tip.isEmpty() ? c.text : c.tip);
+            description = c.tip.isEmpty() ? c.text : c.tip;
         }
     }
+    setPlainToolTip(widget, tip, description);
 
     if (auto *grid = qobject_cast<GridView *>(widget)) {
         grid->setZoom(m_zoom);

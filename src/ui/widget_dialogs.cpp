@@ -3,6 +3,7 @@
 #include "base/stoppable_wait.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <optional>
 
@@ -61,7 +62,9 @@ WidgetDialogs::WidgetDialogs(QWidget *parent)
 QCoro::Task<> WidgetDialogs::messageBox(QString text, QString title, MessageIcon icon,
                                         std::stop_token stop)
 {
-    QDialog *box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, m_parent.data());
+    auto *box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, m_parent.data());
+    // Messages quote the server; Qt would guess rich text from them.
+    box->setTextFormat(Qt::PlainText);
     box->open();
     co_await answerOf(box, stop);
 }
@@ -72,6 +75,8 @@ QCoro::Task<QString> WidgetDialogs::inputBox(QString prompt, QString title, QStr
     auto *input = new QInputDialog(m_parent.data());
     input->setWindowTitle(title);
     input->setLabelText(prompt);
+    for (QLabel *label : input->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     input->setTextValue(defaultAnswer);
     input->setInputMode(QInputDialog::TextInput);
     input->open();

@@ -198,6 +198,7 @@ private slots:
     void healthIndicatorFollowsThePolls();
     void behindLiveFollowsTheReplayAndTheFeed();
     void unchangedFeedAnsweredNotModifiedReadsAsTheSame();
+    void feedStuckAtNotModifiedCatchesUpFromTheFullLog();
 };
 
 void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
@@ -734,6 +735,42 @@ void TestFeedPoller::healthIndicatorFollowsThePolls()
 
 // "N behind live" beside the event number: set by the transport, kept up to
 // date by the polls, gone at the live end.
+void TestFeedPoller::feedStuckAtNotModifiedCatchesUpFromTheFullLog()
+{
+    // A server that answers 304 to every conditional request while the game
+    // goes on (a validator it misreads, a cache gone stale).
+    Rig rig(25); // 20 events
+    rig.start(QStringLiteral("Rec"));
+    const WebcastServer &server = *rig.server;
+    const QString logPath = WebcastServer::gameLogPath(server.teamCode());
+    QList<int> statuses;
+    connect(rig.server.get(), &WebcastServer::requestServed, this,
+            [&](const QString &path, int status) {
+                if (path == rig.feedPath())
+                    statuses << status;
+            });
+    rig.server->setFault(rig.feedPath(), Fault::NotModified);
+    rig.server->setReplayTime(105);
+    rig.tick();
+    QCOMPARE(statuses, QList<int>{304});
+    QCOMPARE(rig.state().eventLog().rowCount(), 21);
+    const int logRequests = server.requestCount(logPath);
+
+    // A minute of 304s: the full log is asked for, and it is ahead.
+    rig.clock.advance(FeedPoller::kHealInterval);
+    rig.ticks(10);
+    QCOMPARE(statuses, (QList<int>{304, 304}));
+    QCOMPARE(server.requestCount(logPath), logRequests + 1);
+    const int events = server.recording().publications()[server.currentPublication()].events;
+    QVERIFY(events > 20);
+    QCOMPARE(rig.state().eventLog().rowCount(), events + 1);
+    compareEventLog(rig, recordedEvents(server, server.currentPublication()).mid(0, events));
+
+    // The feed is asked for unconditionally next: the whole answer comes.
+    rig.ticks(10);
+    QCOMPARE(statuses, (QList<int>{304, 304, 200}));
+}
+
 void TestFeedPoller::behindLiveFollowsTheReplayAndTheFeed()
 {
     Rig rig(25); // 20 events

@@ -21,14 +21,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A live feed whose scoreboard reads the given scores, clock and period.
-QString feed(int period, const char *clock, int first, int second)
+QString feed(int period, const QString &clock, int first, int second,
+             const QString &firstTeam = u"Fort Wayne Mad Ants"_s,
+             const QString &secondTeam = u"Lakeland Magic"_s)
 {
     QStringList lines(44, u"0"_s);
-    lines[0] = u"Fort Wayne Mad Ants"_s;
-    lines[1] = u"Lakeland Magic"_s;
+    lines[0] = firstTeam;
+    lines[1] = secondTeam;
     lines[2] = QString::number(first);
     lines[3] = QString::number(second);
-    lines[38] = QString::fromLatin1(clock);
+    lines[38] = clock;
     lines[43] = QString::number(period);
     lines << u"GRIDLOG [START]: 0"_s << u"GRIDLOG [END]"_s;
     return lines.join(u"\r\n"_s) + u"\r\n"_s;
@@ -91,6 +93,42 @@ QList<Step> script()
     };
 }
 
+// A private session bus: dbus-daemon started by the caller's process, its
+// address, or why there is none.
+struct SessionBus {
+    QProcess process;
+    QString address;
+    QString missing;
+
+    SessionBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
+        if (daemon.isEmpty()) {
+            missing = u"dbus-daemon is not installed: no session bus for this test"_s;
+            return;
+        }
+        process.start(daemon, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        if (!process.waitForStarted(10000)) {
+            missing = u"dbus-daemon --session did not start: no session bus for this test"_s;
+            return;
+        }
+        for (int i = 0;
+             i < 100 && !process.canReadLine() && process.state() != QProcess::NotRunning; ++i)
+            process.waitForReadyRead(100);
+        address = QString::fromLocal8Bit(process.readLine()).trimmed();
+        if (address.isEmpty())
+            missing = u"dbus-daemon --session gave no address: "_s
+                      + QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    ~SessionBus()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+};
+
 } // namespace
 
 class Listener : public QObject
@@ -99,7 +137,9 @@ class Listener : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QStringList calls; // "app | summary | body"
+    QStringList capabilities{u"body"_s};
 public slots:
+    QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString &app, uint replacesId, const QString &icon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints,
                 int timeout)
@@ -126,7 +166,8 @@ private slots:
         int n = 0;
         for (const Step &step : script()) {
             sink.shown.clear();
-            notifications.liveFeedRead(feed(step.period, step.clock, step.first, step.second));
+            notifications.liveFeedRead(
+                feed(step.period, QString::fromLatin1(step.clock), step.first, step.second));
             QVERIFY2(sink.shown == step.told,
                      qPrintable(u"poll %1: %2"_s.arg(n).arg(sink.shown.join(u"; "_s))));
             ++n;
@@ -141,13 +182,13 @@ private slots:
         QVERIFY(!notifications.isEnabled());
         const QList<Step> steps = script();
         for (int i = 0; i < 11; ++i)
-            notifications.liveFeedRead(
-                feed(steps[i].period, steps[i].clock, steps[i].first, steps[i].second));
+            notifications.liveFeedRead(feed(steps[i].period, QString::fromLatin1(steps[i].clock),
+                                            steps[i].first, steps[i].second));
         QVERIFY(sink.shown.isEmpty());
         notifications.setEnabled(true);
-        notifications.liveFeedRead(feed(4, "0:00", 84, 84)); // told while off
+        notifications.liveFeedRead(feed(4, u"0:00"_s, 84, 84)); // told while off
         QVERIFY(sink.shown.isEmpty());
-        notifications.liveFeedRead(feed(5, "0:00", 84, 86));
+        notifications.liveFeedRead(feed(5, u"0:00"_s, 84, 86));
         QCOMPARE(sink.shown.size(), 2);
         QVERIFY(sink.shown.at(0).startsWith(u"Lakeland Magic take the lead"_s));
         QVERIFY(sink.shown.at(1).startsWith(u"Final score"_s));
@@ -251,6 +292,71 @@ private slots:
         QDBusConnection::disconnectFromBus(u"client"_s);
         bus.terminate();
         QVERIFY(bus.waitForFinished(10000));
+    }
+
+    // Team names and a clock line with markup in them, as the service on a
+    // real bus receives them: the body is escaped for a service that reads
+    // markup and left as it is for one that does not; both texts bounded.
+    void hostileNamesArriveAsText_data()
+    {
+        QTest::addColumn<bool>("bodyMarkup");
+        QTest::newRow("service reads markup") << true;
+        QTest::newRow("service reads plain text") << false;
+    }
+    void hostileNamesArriveAsText()
+    {
+        QFETCH(bool, bodyMarkup);
+        SessionBus bus;
+        if (!bus.missing.isEmpty())
+            QSKIP(qPrintable(bus.missing));
+        const QString tags = u"<b>Bold</b> <a href=\"http://x.example/\">Link</a> "
+                             u"<img src=\"file:///etc/passwd\">"_s;
+        const QString aAndM = u"Texas A&M"_s;
+        const QString clock = u"1:59 <i>&amp;"_s;
+        const QString huge = QString(10 * 1024, u'W');
+        {
+            QDBusConnection service = QDBusConnection::connectToBus(bus.address, u"service"_s);
+            QDBusConnection client = QDBusConnection::connectToBus(bus.address, u"client"_s);
+            QVERIFY(service.isConnected());
+            QVERIFY(client.isConnected());
+            Listener listener;
+            if (bodyMarkup)
+                listener.capabilities.append(u"body-markup"_s);
+            QVERIFY(service.registerObject(u"/org/freedesktop/Notifications"_s, &listener,
+                                           QDBusConnection::ExportAllSlots));
+            QVERIFY(service.registerService(u"org.freedesktop.Notifications"_s));
+            DesktopNotifier notifier(client);
+            GameNotifications notifications(notifier);
+            notifications.setEnabled(true);
+            // A late lead change: both names, the scores and the clock line.
+            notifications.liveFeedRead(feed(4, u"3:00"_s, 80, 70, tags, aAndM));
+            notifications.liveFeedRead(feed(4, clock, 80, 81, tags, aAndM));
+            QTRY_COMPARE(notifier.answered(), 1);
+            const QString body =
+                tags + u" 80, "_s + aAndM + u" 81, "_s + clock + u" left in period 4"_s;
+            QCOMPARE(listener.calls.at(0), u"Ambrevion | "_s + aAndM + u" take the lead | "_s
+                                               + (bodyMarkup ? body.toHtmlEscaped() : body));
+            if (bodyMarkup) {
+                QVERIFY(listener.calls.at(0).contains(u"Texas A&amp;M 81"_s));
+                QVERIFY(!listener.calls.at(0).contains(u"<img"_s));
+            }
+
+            // A name of 10 KB: the summary and the body stay short.
+            notifications.reset();
+            notifications.liveFeedRead(feed(4, u"0:30"_s, 90, 70, aAndM, huge));
+            notifications.liveFeedRead(feed(4, u"0:10"_s, 90, 91, aAndM, huge));
+            QTRY_COMPARE(notifier.answered(), 2);
+            const QStringList parts = listener.calls.at(1).split(u" | "_s);
+            QCOMPARE(parts.size(), 3);
+            QCOMPARE(parts.at(1).size(), NotificationText::kMaxSummary);
+            QVERIFY(parts.at(1).startsWith(u"WWWW"_s));
+            QVERIFY(parts.at(1).endsWith(QChar(0x2026)));
+            const QString longBody = aAndM + u" 90, "_s + huge;
+            const QString bounded = longBody.left(NotificationText::kMaxBody - 1) + QChar(0x2026);
+            QCOMPARE(parts.at(2), bodyMarkup ? bounded.toHtmlEscaped() : bounded);
+        }
+        QDBusConnection::disconnectFromBus(u"service"_s);
+        QDBusConnection::disconnectFromBus(u"client"_s);
     }
 };
 

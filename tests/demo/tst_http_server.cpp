@@ -14,8 +14,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace amb;
 using namespace std::chrono_literals;
@@ -88,6 +90,8 @@ public:
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
             const QByteArray bytes = socket.readAll();
             received += bytes.size();
+            if (raw.size() < 64 * 1024)
+                raw += bytes;
             for (const Answer &answer : reader.feed(bytes)) {
                 ++answerCount;
                 if (answers.size() < 100)
@@ -103,6 +107,7 @@ public:
     QTcpSocket socket;
     AnswerReader reader;
     QList<Answer> answers; // the first 100
+    QByteArray raw;        // the first 64 KiB as they came
     int answerCount = 0;
     qint64 received = 0;
 };
@@ -152,6 +157,51 @@ private:
     QByteArray m_pending;
 };
 
+// Sockets connected to a port that never send a byte; the kernel completes
+// their handshakes whether the server has accepted them or not.
+class IdleSockets
+{
+public:
+    IdleSockets(quint16 port, int count)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                break;
+            m_fds.push_back(fd);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        }
+    }
+    ~IdleSockets()
+    {
+        for (const int fd : m_fds)
+            ::close(fd);
+    }
+    int count() const { return int(m_fds.size()); }
+
+private:
+    std::vector<int> m_fds;
+};
+
+// Lifts this process's limit on open files to `wanted` when the hard limit
+// allows; false when it does not.
+bool allowOpenFiles(rlim_t wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur >= wanted)
+        return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted)
+        return false;
+    limit.rlim_cur = wanted;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 // Sanitizers hold freed memory back, so there resident memory does not tell
 // what a server keeps.
 #if defined(__SANITIZE_ADDRESS__) // g++
@@ -200,8 +250,12 @@ private slots:
     void idleConnectionCloses_data();
     void idleConnectionCloses();
     void connectionsBeyondTheCapWait();
+    void silentConnectionEndsAtFirstRequestDeadline();
+    void idleSocketsCannotLockClientsOut();
     void badContentLength_data();
     void badContentLength();
+    void ambiguousFramingRefused_data();
+    void ambiguousFramingRefused();
     void oversizedHeadRefused();
 
 private:
@@ -572,6 +626,7 @@ void TestHttpServer::idleConnectionCloses()
     HttpServer::Limits limits;
     limits.idleTimeout = 1s;
     limits.headDeadline = 0ms; // the idle timeout alone
+    limits.firstRequestDeadline = 0ms;
     start(limits);
 
     QElapsedTimer timer;
@@ -625,6 +680,68 @@ void TestHttpServer::connectionsBeyondTheCapWait()
     QCOMPARE(m_server->openConnections(), 2);
 }
 
+void TestHttpServer::silentConnectionEndsAtFirstRequestDeadline()
+{
+    HttpServer::Limits limits;
+    limits.firstRequestDeadline = 1000ms;
+    limits.headDeadline = 10s;
+    limits.idleTimeout = 60s; // the fake clock decides here
+    start(limits);
+    Client silent(m_server->port());
+    Client asked(m_server->port());
+    asked.send(get("a"));
+    QTRY_COMPARE(asked.answerCount, 1);
+    QCOMPARE(m_server->openConnections(), 2);
+
+    // One millisecond before the deadline both are open: the one that has
+    // asked is served again.
+    m_clock.advance(999ms);
+    asked.send(get("b"));
+    QTRY_COMPARE(asked.answerCount, 2);
+    QVERIFY(!silent.closed());
+    QCOMPARE(m_server->openConnections(), 2);
+
+    // Then the silent one ends; a connection that has asked keeps the head
+    // deadline alone.
+    m_clock.advance(1ms);
+    QTRY_VERIFY(silent.closed());
+    QTRY_COMPARE(m_server->openConnections(), 1);
+    asked.send(get("c"));
+    QTRY_COMPARE(asked.answerCount, 3);
+}
+
+void TestHttpServer::idleSocketsCannotLockClientsOut()
+{
+    // Far more sockets than the cap, none of them sending a byte, and no
+    // deadline that closes them within the test: only making room at the
+    // cap lets the client that asks through.
+    constexpr int kIdle = 1000;
+    if (!allowOpenFiles(kIdle + 512))
+        QSKIP("the limit on open files is too low for this test");
+    HttpServer::Limits limits;
+    limits.firstRequestDeadline = 0ms;
+    limits.headDeadline = 60s;
+    start(limits);
+    IdleSockets idle(m_server->port(), kIdle);
+    QCOMPARE(idle.count(), kIdle);
+    Client client(m_server->port());
+    client.send(get("poll"));
+    // The server's moments pass on its clock, a few milliseconds a step.
+    for (int i = 0; i < 4000 && client.answerCount == 0; ++i) {
+        QTest::qWait(1);
+        m_clock.advance(5ms);
+    }
+    QCOMPARE(client.answerCount, 1);
+    QCOMPARE(client.answers[0].body, QByteArray("ok"));
+    QVERIFY(m_server->openConnections() <= m_server->limits().maxConnections);
+
+    // A kept-alive connection that has asked before is not taken for idle.
+    m_clock.advance(100ms);
+    client.send(get("poll"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.answerCount, 2, 20000);
+    QVERIFY(!client.closed());
+}
+
 void TestHttpServer::badContentLength_data()
 {
     QTest::addColumn<QByteArray>("length");
@@ -652,6 +769,54 @@ void TestHttpServer::badContentLength()
     QCOMPARE(client.answerCount, 1);
     QCOMPARE(client.answers[0].status, status);
     QVERIFY(m_requests.isEmpty());
+    // One status line, nothing after the answer. libmicrohttpd 0.9.75 refuses
+    // a length it cannot read before the handler sees the request, and sends
+    // the head of its own answer twice.
+    if (length != "18446744073709551615")
+        QEXPECT_FAIL("", "libmicrohttpd 0.9.75 sends the head of its own 400 twice", Continue);
+    QCOMPARE(client.raw.count("HTTP/1."), 1);
+}
+
+void TestHttpServer::ambiguousFramingRefused_data()
+{
+    QTest::addColumn<QByteArray>("framing"); // header lines
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray lastChunk = "0\r\n\r\n";
+    QTest::newRow("length and chunked")
+        << QByteArray("Content-Length: 5\r\nTransfer-Encoding: chunked\r\n") << lastChunk;
+    QTest::newRow("chunked and length")
+        << QByteArray("Transfer-Encoding: chunked\r\nContent-Length: 5\r\n") << lastChunk;
+    QTest::newRow("two lengths") << QByteArray("Content-Length: 0\r\nContent-Length: 5\r\n")
+                                 << QByteArray();
+    QTest::newRow("the same length twice")
+        << QByteArray("Content-Length: 0\r\nContent-Length: 0\r\n") << QByteArray();
+    QTest::newRow("unknown coding") << QByteArray("Transfer-Encoding: gzip\r\n") << QByteArray();
+    QTest::newRow("coding list") << QByteArray("Transfer-Encoding: gzip, chunked\r\n") << lastChunk;
+    QTest::newRow("chunked twice")
+        << QByteArray("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n") << lastChunk;
+}
+
+void TestHttpServer::ambiguousFramingRefused()
+{
+    QFETCH(QByteArray, framing);
+    QFETCH(QByteArray, body);
+
+    start();
+    Client client(m_server->port());
+    // Read one way, the bytes after the head are a second request.
+    client.send("GET /first HTTP/1.1\r\nHost: x\r\n" + framing + "\r\n" + body + get("smuggled"));
+    QTRY_VERIFY(client.closed());
+    QCOMPARE(client.answerCount, 1);
+    QCOMPARE(client.answers[0].status, 400);
+    QCOMPARE(client.raw.count("HTTP/1."), 1);
+    QVERIFY(m_requests.isEmpty());
+
+    // One clear framing is served.
+    Client plain(m_server->port());
+    plain.send("GET /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n\r\n"
+               + get("b"));
+    QTRY_COMPARE(plain.answerCount, 2);
+    QCOMPARE(plain.answers[1].status, 200);
 }
 
 void TestHttpServer::oversizedHeadRefused()

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QtTest>
 
 using namespace amb;
@@ -71,6 +72,8 @@ private slots:
     void unsupportedUrl();
     void conditionalRequests_data();
     void conditionalRequests();
+    void lastModifiedFromTheFutureIsNotAsked_data();
+    void lastModifiedFromTheFutureIsNotAsked();
     void notModifiedWithoutAskingIsNoSuccess();
     void rememberedAnswersAreBounded();
     void hostileBodies_data();
@@ -516,6 +519,61 @@ void TestHttpTransfer::conditionalRequests()
     QVERIFY(QCoro::waitFor(transfer.get(url)).succeeded);
     QCOMPARE(asked.last().value("if-none-match"), etag);
     QCOMPARE(asked.last().value("if-modified-since"), etag.isEmpty() ? lastModified : QByteArray());
+}
+
+void TestHttpTransfer::lastModifiedFromTheFutureIsNotAsked_data()
+{
+    QTest::addColumn<QByteArray>("wrongDate"); // the first answer's Last-Modified
+    QTest::newRow("in 2100") << QByteArray("Fri, 01 Jan 2100 00:00:00 GMT");
+    QTest::newRow("after the answer's Date") << QByteArray("Wed, 16 Dec 2026 11:00:30 GMT");
+}
+
+void TestHttpTransfer::lastModifiedFromTheFutureIsNotAsked()
+{
+    QFETCH(QByteArray, wrongDate);
+
+    // A server that compares dates and has no ETag: 304 when asked with a
+    // date at or after its resource's. Its first answer carries a wrong
+    // date; then the resource grows every time it is asked for, each answer
+    // dated correctly, one second before its Date.
+    const QString form = QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'");
+    const QDateTime start(QDate(2026, 12, 16), QTime(11, 0), QTimeZone::utc());
+    const auto date = [&](int seconds) {
+        return QLocale::c().toString(start.addSecs(seconds), form).toLatin1();
+    };
+    const auto parsed = [&](const QByteArray &text) {
+        return QLocale::c().toDateTime(QString::fromLatin1(text), form);
+    };
+    int version = 0;
+    QList<QByteArray> asked; // If-Modified-Since of each request
+    SteadyClock clock;
+    HttpServer server(clock, [&](const HttpRequest &request) {
+        asked.append(request.header("if-modified-since"));
+        const QByteArray modified = version == 0 ? wrongDate : date(5 * version);
+        HttpResponse response;
+        response.addHeader("Date", version == 0 ? date(0) : date(5 * version + 1));
+        response.addHeader("Last-Modified", modified);
+        const QByteArray since = request.header("if-modified-since");
+        if (!since.isEmpty() && parsed(since) >= parsed(modified)) {
+            response.status = 304;
+            return response;
+        }
+        response.body = "version " + QByteArray::number(++version);
+        return response;
+    });
+    QVERIFY(server.listen(0));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/webcast/feed.txt").arg(server.port()));
+
+    HttpTransfer transfer(m_clock);
+    QCOMPARE(QCoro::waitFor(transfer.get(url)).body, QByteArray("version 1"));
+    const TransferResult second = QCoro::waitFor(transfer.get(url));
+    QCOMPARE(asked.at(1), QByteArray()); // the wrong date is not sent back
+    QCOMPARE(second.body, QByteArray("version 2"));
+    QVERIFY(!second.notModified);
+    // A right date is: the resource has grown since, so it comes whole.
+    const TransferResult third = QCoro::waitFor(transfer.get(url));
+    QCOMPARE(asked.at(2), date(5));
+    QCOMPARE(third.body, QByteArray("version 3"));
 }
 
 void TestHttpTransfer::notModifiedWithoutAskingIsNoSuccess()

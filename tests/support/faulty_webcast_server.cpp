@@ -148,6 +148,7 @@ HttpResponse FaultyWebcastServer::answer(const HttpRequest &request,
         response.addHeader("Content-Type", type);
         response.body = QByteArray(4 * 1024 * 1024, 'x');
         return response;
+    case Fault::NotModified:
     case Fault::Gzipped:
     case Fault::Rewrite:
     case Fault::Stall:
@@ -159,6 +160,15 @@ HttpResponse FaultyWebcastServer::answer(const HttpRequest &request,
     // The normal answer, altered on its way out.
     if (!resource)
         return htmlPage(404, path);
+    if (fault == Fault::NotModified) {
+        response = fileAnswer(request, *resource, false);
+        if (!request.header("if-none-match").isEmpty()
+            || !request.header("if-modified-since").isEmpty()) {
+            response.status = 304;
+            response.body.clear();
+        }
+        return response;
+    }
     if (fault == Fault::Gzipped) {
         response = fileAnswer(request, *resource);
         if (response.status != 304) {

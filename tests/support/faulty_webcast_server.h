@@ -35,6 +35,7 @@ public:
         Garbage,      // 200 with 4 KiB of binary bytes
         NoLineBreak,  // 200 with 4 MiB of text without a line break
         Rewrite,      // the normal answer, its body passed through a function (setRewrite)
+        NotModified,  // the normal answer, but 304 to every conditional request (a stale cache)
     };
 
     using WebcastServer::WebcastServer;

@@ -9,6 +9,7 @@
 #include "ui/painted_control.h"
 #include "ui/webcast_window.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace amb;
 using namespace Qt::StringLiterals;
@@ -483,6 +485,44 @@ private slots:
         QFETCH(QString, tip);
         Fixture f;
         QCOMPARE(f.window->controlWidget(id)->toolTip(), tip);
+    }
+
+    // Tips carry server text: the update notice becomes the Updates
+    // button's tip. Whatever it holds, the tip shows it as written (Qt takes
+    // a tip that looks like markup for rich text), and a screen reader reads
+    // the text itself.
+    void serverTextInTipsIsPlain_data()
+    {
+        QTest::addColumn<ControlId>("id");
+        QTest::addColumn<QString>("notice");
+        const QString picture = u"<img src=\"file:///etc/passwd\"><b>Bold</b> "
+                                u"<a href=\"http://x.example/\">Link</a> to download [1.0c]"_s;
+        QTest::newRow("picture, bold, link") << ctl::cmdUpdates << picture;
+        QTest::newRow("tags after text") << ctl::cmdUpdates << u"Get <b>1.0c</b> now"_s;
+        QTest::newRow("entities") << ctl::cmdUpdates << u"Texas A&amp;M &lt;b&gt; [1.0c]"_s;
+        QTest::newRow("two lines") << ctl::cmdUpdates << u"<i>One</i>\n  two  [1.0c]"_s;
+        QTest::newRow("plain") << ctl::cmdUpdates << u"Version 1.0c to download [1.0c]"_s;
+        QTest::newRow("painted label") << ctl::lblTeam_1 << picture;
+    }
+    void serverTextInTipsIsPlain()
+    {
+        QFETCH(ControlId, id);
+        QFETCH(QString, notice);
+        Fixture f;
+        f.state.setTip(id, notice);
+        const QString tip = f.w(id)->toolTip();
+        QString shown = tip;
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument document;
+            document.setHtml(tip);
+            shown = document.toPlainText();
+            QVERIFY2(!document.toHtml().contains(u"<img"_s), qPrintable(tip));
+            QVERIFY2(!document.toHtml().contains(u"<a "_s), qPrintable(tip));
+        }
+        QCOMPARE(shown, notice);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(f.w(id));
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Description), notice);
     }
 
     void courtFactoryFillsThePicture()

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -85,6 +86,34 @@ private slots:
             box->reject();
         QTRY_VERIFY(done);
         QCOMPARE(result, answer);
+    }
+
+    // Messages and prompts quote the server (names, codes, error pages):
+    // shown as written, never as markup.
+    void serverTextIsPlain()
+    {
+        QWidget window;
+        window.show();
+        WidgetDialogs dialogs(&window);
+        const QString markup = QStringLiteral("<b>Bold</b> <img src=\"file:///etc/passwd\">");
+        auto message =
+            dialogs.messageBox(markup, QStringLiteral("Palocrest"), MessageIcon::Warning);
+        auto *box = window.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), markup);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(message.isReady());
+
+        auto input = dialogs.inputBox(markup, QStringLiteral("Find Game"), markup);
+        auto *prompt = window.findChild<QInputDialog *>();
+        QVERIFY(prompt);
+        const QList<QLabel *> labels = prompt->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel *label : labels)
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        prompt->reject();
+        QTRY_VERIFY(input.isReady());
     }
 
     // A routine that ends (the program closes, a run stops) ends its box:

@@ -108,7 +108,7 @@ menu_demo=$(exec_of "Desktop Action Demo")
 $menu_demo --exit-after 2 --dump-state "$tmp/demo-state.json" > "$tmp/demo.log" 2>&1 \
   || fail "the menu's demo failed: $(cat "$tmp/demo.log")"
 grep -q "\"$version_text\"" "$tmp/demo-state.json" || fail "the demo wrote no window state"
-[ -d "$TMPDIR/ambrevion-demo" ] || fail "the demo did not keep its files in a temporary folder"
+[ -d "$TMPDIR/ambrevion-demo-$(id -u)" ] || fail "the demo did not keep its files in the user's temporary folder"
 
 [ -z "$(ls -A "$tmp/cwd")" ] || fail "the programs wrote into the current folder: $(ls -A "$tmp/cwd")"
 [ "$before" = "$(listing)" ] || fail "the programs wrote beside themselves: $(diff <(echo "$before") <(listing))"

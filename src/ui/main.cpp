@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -200,9 +201,10 @@ int main(int argc, char **argv)
         settings.serverBaseUrl = base;
         settings.defaultTeamCode = demoServer->teamCode();
         settings.teamCodeFromCommandLine = true;
-        // The demo keeps its local files apart from a real game's.
+        // The demo keeps its local files apart from a real game's, in a
+        // folder of the user's own: /tmp is shared by every user.
         settings.workDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                           + QStringLiteral("/ambrevion-demo");
+                           + QStringLiteral("/ambrevion-demo-") + QString::number(getuid());
     }
     if (parser.isSet(QStringLiteral("server")))
         settings.serverBaseUrl = parser.value(QStringLiteral("server"));

@@ -29,8 +29,8 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <unistd.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 

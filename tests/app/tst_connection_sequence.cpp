@@ -5,6 +5,7 @@
 #include "feed/settings_file.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/viewer_rig.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
@@ -18,41 +19,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Rig {
-    test::FakeClock clock;       // the viewer's
-    test::FakeClock serverClock; // the server's: its stalls never end unless stepped
-    std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, serverClock);
-    QTemporaryDir dir;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<Viewer> viewer;
-    QStringList statuses;
-    QStringList failures; // ResponseInfo of every failed transfer
-
-    explicit Rig(double replaySeconds = 25)
+// The server keeps time of its own: its stalls never end unless stepped.
+struct Rig : test::ViewerRig {
+    explicit Rig(double replaySeconds = 25) // the third publication: 20 events
+        : ViewerRig(replaySeconds, ServerClock::Own)
     {
-        server->setReplayTime(replaySeconds); // the third publication: 20 events
     }
     Viewer &make(QString base = {})
     {
-        Settings s;
-        s.serverBaseUrl = base.isEmpty() ? server->baseUrl() : base;
-        s.workDir = dir.path();
-        viewer = std::make_unique<Viewer>(s, dialogs, clock);
-        viewer->setRealTimers(false);
-        QObject::connect(&viewer->state(), &WindowState::controlChanged, viewer.get(),
-                         [this](ControlId id) {
-                             if (id == ctl::lblStatus)
-                                 statuses.append(viewer->state().status());
-                         });
-        QObject::connect(&viewer->transfer(), &HttpTransfer::transferFinished, viewer.get(),
-                         [this](const TransferResult &result) {
-                             if (!result.succeeded)
-                                 failures.append(result.info);
-                         });
-        return *viewer;
+        return ViewerRig::make([&](Settings &s) {
+            if (!base.isEmpty())
+                s.serverBaseUrl = base;
+        });
     }
-    WindowState &state() { return viewer->state(); }
-    QString code() const { return server->teamCode(); }
     // Waits (on the event loop) until the run rests in its pause before the
     // next attempt: no transfer, one alarm. Returns the pause's length.
     Millis nextPause()

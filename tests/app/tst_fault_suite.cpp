@@ -11,6 +11,7 @@
 #include "feed/settings_file.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/viewer_rig.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
@@ -59,33 +60,25 @@ struct Mount {
     }
 };
 
-struct Rig {
-    test::FakeClock clock; // the viewer's and the server's
-    std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, clock);
-    QTemporaryDir dir;
+struct Rig : test::ViewerRig {
     std::unique_ptr<Mount> mount;
-    QString workDir = dir.filePath(u"work"_s);
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<Viewer> viewer;
+
+    Rig()
+        : ViewerRig(-1) // the replay follows the clock until a test pins it
+    {
+        workDir = dir.filePath(u"work"_s);
+    }
+    ~Rig() override { app.reset(); } // the program goes before its folder's mount
 
     void make(bool reconnect)
     {
         QDir().mkpath(workDir);
-        Settings s;
-        s.serverBaseUrl = server->baseUrl();
-        s.workDir = workDir;
-        s.reconnect = reconnect;
-        viewer = std::make_unique<Viewer>(s, dialogs, clock);
-        viewer->setRealTimers(false);
+        ViewerRig::make([&](Settings &s) { s.reconnect = reconnect; });
         HttpTransfer::Limits limits;
         limits.idle = 2s;
         limits.total = 5s;
         viewer->transfer().setLimits(limits);
     }
-    WindowState &state() { return viewer->state(); }
-    QString feedPath() const { return WebcastServer::liveFeedPath(server->teamCode()); }
-    QString logPath() const { return WebcastServer::gameLogPath(server->teamCode()); }
-    QString copyPath() const { return workDir + u"/ambrevion.dat"_s; }
     QByteArray copy() const
     {
         QFile f(copyPath());

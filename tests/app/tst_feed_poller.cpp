@@ -11,6 +11,7 @@
 #include "model/state_dump.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/viewer_rig.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroSignal>
@@ -33,30 +34,11 @@ using Fault = test::FaultyWebcastServer::Fault;
 
 namespace {
 
-struct Rig {
-    test::FakeClock clock; // the viewer's and the server's
-    std::unique_ptr<test::FaultyWebcastServer> server;
-    QTemporaryDir dir;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<Viewer> viewer;
-    QStringList failures; // ResponseInfo of every failed transfer
-    QString lastInfo;     // ResponseInfo of the last transfer
-
+struct Rig : test::ViewerRig {
     explicit Rig(double replaySeconds, const QString &recording = QString())
-        : server(test::startServer(recording, clock))
+        : ViewerRig(replaySeconds, ServerClock::Viewers, recording)
     {
-        server->setReplayTime(replaySeconds);
-        Settings s;
-        s.serverBaseUrl = server->baseUrl();
-        s.workDir = dir.path();
-        viewer = std::make_unique<Viewer>(s, dialogs, clock);
-        viewer->setRealTimers(false);
-        QObject::connect(&viewer->transfer(), &HttpTransfer::transferFinished, viewer.get(),
-                         [this](const TransferResult &result) {
-                             lastInfo = result.info;
-                             if (!result.succeeded)
-                                 failures.append(result.info);
-                         });
+        make();
     }
     // The connection sequence, then the live indicator as playback would set it.
     void start(const QString &indicator = QStringLiteral("Live"))
@@ -70,15 +52,6 @@ struct Rig {
     {
         for (int i = 0; i < n; ++i)
             tick();
-    }
-    WindowState &state() { return viewer->state(); }
-    QString feedPath() const { return WebcastServer::liveFeedPath(server->teamCode()); }
-    int feedRequests() const { return server->requestCount(feedPath()); }
-    QString copyPath() const { return dir.filePath(QStringLiteral("ambrevion.dat")); }
-    QByteArray copy() const
-    {
-        QFile f(copyPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The feed the server publishes at its current moment.
     QByteArray publishedFeed() const
@@ -356,7 +329,7 @@ void TestFeedPoller::closesAfterItsTimeOnTheViewersClock()
 {
     Rig rig(25);
     rig.start();
-    QSignalSpy quit(rig.viewer.get(), &Viewer::quitRequested);
+    QSignalSpy quit(rig.viewer, &Viewer::quitRequested);
     rig.viewer->closeAfter(90s);
     rig.clock.advance(89'999ms);
     QCOMPARE(quit.count(), 0);

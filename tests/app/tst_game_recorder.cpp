@@ -12,6 +12,7 @@
 #include "format/recording.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/viewer_rig.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
@@ -30,39 +31,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Moments the viewer would tell, kept instead of shown.
-struct KeptMoments : NotificationSink {
-    QStringList titles;
-    void show(const GameMoment &moment) override { titles << moment.title; }
-};
-
-// The program as main() builds it, on the fake clock against the test server.
-struct Rig {
-    test::FakeClock clock;
-    std::unique_ptr<test::FaultyWebcastServer> server;
-    QTemporaryDir dir;
-    test::ScriptedDialogs dialogs;
-    KeptMoments moments;
-    std::unique_ptr<ViewerApp> app;
-    Viewer *viewer;
+struct Rig : test::ViewerRig {
     GameRecorder &recorder;
 
     explicit Rig(const QString &recording = QString())
-        : server(test::startServer(recording, clock))
-        , app(makeApp())
-        , viewer(&app->viewer())
-        , recorder(app->recorder())
+        : ViewerRig(0, ServerClock::Viewers, recording)
+        , recorder(madeRecorder())
     {
-        viewer->setRealTimers(false);
     }
-    std::unique_ptr<ViewerApp> makeApp()
+    GameRecorder &madeRecorder()
     {
-        server->setReplayTime(0);
-        Settings s;
-        s.serverBaseUrl = server->baseUrl();
-        s.workDir = dir.path();
-        s.notifications = true;
-        return std::make_unique<ViewerApp>(s, dialogs, clock, &moments);
+        make([](Settings &s) { s.notifications = true; });
+        return app->recorder();
     }
     bool start()
     {

@@ -7,6 +7,7 @@
 #include "feed/settings_file.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/viewer_rig.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
@@ -33,42 +34,29 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Rig {
-    test::FakeClock clock; // the viewer's and the server's
-    std::unique_ptr<test::FaultyWebcastServer> server = test::startServer({}, clock);
-    QTemporaryDir dir;
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<Viewer> viewer;
-    QStringList statuses;
+struct Rig : test::ViewerRig {
     // One ordered record of requests and the state changes tests look at.
     QStringList log;
 
-    Rig()
+    Rig() // the third publication: 20 events
     {
-        server->setReplayTime(25); // the third publication: 20 events
         QObject::connect(
             server.get(), &WebcastServer::requestServed,
             [this](const QString &path, int) { log.append(QStringLiteral("GET ") + path); });
     }
     Viewer &make(QString base = {}, QString browser = {})
     {
-        Settings s;
-        s.serverBaseUrl = base.isEmpty() ? server->baseUrl() : base;
-        s.workDir = dir.path();
-        s.browserPath = browser;
-        viewer = std::make_unique<Viewer>(s, dialogs, clock);
-        viewer->setRealTimers(false);
-        QObject::connect(&viewer->state(), &WindowState::controlChanged, viewer.get(),
-                         [this](ControlId id) { record(id); });
-        return *viewer;
+        return ViewerRig::make([&](Settings &s) {
+            if (!base.isEmpty())
+                s.serverBaseUrl = base;
+            s.browserPath = browser;
+        });
     }
-    void record(ControlId id)
+    void controlChanged(ControlId id) override
     {
         WindowState &s = viewer->state();
         const QString name = controlName(id);
-        if (id == ctl::lblStatus) {
-            statuses.append(s.status());
-        } else if (id == ctl::lblEvent) {
+        if (id == ctl::lblEvent) {
             log.append(QStringLiteral("lblEvent=") + s.text(id));
         } else if (id == ctl::cmdPlay_0) {
             log.append(QStringLiteral("PlayPosition=") + s.playPosition());
@@ -94,8 +82,6 @@ struct Rig {
         QVERIFY(!viewer->sequence().isRunning());
     }
     void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!viewer->sequence().isRunning(), 10000); }
-    WindowState &state() { return viewer->state(); }
-    QString code() const { return server->teamCode(); }
     QString local(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QImage picture(ControlId control) { return state().get(control).picture; }
 

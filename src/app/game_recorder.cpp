@@ -226,12 +226,12 @@ void GameRecorder::liveFeedRead(const QString &body)
     if (final && !m_finalSeen && m_transfer && m_fullLogUrl) {
         m_finalSeen = true;
         // Nobody awaits the fetch: an exception that ends it is told, not lost.
-        startReported(fetchFullLog(events, m_scope.token()), [recorder = QPointer<GameRecorder>(
-                                                                  this)](const QString &why) {
+        const auto report = [recorder = QPointer<GameRecorder>(this)](const QString &why) {
             if (recorder)
                 emit recorder->warning(
                     QStringLiteral("Recording: the full game log was not fetched: %1").arg(why));
-        });
+        };
+        startReported(fetchFullLog(events, m_scope.token()), report);
     }
 }
 

@@ -198,9 +198,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::fetchPictures(std::
     const QString code = m_state.teamCode(); // picture names use the code as typed
     const QDir dir(m_settings.workDir);
     auto local = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
-    auto team = [&](const char *suffix) {
-        return teamResourceUrl(base, code, QString::fromLatin1(suffix));
-    };
+    auto team = [&](const char *suffix) { return teamResourceUrl(base, code, suffix); };
     auto common = [&](const char *name) { return serverUrl(base, sharedPicturePath(name)); };
     const bool ownAds =
         m_state.adMode() == QLatin1String("1") || m_state.adMode() == QLatin1String("2");
@@ -327,7 +325,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
         if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
             co_return o;
         const QString code = trimmedCode();
-        const QUrl feedUrl = teamResourceUrl(base, code, QString::fromLatin1(kLiveFeedSuffix));
+        const QUrl feedUrl = teamResourceUrl(base, code, kLiveFeedSuffix);
         const TransferResult feedResult = co_await m_transfer.get(feedUrl, token);
         if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
             co_return o;
@@ -372,7 +370,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;
-            const QUrl logUrl = teamResourceUrl(base, code, QString::fromLatin1(kGameLogSuffix));
+            const QUrl logUrl = teamResourceUrl(base, code, kGameLogSuffix);
             const TransferResult logResult = co_await m_transfer.get(logUrl, token);
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;

@@ -21,16 +21,15 @@ NotificationSink &sinkOr(NotificationSink *sink, std::unique_ptr<DesktopNotifier
 ViewerApp::ViewerApp(Settings settings, Dialogs &dialogs, Clock &clock, NotificationSink *sink,
                      QObject *parent)
     : QObject(parent)
-    , m_settings(settings)
     , m_viewer(std::make_unique<Viewer>(std::move(settings), dialogs, clock))
     , m_notifications(sinkOr(sink, m_desktop))
     , m_recorderTransfer(clock)
     , m_recorder(std::make_unique<GameRecorder>(m_viewer->state(), clock))
 {
-    m_notifications.setEnabled(m_settings.notifications);
+    m_notifications.setEnabled(m_viewer->settings().notifications);
     m_recorder->setFullLogSource(&m_recorderTransfer, [this] {
-        return teamResourceUrl(m_settings.serverBaseUrl, m_viewer->state().teamCode().trimmed(),
-                               QString::fromLatin1(kGameLogSuffix));
+        return teamResourceUrl(m_viewer->settings().serverBaseUrl,
+                               m_viewer->state().teamCode().trimmed(), kGameLogSuffix);
     });
     // Notifications and recording follow every good poll's feed.
     connect(m_viewer.get(), &Viewer::liveFeedRead, this, [this](const QString &body) {
@@ -49,7 +48,8 @@ ViewerApp::~ViewerApp()
 
 bool ViewerApp::toggleRecording()
 {
-    return m_recorder->toggle(QDir(m_settings.workDir).filePath(QStringLiteral("recordings")));
+    return m_recorder->toggle(
+        QDir(m_viewer->settings().workDir).filePath(QStringLiteral("recordings")));
 }
 
 void ViewerApp::closing()

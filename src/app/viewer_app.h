@@ -48,7 +48,6 @@ private:
     void closing();
     void closed();
 
-    Settings m_settings;
     std::unique_ptr<Viewer> m_viewer;
     std::unique_ptr<DesktopNotifier> m_desktop; // when no sink was given
     GameNotifications m_notifications;

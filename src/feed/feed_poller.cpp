@@ -73,7 +73,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     // that is plainly no live feed, keeps the last good copy and the window
     // as they are and says why.
     m_state.setCaption(QStringLiteral("Palocrest: Active."));
-    const QUrl url = teamResourceUrl(m_base, feedName, QString::fromLatin1(kLiveFeedSuffix));
+    const QUrl url = teamResourceUrl(m_base, feedName, kLiveFeedSuffix);
     const TransferResult result = co_await m_transfer.get(url, stop);
     if (result.stopped || stop.stop_requested())
         co_return; // stopped by the user, a newer transfer or the poller's end
@@ -169,7 +169,7 @@ QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop, QUrl stal
     if (m_lastLogFetch && now - *m_lastLogFetch < kHealInterval)
         co_return; // a later poll tries again
     m_lastLogFetch = now;
-    const QUrl url = teamResourceUrl(m_base, feedName, QString::fromLatin1(kGameLogSuffix));
+    const QUrl url = teamResourceUrl(m_base, feedName, kGameLogSuffix);
     const TransferResult log = co_await m_transfer.get(url, stop);
     if (log.stopped || stop.stop_requested())
         co_return;

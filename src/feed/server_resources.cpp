@@ -16,10 +16,10 @@ QUrl serverUrl(const QString &baseUrl, const QString &path)
     return QUrl(baseUrl + path);
 }
 
-QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const QString &suffix)
+QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const char *suffix)
 {
     const QByteArray encoded = baseUrl.toUtf8() + kWebcastFolder + QUrl::toPercentEncoding(teamCode)
-                               + QUrl::toPercentEncoding(suffix, "._");
+                               + QUrl::toPercentEncoding(QString::fromLatin1(suffix), "._");
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 

@@ -15,7 +15,7 @@ namespace amb {
 // Resource URLs; the team code is percent-encoded, so whatever it holds it
 // cannot change the path or add a query.
 QUrl serverUrl(const QString &baseUrl, const QString &path);
-QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const QString &suffix);
+QUrl teamResourceUrl(const QString &baseUrl, const QString &teamCode, const char *suffix);
 
 struct UpdateNotice {
     bool show = false; // false: the first four characters match our version

@@ -185,7 +185,7 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QString, url);
-        const QUrl u = teamResourceUrl(QStringLiteral("http://h:1/"), code, QStringLiteral(".txt"));
+        const QUrl u = teamResourceUrl(QStringLiteral("http://h:1/"), code, ".txt");
         QCOMPARE(u.toString(QUrl::FullyEncoded), url);
         QVERIFY(u.query().isEmpty());
         QVERIFY(u.fragment().isEmpty());

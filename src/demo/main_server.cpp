@@ -57,9 +57,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Invalid --port: %s\n", qPrintable(parser.value(portOption)));
         return 2;
     }
-    // Beyond these bounds the replay's millisecond arithmetic overflows.
-    if (!paceOk || !(pace >= 0.01 && pace <= 10000)) {
-        std::fprintf(stderr, "Invalid --pace (a number from 0.01 to 10000): %s\n",
+    constexpr double slowest = amb::WebcastServer::kSlowestPace;
+    constexpr double fastest = amb::WebcastServer::kFastestPace;
+    if (!paceOk || !(pace >= slowest && pace <= fastest)) {
+        std::fprintf(stderr, "Invalid --pace (a number from %g to %g): %s\n", slowest, fastest,
                      qPrintable(parser.value(paceOption)));
         return 2;
     }

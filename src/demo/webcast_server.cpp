@@ -141,9 +141,8 @@ QUrl WebcastServer::url(const QString &path) const
 
 void WebcastServer::setPace(double pace)
 {
-    // Kept where the replay's millisecond arithmetic cannot overflow.
     if (pace > 0)
-        m_pace = std::clamp(pace, 0.01, 10000.0);
+        m_pace = std::clamp(pace, kSlowestPace, kFastestPace);
 }
 
 double WebcastServer::replayTime() const

@@ -54,6 +54,10 @@ public:
 
     // Replay time: seconds of the recording on show, the clock's time since
     // the first start() times the pace, unless a test pins it.
+    // Beyond these bounds the replay's millisecond arithmetic overflows; a
+    // pace outside them is kept within.
+    static constexpr double kSlowestPace = 0.01;
+    static constexpr double kFastestPace = 10000;
     void setPace(double pace);
     double pace() const { return m_pace; }
     double replayTime() const;

@@ -170,7 +170,8 @@ int main(int argc, char **argv)
             return 2;
     }
     const std::optional<double> demoPace =
-        numberOption(parser, QStringLiteral("demo-pace"), 0.01, 10000);
+        numberOption(parser, QStringLiteral("demo-pace"), amb::WebcastServer::kSlowestPace,
+                     amb::WebcastServer::kFastestPace);
     if (!demoPace)
         return 2;
 

@@ -1,7 +1,6 @@
 #include "app/game_recorder.h"
 
 #include "base/atomic_file.h"
-#include "base/number_rule.h"
 #include "base/task_errors.h"
 #include "format/feed_format.h"
 #include "format/recording.h"
@@ -120,6 +119,11 @@ GameRecorder::~GameRecorder()
 {
     finish();
     // The writers still reach this recorder with their reports: they end first.
+    waitForEndedRecordings();
+}
+
+void GameRecorder::waitForEndedRecordings()
+{
     for (QThread *thread : std::as_const(m_ending))
         thread->wait();
 }
@@ -129,9 +133,8 @@ bool GameRecorder::start(const QString &folder)
     finish();
     // The last writes of a recording before end before this one writes, so
     // one into the same folder never mixes with them.
-    for (QThread *thread : std::as_const(m_ending))
-        thread->wait();
-    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("feeds")))) {
+    waitForEndedRecordings();
+    if (!QDir().mkpath(QDir(folder).filePath(QLatin1String(kRecordingFeedsFolder)))) {
         const QString text =
             QStringLiteral("Recording not started: cannot make the folder %1").arg(folder);
         m_state.setStatus(text);

@@ -85,6 +85,8 @@ signals:
 
 private:
     void writeFailed(const QString &why);
+    // Blocks until the writers of finished recordings have ended.
+    void waitForEndedRecordings();
     QByteArray gameLog() const;
     void hand(QList<QPair<QString, QByteArray>> batch);
     QCoro::Task<> fetchFullLog(int events, std::stop_token stop);

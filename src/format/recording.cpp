@@ -49,7 +49,8 @@ bool fail(QString *error, const QString &why)
 
 QString recordingFeedName(int publication)
 {
-    return QStringLiteral("feeds/%1.txt").arg(publication, 4, 10, QLatin1Char('0'));
+    return QLatin1String(kRecordingFeedsFolder)
+           + QStringLiteral("/%1.txt").arg(publication, 4, 10, QLatin1Char('0'));
 }
 
 QByteArray recordingIndexLine(double seconds, const QString &feedName, int events)

@@ -14,6 +14,7 @@
 namespace amb {
 
 inline constexpr char kRecordingIndexName[] = "index.tsv";
+inline constexpr char kRecordingFeedsFolder[] = "feeds";
 inline constexpr char kRecordingGameName[] = "game.dat";
 
 // "feeds/0000.txt" for the first publication, and so on.

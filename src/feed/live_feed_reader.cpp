@@ -80,7 +80,7 @@ int newEventRows(QStringView marker, int have)
         return 0;
     int total = have;
     if (marker.size() >= 18) {
-        const auto t = toInt16(leadingNumber(marker.sliced(16)) + 1.0);
+        const auto t = toInt16(leadingNumber(marker.sliced(kEventsCountAt)) + 1.0);
         if (!t)
             return 0;
         total = *t;

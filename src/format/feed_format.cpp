@@ -59,8 +59,7 @@ std::optional<int> eventsNamed(QStringView feed)
     const qsizetype marker = feed.indexOf(QLatin1String(kEventsStartMarker));
     if (marker < 0)
         return std::nullopt;
-    const qsizetype count = marker + qsizetype(sizeof kEventsStartMarker) - 1;
-    return numberInt16(feed.sliced(count)).value_or(0);
+    return numberInt16(feed.sliced(marker + kEventsCountAt)).value_or(0);
 }
 
 double clockTimeLeft(QStringView clock)

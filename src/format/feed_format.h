@@ -13,6 +13,8 @@ namespace amb {
 // The line before the events window: "GRIDLOG [START]:N", N the events the
 // window names. The window, and a full game log, end with "GRIDLOG [END]".
 inline constexpr char kEventsStartMarker[] = "GRIDLOG [START]:";
+// Where the count begins on the start marker's line.
+inline constexpr qsizetype kEventsCountAt = sizeof kEventsStartMarker - 1;
 inline constexpr char kEventsEndMarker[] = "GRIDLOG [END]";
 // What both markers start with: the events window begins at the first line
 // that holds it.

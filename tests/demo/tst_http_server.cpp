@@ -726,9 +726,12 @@ void TestHttpServer::idleSocketsCannotLockClientsOut()
     QCOMPARE(idle.count(), kIdle);
     Client client(m_server->port());
     client.send(get("poll"));
-    // The server's moments pass on its clock, a few milliseconds a step.
+    // The server's moments pass on its clock, a few milliseconds a step; each
+    // step leaves the event loop 10 ms of real time, so a loaded machine has
+    // 40 s to accept the sockets (20 s of the server's clock, within the head
+    // deadline).
     for (int i = 0; i < 4000 && client.answerCount == 0; ++i) {
-        QTest::qWait(1);
+        QTest::qWait(10);
         m_clock.advance(5ms);
     }
     QCOMPARE(client.answerCount, 1);

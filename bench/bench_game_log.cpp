@@ -2,7 +2,7 @@
 // text with memchr in the same run.
 #include "bench_common.h"
 #include "feed/game_log_reader.h"
-#include "model/window_state.h"
+#include "model/game.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -88,7 +88,7 @@ BENCHMARK(BM_CountLinesMemchr)->Unit(benchmark::kMicrosecond);
 template<bool decode>
 void BM_LoadGameLog(benchmark::State &state)
 {
-    WindowState window;
+    Game window;
     const double baseline = memchrSeconds();
     double total = 0;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "playback/game_reset.h"
 #include "playback/playback_engine.h"
 #include "support/fake_clock.h"
+#include "support/shown_game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,16 +89,17 @@ double secondsOf(auto &&work)
 }
 
 struct Viewer {
-    WindowState state;
-    test::FakeClock clock;               // stepped past the pause after a missed shot
-    PlaybackEngine engine{state, clock}; // no court view: the animation is skipped
+    test::ShownGame shown;
+    Game &game = shown.game;
+    WindowState &state = shown.state;
+    test::FakeClock clock;                     // stepped past the pause after a missed shot
+    PlaybackEngine engine{game, state, clock}; // no court view: the animation is skipped
 
     Viewer()
     {
-        cleargame(state);
-        state.setText(ctl::Label1_2, QStringLiteral("Home"));
-        state.setText(ctl::Label1_3, QStringLiteral("Visitor"));
-        pasteAll(state.eventLog());
+        cleargame(game, state);
+        test::setSideHeaders(game, QStringLiteral("Home"), QStringLiteral("Visitor"));
+        pasteAll(game.eventLog());
     }
 };
 
@@ -127,7 +129,7 @@ void BM_ReplayLog(benchmark::State &st)
         st.PauseTiming();
         v.state.eventsLeft().setRowCount(1);
         v.state.eventsRight().setRowCount(1);
-        v.state.setPlayPosition(QStringLiteral("1"));
+        v.game.setPosition(PlayPosition::at(1));
         st.ResumeTiming();
         replay = std::min(replay, secondsOf([&] {
                               for (int i = 0; i < kEvents; ++i) {
@@ -149,12 +151,11 @@ void BM_ReplayLog(benchmark::State &st)
 void BM_TickAtEndOfLog(benchmark::State &st)
 {
     Viewer v;
-    v.state.setPlayPosition(QStringLiteral("1"));
+    v.game.setPosition(PlayPosition::at(1));
     for (int i = 0; i < kEvents; ++i)
         v.engine.tick();
-    const QString last = QString::number(kEvents);
     for (auto _ : st) {
-        v.state.setPlayPosition(last);
+        v.game.setPosition(PlayPosition::at(kEvents));
         v.engine.tick();
     }
 }
@@ -163,7 +164,7 @@ void BM_TickAtEndOfLog(benchmark::State &st)
 void BM_TickWaitingForNextRow(benchmark::State &st)
 {
     Viewer v;
-    v.state.setPlayPosition(QString::number(kEvents + 1));
+    v.game.setPosition(PlayPosition::at(kEvents + 1));
     for (auto _ : st)
         v.engine.tick();
 }
@@ -178,7 +179,7 @@ void BM_JumpToLiveFromFirstRow(benchmark::State &st)
         v.state.eventsLeft().setRowCount(1);
         v.state.eventsRight().setRowCount(1);
         v.state.eventLog().setCurrentRow(1);
-        v.state.setPlayPosition(QStringLiteral("Live"));
+        v.game.setPosition(PlayPosition::atLive());
         st.ResumeTiming();
         v.engine.tick();
     }

@@ -30,7 +30,7 @@ BENCHMARK(BM_CountCopyLinesMemchr)->Unit(benchmark::kMicrosecond);
 
 void BM_Poll(benchmark::State &state)
 {
-    WindowState window;
+    Game window;
     bench::prepareWindow(window);
     bench::runPolls(state, window, cheapWidth);
 }

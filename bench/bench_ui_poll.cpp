@@ -3,6 +3,7 @@
 // The first poll measures every text; later polls mostly hit the cache.
 #include "poll_fixture.h"
 
+#include "support/shown_game.h"
 #include "ui/fonts.h"
 #include "ui/text_measure.h"
 
@@ -15,9 +16,10 @@ namespace {
 
 void BM_PollMeasured(benchmark::State &state)
 {
-    WindowState window;
+    test::ShownGame shown;
+    Game &window = shown.game;
     bench::prepareWindow(window);
-    const TextWidth measure = measuringTextWidth(window);
+    const TextWidth measure = measuringTextWidth(shown.state);
     long calls = 0;
     bench::runPolls(state, window, [&](QStringView text) {
         ++calls;
@@ -30,12 +32,13 @@ BENCHMARK(BM_PollMeasured)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // A fresh cache every poll: the cost of measuring every text anew.
 void BM_PollMeasuredColdCache(benchmark::State &state)
 {
-    WindowState window;
+    test::ShownGame shown;
+    Game &window = shown.game;
     bench::prepareWindow(window);
     TextWidth fresh;
     bench::runPolls(
         state, window, [&fresh](QStringView text) { return fresh(text); },
-        [&] { fresh = measuringTextWidth(window); });
+        [&] { fresh = measuringTextWidth(shown.state); });
 }
 BENCHMARK(BM_PollMeasuredColdCache)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

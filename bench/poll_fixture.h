@@ -5,6 +5,7 @@
 // memchr in the same run.
 #include "feed/column_fit.h"
 #include "feed/live_feed_reader.h"
+#include "model/game.h"
 #include "model/window_state.h"
 
 #include "bench_common.h"
@@ -43,11 +44,11 @@ inline double memchrSeconds(const QByteArray &bytes)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRuns;
 }
 
-// The window as a poll finds it mid-game in live mode: side lists as playback
-// leaves them, the table widths of the window.
-inline void prepareWindow(WindowState &window)
+// The game as a poll finds it mid-game at the live end: side lists as
+// playback leaves them, the table widths of the window.
+inline void prepareWindow(Game &window)
 {
-    window.setLiveIndicator(QStringLiteral("Live"));
+    window.setAtLiveEnd(true);
     window.eventsLeft().setWidth(4685);
     window.eventsRight().setWidth(4695);
     window.statHome().setWidth(14895);
@@ -60,9 +61,10 @@ inline void prepareWindow(WindowState &window)
     }
 }
 
-// Reading the copy (as the poll does: Latin-1), LoadLiveFeed, both fits.
-// `beforePoll` runs before each timed poll.
-inline void runPolls(benchmark::State &state, WindowState &window, const TextWidth &width,
+// Reading the copy (as the poll does: Latin-1), reading it into its parts,
+// taking it into the game, both fits. `beforePoll` runs before each timed
+// poll.
+inline void runPolls(benchmark::State &state, Game &window, const TextWidth &width,
                      const std::function<void()> &beforePoll = {})
 {
     QTemporaryDir dir;
@@ -73,10 +75,6 @@ inline void runPolls(benchmark::State &state, WindowState &window, const TextWid
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             state.SkipWithError("cannot write the copy");
     }
-    const FeedFits fits{
-        [&] { FitEventGridColumns(window.eventsLeft(), window.eventsRight(), width); },
-        [&] { FitStatGridColumns(window.statHome(), window.statVisitor(), width); }};
-    const QString response = QStringLiteral("HTTP 200 OK");
     const double baseline = memchrSeconds(bytes);
 
     double total = 0;
@@ -90,7 +88,11 @@ inline void runPolls(benchmark::State &state, WindowState &window, const TextWid
         f.open(QIODevice::ReadOnly);
         const QString text = QString::fromLatin1(f.readAll());
         f.close();
-        LoadLiveFeed(window, text, response, fits);
+        const FeedReadResult read = takeLiveFeed(window, parseLiveFeed(text));
+        if (read.fitEventGrids)
+            FitEventGridColumns(window.eventsLeft(), window.eventsRight(), width);
+        if (read.fitStatGrids)
+            FitStatGridColumns(window.statHome(), window.statVisitor(), width);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(seconds);

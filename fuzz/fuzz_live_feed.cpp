@@ -5,26 +5,25 @@
 #include "feed/game_log_reader.h"
 #include "feed/live_feed_reader.h"
 #include "fuzz_support.h"
-#include "model/window_state.h"
+#include "model/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     amb::fuzz::application();
     const auto [first, second] = amb::fuzz::halves(amb::fuzz::bytes(data, size));
     const auto width = [](QStringView text) { return 90.0 * double(text.size()); };
-    for (const char *mode : {"Live", "Rec"}) {
-        amb::WindowState state;
-        amb::ReadTeamNames(state, QString::fromLatin1(first));
-        amb::FeedFits fits;
-        fits.eventGrids = [&] {
-            amb::FitEventGridColumns(state.eventsLeft(), state.eventsRight(), width);
-        };
-        fits.statGrids = [&] {
-            amb::FitStatGridColumns(state.statHome(), state.statVisitor(), width);
-        };
-        state.setLiveIndicator(QString::fromLatin1(mode));
-        amb::LoadLiveFeed(state, QString::fromLatin1(first), QStringLiteral("HTTP 200 OK"), fits);
-        amb::LoadLiveFeed(state, QString::fromLatin1(second), QStringLiteral("HTTP 200 OK"), fits);
+    for (const bool live : {true, false}) {
+        amb::Game game;
+        amb::ReadTeamNames(game, QString::fromLatin1(first));
+        game.setAtLiveEnd(live);
+        for (const QByteArray &half : {first, second}) {
+            const amb::FeedReadResult read =
+                amb::takeLiveFeed(game, amb::parseLiveFeed(QString::fromLatin1(half)));
+            if (read.fitEventGrids)
+                amb::FitEventGridColumns(game.eventsLeft(), game.eventsRight(), width);
+            if (read.fitStatGrids)
+                amb::FitStatGridColumns(game.statHome(), game.statVisitor(), width);
+        }
     }
     return 0;
 }

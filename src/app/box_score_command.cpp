@@ -4,7 +4,7 @@
 #include "app/printed_pages.h"
 #include "feed/game_log_reader.h"
 #include "feed/live_feed_reader.h"
-#include "model/window_state.h"
+#include "model/game.h"
 #include "reports/box_score.h"
 
 #include <QCoreApplication>
@@ -53,24 +53,24 @@ QCoro::Task<int> boxScore(QString logPathOrUrl, QString feedPathOrUrl, BoxScoreF
     if (!feed)
         co_return 2;
 
-    // The window as a poll in live mode leaves it: scoreboard and stat tables
-    // from the feed.
-    WindowState state;
-    LoadGameLog(state, *log);
-    state.setLiveIndicator(QStringLiteral("Live"));
-    LoadLiveFeed(state, *feed, QString(), FeedFits{});
+    // The game as a poll at the live end leaves it: scoreboard and stat
+    // tables from the feed.
+    Game game;
+    LoadGameLog(game, *log);
+    game.setAtLiveEnd(true);
+    takeLiveFeed(game, parseLiveFeed(*feed));
     // The number columns right-aligned, as the column fit leaves them when
     // the window has room.
-    for (GameTable *t : {&state.statHome(), &state.statVisitor()}) {
+    for (GameTable *t : {&game.statHome(), &game.statVisitor()}) {
         for (int c = 2; c < t->columnCount(); ++c)
             t->setColumnAlignment(c, CellAlignment::Right);
     }
 
     const QString page = format == BoxScoreFormat::Csv
-                             ? boxScoresCsv(state)
-                             : pageHeader(state) % QStringLiteral("\r\n") % boxScoresText(state);
+                             ? boxScoresCsv(game)
+                             : pageHeader(game) % QStringLiteral("\r\n") % boxScoresText(game);
     out.write(page.toLatin1());
-    if (isEmptyStatTable(state.statHome()) && isEmptyStatTable(state.statVisitor())) {
+    if (isEmptyStatTable(game.statHome()) && isEmptyStatTable(game.statVisitor())) {
         sayCommandError(err,
                         QStringLiteral("ambrevion: the live feed \"%1\" holds no player statistics")
                             .arg(feedPathOrUrl));

@@ -30,10 +30,11 @@ struct RunningGuard {
 };
 } // namespace
 
-ConnectionSequence::ConnectionSequence(WindowState &state, Transfer &transfer, Clock &clock,
-                                       Dialogs &dialogs, const Settings &settings,
+ConnectionSequence::ConnectionSequence(Game &game, WindowState &state, Transfer &transfer,
+                                       Clock &clock, Dialogs &dialogs, const Settings &settings,
                                        SequenceHooks hooks)
-    : m_state(state)
+    : m_game(game)
+    , m_state(state)
     , m_transfer(transfer)
     , m_clock(clock)
     , m_dialogs(dialogs)
@@ -63,7 +64,7 @@ ConnectionSequence::Outcome ConnectionSequence::checkpoint(const std::stop_token
 {
     if (token.stop_requested())
         return Outcome::End;
-    if (stopPoint == StopPoint::Yes && m_state.stopRequested())
+    if (stopPoint == StopPoint::Yes && m_game.stopRequested())
         return Outcome::Close;
     return Outcome::Continue;
 }
@@ -85,7 +86,7 @@ QCoro::Task<> ConnectionSequence::run()
         ready();
     } else if (outcome == Outcome::Close) {
         // Stopped while the game would not load: no more "trying again".
-        if (m_state.stopRequested() && m_state.isVisible(ctl::lblConnectFailure)
+        if (m_game.stopRequested() && m_state.isVisible(ctl::lblConnectFailure)
             && m_state.text(ctl::lblConnectFailure).contains(QLatin1String("Trying again")))
             showFailure(QStringLiteral("Stopped while loading the game ") + trimmedCode()
                         + QStringLiteral(" from\n") + m_settings.serverBaseUrl
@@ -336,7 +337,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             feedOutcome(false, QStringLiteral("Live Data Not Found"));
             m_state.setTimer1Enabled(false);
             m_state.setTimer2Enabled(false);
-            m_state.eventLog().setRowCount(1);
+            m_game.eventLog().setRowCount(1);
             const QString text =
                 QStringLiteral("Enter an active 14 digit [Team Code] to view live stats");
             const QString title = QStringLiteral("WebCast not found on server");
@@ -361,7 +362,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
         } else {
             showFailure(QString());
             feedOutcome(true, QString());
-            if (ReadTeamNames(m_state, feed) < 2)
+            if (ReadTeamNames(m_game, feed) < 2)
                 failed = true;
         }
 
@@ -395,17 +396,17 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
     if (gameNotStarted) {
         m_state.setStatus(QStringLiteral("Game not started yet"));
         m_state.setTimer2Enabled(false);
-        m_state.eventLog().setRowCount(1);
+        m_game.eventLog().setRowCount(1);
         co_return Outcome::Continue;
     }
     // 12.
     m_state.setStatus(QStringLiteral("Loading Game"));
-    LoadGameLog(m_state, gameLog);
+    LoadGameLog(m_game, gameLog);
     if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
         co_return o;
     // 13. Playback fills the side lists.
-    m_state.eventsLeft().setRowCount(1);
-    m_state.eventsRight().setRowCount(1);
+    m_game.eventsLeft().setRowCount(1);
+    m_game.eventsRight().setRowCount(1);
     co_return Outcome::Continue;
 }
 
@@ -420,7 +421,7 @@ void ConnectionSequence::ready()
     m_state.setStatus(QStringLiteral("Enter [Team Code] to watch a different game"));
     const auto seconds = numberInt16(m_state.playbackSeconds());
     m_state.setStepDelay(QString::number(int(seconds.value_or(10)) * 1000));
-    m_state.setUpdateCountdown(m_state.updateRate());
+    m_game.setUpdateCountdown(numberInt16(m_state.updateRate()));
     m_state.setTimer1Enabled(true);
     // 15.
     close();

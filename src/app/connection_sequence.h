@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/task_scope.h"
 #include "feed/transfer.h"
+#include "model/game.h"
 #include "model/settings.h"
 #include "model/window_state.h"
 
@@ -32,8 +33,8 @@ struct SequenceHooks {
 class ConnectionSequence
 {
 public:
-    ConnectionSequence(WindowState &state, Transfer &transfer, Clock &clock, Dialogs &dialogs,
-                       const Settings &settings, SequenceHooks hooks);
+    ConnectionSequence(Game &game, WindowState &state, Transfer &transfer, Clock &clock,
+                       Dialogs &dialogs, const Settings &settings, SequenceHooks hooks);
 
     // One whole run. Completes when the run ends, is stopped or superseded.
     QCoro::Task<> run();
@@ -74,6 +75,7 @@ private:
     void idleWithoutGame();
     QString trimmedCode() const;
 
+    Game &m_game;
     WindowState &m_state;
     Transfer &m_transfer;
     Clock &m_clock;

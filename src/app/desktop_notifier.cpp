@@ -120,9 +120,9 @@ void DesktopNotifier::notify(const GameMoment &moment)
     });
 }
 
-void GameNotifications::liveFeedRead(QStringView liveFeed)
+void GameNotifications::liveFeedRead(const LiveFeed &feed)
 {
-    const std::optional<ScoreboardSnapshot> now = readScoreboard(liveFeed);
+    const std::optional<ScoreboardSnapshot> now = feed.scoreboard();
     if (!now)
         return;
     // Followed while off too, so turning them on tells nothing stale.

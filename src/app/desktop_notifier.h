@@ -3,6 +3,7 @@
 // interface, the desktop notification service over D-Bus, and the watcher
 // that turns each good poll's live feed into notifications when they are on.
 #include "feed/game_moments.h"
+#include "format/live_feed.h"
 
 #include <QDBusConnection>
 #include <QList>
@@ -77,7 +78,7 @@ public:
     }
     void setEnabled(bool on) { m_enabled = on; }
     bool isEnabled() const { return m_enabled; }
-    void liveFeedRead(QStringView liveFeed);
+    void liveFeedRead(const LiveFeed &feed);
     // Another game is followed now.
     void reset() { m_watcher.reset(); }
 

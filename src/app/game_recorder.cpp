@@ -108,8 +108,9 @@ private:
     int m_pending = 0;
 };
 
-GameRecorder::GameRecorder(WindowState &state, Clock &clock, QObject *parent)
+GameRecorder::GameRecorder(const Game &game, WindowState &state, Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_game(game)
     , m_state(state)
     , m_clock(clock)
 {
@@ -180,14 +181,14 @@ bool GameRecorder::toggle(const QString &parent)
 
 QByteArray GameRecorder::gameLog() const
 {
-    const GameTable &log = m_state.table(TableId::EventLog);
-    QString text = m_state.sideMarker() + u"\r\n";
+    const GameTable &log = m_game.eventLog();
+    QString text = m_game.sides().marker + u"\r\n";
     for (int r = 0; r < log.rowCount(); ++r)
         text += log.rowAsLine(r) + u"\r\n";
     return storedBytes(text + QLatin1String(kEventsEndMarker) + u"\r\n");
 }
 
-void GameRecorder::liveFeedRead(const QString &body)
+void GameRecorder::liveFeedRead(const QString &body, const LiveFeed &feed)
 {
     if (!m_recording || body == m_lastBody)
         return;
@@ -195,8 +196,8 @@ void GameRecorder::liveFeedRead(const QString &body)
 
     // Events the feed names, no more than the event log holds, so game.dat
     // always has every event the index names.
-    int events = eventsNamed(body).value_or(0);
-    const int held = m_state.table(TableId::EventLog).rowCount() - 1;
+    int events = feed.eventsNamed().value_or(0);
+    const int held = m_game.eventLog().rowCount() - 1;
     if (held < m_events) {
         // The event log started over: another game. Its events would not
         // fit the index written so far, so this recording ends here.
@@ -224,7 +225,7 @@ void GameRecorder::liveFeedRead(const QString &body)
     m_fullLogWritten = false;
 
     // The final score: the server's full log is the game.dat to keep.
-    const std::optional<ScoreboardSnapshot> board = readScoreboard(body);
+    const std::optional<ScoreboardSnapshot> board = feed.scoreboard();
     const bool final = board && isFinalScore(*board);
     if (final && !m_finalSeen && m_transfer && m_fullLogUrl) {
         m_finalSeen = true;
@@ -295,7 +296,7 @@ void GameRecorder::finish()
     m_scope.stop(); // a fetch of the full log ends unwritten
     // game.dat once more from the event log as it ends, unless the server's
     // full log is there or the log no longer holds what the index names.
-    const bool logWhole = m_state.table(TableId::EventLog).rowCount() - 1 >= m_events;
+    const bool logWhole = m_game.eventLog().rowCount() - 1 >= m_events;
     if (m_recording && m_stored > 0 && !m_fullLogWritten && logWhole)
         hand({{QDir(m_folder).filePath(QLatin1String(kRecordingGameName)), gameLog()}});
     // The thread ends after the batches handed so far: its quit is queued

@@ -12,6 +12,8 @@
 #include "base/clock.h"
 #include "base/task_scope.h"
 #include "feed/transfer.h"
+#include "format/live_feed.h"
+#include "model/game.h"
 #include "model/window_state.h"
 
 #include <QByteArray>
@@ -34,8 +36,9 @@ class GameRecorder : public QObject
 {
     Q_OBJECT
 public:
-    // `state` and `clock` must outlive the recorder.
-    GameRecorder(WindowState &state, Clock &clock, QObject *parent = nullptr);
+    // Records `game`; its status shows in `state`. All three must outlive the
+    // recorder.
+    GameRecorder(const Game &game, WindowState &state, Clock &clock, QObject *parent = nullptr);
     ~GameRecorder() override; // finish()es a recording in progress
 
     // Starts recording into `folder` (made when missing; a recording already
@@ -56,10 +59,10 @@ public:
     QString folder() const { return m_folder; }
     int storedFeeds() const { return m_stored; }
 
-    // A good poll: the feed as the server sent it. Stored when it differs
-    // from the last one stored. An event log shorter than the index needs
-    // (another game is followed) ends the recording with a warning.
-    void liveFeedRead(const QString &body);
+    // A good poll: the feed as the server sent it, and read. Stored when it
+    // differs from the last one stored. An event log shorter than the index
+    // needs (another game is followed) ends the recording with a warning.
+    void liveFeedRead(const QString &body, const LiveFeed &feed);
 
     // Where the full game log comes from at the end of the game: a transfer
     // of the recorder's own (so the viewer's polls never wait for it) and
@@ -91,6 +94,7 @@ private:
     void hand(QList<QPair<QString, QByteArray>> batch);
     QCoro::Task<> fetchFullLog(int events, std::stop_token stop);
 
+    const Game &m_game;
     WindowState &m_state;
     Clock &m_clock;
     QString m_folder;

@@ -6,24 +6,25 @@ namespace {
 constexpr ControlId kListingBox = ctl::txtPlaybyPlay;
 } // namespace
 
-PlayByPlayResult composePlayByPlay(WindowState &state)
+PlayByPlayResult composePlayByPlay(Game &game, WindowState &state)
 {
-    PlayByPlayResult r =
-        BuildPlayByPlay(state.eventLog(), state.text(ctl::lblTeam_0), state.text(ctl::lblTeam_1),
-                        state.text(ctl::lblWhoisHome_2), state.text(kListingBox));
+    const Scoreboard &board = game.board();
+    PlayByPlayResult r = BuildPlayByPlay(game.eventLog(), board.teams[0].name, board.teams[1].name,
+                                         game.sides().marker, state.text(kListingBox));
     state.setText(kListingBox, r.text);
     if (r.selection)
         state.setSelection(kListingBox, r.selection->start, r.selection->length);
     if (r.currentRow >= 0) {
-        state.eventLog().setCurrentRow(r.currentRow);
-        state.eventLog().setCurrentColumn(r.currentColumn);
+        game.eventLog().setCurrentRow(r.currentRow);
+        game.eventLog().setCurrentColumn(r.currentColumn);
     }
     return r;
 }
 
-QCoro::Task<> pressEventsButton(WindowState &state, Dialogs &dialogs, std::stop_token stop)
+QCoro::Task<> pressEventsButton(Game &game, WindowState &state, Dialogs &dialogs,
+                                std::stop_token stop)
 {
-    if (!composePlayByPlay(state).failed)
+    if (!composePlayByPlay(game, state).failed)
         co_return;
     const QString text = kPlayByPlayErrorText.toString();
     const QString title = kPlayByPlayErrorTitle.toString();

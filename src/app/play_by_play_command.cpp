@@ -6,7 +6,7 @@
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
 #include "format/feed_format.h"
-#include "model/window_state.h"
+#include "model/game.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -80,15 +80,17 @@ QCoro::Task<int> playByPlay(QString logPathOrUrl, QString feedPathOrUrl, QIODevi
     }
 
     // A fresh start: no names until the feed gives complete lines for them.
-    WindowState state;
-    state.setText(ctl::lblTeam_0, QString());
-    state.setText(ctl::lblTeam_1, QString());
+    Game game;
+    game.setTeamName(0, QString());
+    game.setTeamName(1, QString());
     if (feed)
-        ReadTeamNames(state, *feed);
-    LoadGameLog(state, *log);
+        ReadTeamNames(game, *feed);
+    LoadGameLog(game, *log);
 
-    const PlayByPlayResult listing = composePlayByPlay(state);
-    out.write(state.text(ctl::txtPlaybyPlay).toLatin1());
+    const Scoreboard &board = game.board();
+    const PlayByPlayResult listing = BuildPlayByPlay(
+        game.eventLog(), board.teams[0].name, board.teams[1].name, game.sides().marker, QString());
+    out.write(listing.text.toLatin1());
     if (listing.tooLong) {
         sayCommandError(
             err, QStringLiteral("ambrevion: the play-by-play would pass %1 characters; it stops "

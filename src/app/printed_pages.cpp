@@ -6,43 +6,42 @@
 
 namespace amb {
 
-QString pageHeader(const WindowState &state)
+QString pageHeader(const Game &game)
 {
-    QString text = state.text(ctl::lblTeam_0) % u' ' % state.text(ctl::lblScoreboard_0)
-                   % QStringLiteral(", ") % state.text(ctl::lblTeam_1) % u' '
-                   % state.text(ctl::lblScoreboard_1) % QStringLiteral("\r\n");
+    const Scoreboard &board = game.board();
+    QString text = board.teams[0].name % u' ' % board.teams[0].score % QStringLiteral(", ")
+                   % board.teams[1].name % u' ' % board.teams[1].score % QStringLiteral("\r\n");
     QStringList parts;
-    const auto add = [&](QLatin1String label, ControlId id) {
-        const QString value = state.text(id).trimmed();
+    const auto add = [&](QLatin1String label, const QString &shown) {
+        const QString value = shown.trimmed();
         if (!value.isEmpty())
             parts.append(label % u' ' % value);
     };
-    add(QLatin1String("Period"), ctl::Label14_4);
-    add(QLatin1String("Clock"), ctl::lblTime);
-    add(QLatin1String("Game date"), ctl::txtRunsGiven_1);
+    add(QLatin1String("Period"), board.period);
+    add(QLatin1String("Clock"), board.clock);
+    add(QLatin1String("Game date"), game.lineScore().cells[1]);
     if (!parts.isEmpty())
         text += parts.join(QStringLiteral("  ")) % QStringLiteral("\r\n");
     return text;
 }
 
-QString boxScoresText(const WindowState &state)
+QString boxScoresText(const Game &game, QStringView homeHeading, QStringView visitorHeading)
 {
-    return BoxScoreText(state.table(TableId::StatHome), state.text(ctl::lblCareerStats_0))
-           % QStringLiteral("\r\n")
-           % BoxScoreText(state.table(TableId::StatVisitor), state.text(ctl::lblCareerStats_1));
+    return BoxScoreText(game.statHome(), homeHeading) % QStringLiteral("\r\n")
+           % BoxScoreText(game.statVisitor(), visitorHeading);
 }
 
-QString boxScoresCsv(const WindowState &state)
+QString boxScoresCsv(const Game &game)
 {
-    const GameTable &home = state.table(TableId::StatHome);
-    const GameTable &visitor = state.table(TableId::StatVisitor);
+    const GameTable &home = game.statHome();
+    const GameTable &visitor = game.statVisitor();
     const GameTable &titles = home.rowCount() > 0 ? home : visitor;
     QString text = QStringLiteral("Team");
     for (int c = 0; titles.rowCount() > 0 && c < titles.columnCount(); ++c)
         text += u',' % csvField(titles.cellView(0, c));
     text += QStringLiteral("\r\n");
-    text += BoxScoreCsvRows(home, state.text(ctl::lblTeam_0));
-    text += BoxScoreCsvRows(visitor, state.text(ctl::lblTeam_1));
+    text += BoxScoreCsvRows(home, game.board().teams[0].name);
+    text += BoxScoreCsvRows(visitor, game.board().teams[1].name);
     return text;
 }
 

@@ -37,6 +37,7 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     , m_settings(std::move(settings))
     , m_dialogs(dialogs)
     , m_clock(clock)
+    , m_binder(m_state)
     , m_transfer(std::make_unique<HttpTransfer>(clock))
     , m_timer1(clock, Millis(1000), [this] { launch(tickTimer1()); })
     , m_timer2(clock, Millis(2000), [this] { launch(tickTimer2()); })
@@ -45,6 +46,9 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
 {
     if (!m_settings.serverBaseUrl.endsWith(u'/'))
         m_settings.serverBaseUrl += u'/';
+    // The window's design shows a game not loaded yet, which is what a new
+    // Game holds: only what changes from now on is written.
+    m_binder.bind(m_game, false);
     m_state.setTeamCode(m_settings.defaultTeamCode);
     // A little taller than the design height: with an advertisement as high
     // as the logo box the tab panels then still show the status line.
@@ -52,10 +56,10 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
 
     m_court = std::make_unique<CourtView>(m_state, m_clock);
     auto drawCourt = [this]() { return m_court->DrawCourt(); };
-    m_engine = std::make_unique<PlaybackEngine>(m_state, m_clock, drawCourt);
-    m_transport = std::make_unique<Transport>(m_state);
-    m_periodDisplay = std::make_unique<PeriodDisplay>(m_state, m_settings.workDir);
-    m_health = std::make_unique<FeedHealth>(m_state, m_clock);
+    m_engine = std::make_unique<PlaybackEngine>(m_game, m_state, m_clock, drawCourt);
+    m_transport = std::make_unique<Transport>(m_game, m_state);
+    m_periodDisplay = std::make_unique<PeriodDisplay>(m_game, m_state, m_settings.workDir);
+    m_health = std::make_unique<FeedHealth>(m_game, m_state, m_clock);
     auto feedOutcome = [this](bool good, const QString &reason) {
         if (good)
             m_health->goodUpdate();
@@ -64,7 +68,7 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     };
 
     SequenceHooks hooks;
-    hooks.clearGame = [this] { cleargame(m_state); };
+    hooks.clearGame = [this] { cleargame(m_game, m_state); };
     hooks.selectTab = [this](int i) { clickTab(i); };
     hooks.drawCourt = drawCourt;
     hooks.pressPlay = [this] { m_transport->click(0); };
@@ -72,17 +76,10 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     hooks.feedOutcome = feedOutcome;
     hooks.pressGoToTop = [this] { m_transport->click(5); };
     hooks.showWindow = [this] { emit showWindowRequested(); };
-    m_sequence = std::make_unique<ConnectionSequence>(m_state, *m_transfer, m_clock, m_dialogs,
-                                                      m_settings, hooks);
-
-    PollerHooks pollerHooks;
-    pollerHooks.loadLiveFeed = [this](const QString &copy, const QString &info) {
-        return loadLiveFeed(copy, info);
-    };
-    pollerHooks.drawCourt = drawCourt;
-    pollerHooks.pollOutcome = feedOutcome;
-    m_poller = std::make_unique<FeedPoller>(m_state, *m_transfer, m_clock, m_settings.serverBaseUrl,
-                                            m_settings.workDir, pollerHooks);
+    m_sequence = std::make_unique<ConnectionSequence>(m_game, m_state, *m_transfer, m_clock,
+                                                      m_dialogs, m_settings, hooks);
+    m_poller = std::make_unique<FeedPoller>(m_game, m_state, *m_transfer, m_clock,
+                                            m_settings.serverBaseUrl, m_settings.workDir);
     registerReactions();
     syncTimers();
 }
@@ -101,6 +98,7 @@ void Viewer::stopAllWork()
     m_scope.stop();
     m_sequence->stopRuns();
     m_poller->stop();
+    m_polling = false;
     m_engine->stop();
     m_court->stopFlight();
     m_transfer->execute(QStringLiteral("CLOSE"));
@@ -118,11 +116,13 @@ void Viewer::registerReactions()
                 m_photoHeight = height;
                 amb::resizeWindow(m_state, m_state.windowHeight());
             }
-        } else if (id == ctl::lblEventNo || id == ctl::lblLive) {
-            showBehindLive(m_state);
-        } else {
-            m_periodDisplay->controlChanged(id);
+        } else if (id == ctl::lblEventNo) {
+            showBehindLive(m_game, m_state);
         }
+    });
+    connect(&m_game, &Game::changed, this, [this](const GameChange &change) {
+        if (change.has(GamePart::LiveMark))
+            showBehindLive(m_game, m_state);
     });
 }
 
@@ -155,7 +155,7 @@ QCoro::Task<> Viewer::start()
 bool Viewer::waitsForConnect() const
 {
     return m_state.text(ctl::cmdUpdates) == QLatin1String("Connect")
-           && m_state.isVisible(ctl::cmdUpdates) && !m_state.stopRequested();
+           && m_state.isVisible(ctl::cmdUpdates) && !m_game.stopRequested();
 }
 
 QCoro::Task<> Viewer::runConnection(std::stop_token stop)
@@ -198,8 +198,18 @@ void Viewer::launch(QCoro::Task<> task)
 
 QCoro::Task<> Viewer::tickTimer1()
 {
-    if (m_state.timer1Enabled())
-        co_await m_poller->tick();
+    if (!m_state.timer1Enabled() || m_polling)
+        co_return;
+    m_polling = true;
+    const std::stop_token stop = m_scope.token();
+    const std::optional<PollResult> poll = co_await m_poller->tick();
+    if (poll && !stop.stop_requested()) {
+        showPoll(*poll);
+        if (poll->courtDue)
+            co_await m_court->DrawCourt();
+    }
+    if (!stop.stop_requested())
+        m_polling = false;
 }
 
 QCoro::Task<> Viewer::tickTimer2()
@@ -208,20 +218,22 @@ QCoro::Task<> Viewer::tickTimer2()
         co_await m_engine->tick();
 }
 
-FeedReadResult Viewer::loadLiveFeed(const QString &copy, const QString &responseInfo)
+void Viewer::showPoll(const PollResult &poll)
 {
-    FeedFits fits;
-    fits.eventGrids = [this] {
-        FitEventGridColumns(m_state.eventsLeft(), m_state.eventsRight(), m_textWidth);
-    };
-    fits.statGrids = [this] {
-        FitStatGridColumns(m_state.statHome(), m_state.statVisitor(), m_textWidth);
-    };
-    const FeedReadResult read = LoadLiveFeed(m_state, copy, responseInfo, fits);
-    showBehindLive(m_state); // the live end moved on
-    // The poll keeps the feed with one CR LF more than it came with.
-    emit liveFeedRead(copy.endsWith(QLatin1String("\r\n")) ? copy.chopped(2) : copy);
-    return read;
+    if (!poll.good) {
+        m_health->failedUpdate(poll.failure);
+        return;
+    }
+    m_health->goodUpdate();
+    const FeedReadResult &read = poll.read;
+    if (read.linesMissing)
+        m_state.setStatus(poll.responseInfo);
+    if (read.fitEventGrids)
+        FitEventGridColumns(m_game.eventsLeft(), m_game.eventsRight(), m_textWidth);
+    if (read.fitStatGrids)
+        FitStatGridColumns(m_game.statHome(), m_game.statVisitor(), m_textWidth);
+    showBehindLive(m_game, m_state); // the live end moved on
+    emit liveFeedRead(poll.body, *poll.feed);
 }
 
 void Viewer::clickTab(int index)
@@ -257,9 +269,9 @@ void Viewer::changeVScroll(int value)
 
 void Viewer::clickCancel()
 {
-    if (!m_state.stopRequested()) {
+    if (!m_game.stopRequested()) {
         // Stop.
-        m_state.setStopFlag(QStringLiteral("Q"));
+        m_game.setStopRequested(true);
         m_state.setText(ctl::cmdCancel, QStringLiteral("Restart"));
         m_transport->stop();
         m_state.setTimer1Enabled(false);
@@ -274,7 +286,7 @@ void Viewer::clickCancel()
 QCoro::Task<> Viewer::restart()
 {
     const std::stop_token stop = m_scope.token();
-    m_state.setStopFlag(QString());
+    m_game.setStopRequested(false);
     m_state.setText(ctl::cmdCancel, QStringLiteral("Stop"));
     co_await m_sequence->run();
     if (stop.stop_requested())
@@ -317,7 +329,7 @@ QCoro::Task<> Viewer::connectAgain()
 void Viewer::clickPrint(int index)
 {
     if (index == 1) {
-        launch(pressEventsButton(m_state, m_dialogs, m_scope.token()));
+        launch(pressEventsButton(m_game, m_state, m_dialogs, m_scope.token()));
         return;
     }
     emit printRequested();

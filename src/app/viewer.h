@@ -5,10 +5,12 @@
 // forwards input. ViewerApp builds it with the rest of the program.
 #include "app/connection_sequence.h"
 #include "app/dialogs.h"
+#include "app/game_binder.h"
 #include "app/window_actions.h"
 #include "base/clock.h"
 #include "base/task_scope.h"
 #include "feed/live_feed_reader.h"
+#include "model/game.h"
 #include "model/settings.h"
 #include "model/window_state.h"
 
@@ -25,6 +27,7 @@ class Transport;
 class PeriodDisplay;
 class CourtView;
 class FeedHealth;
+struct PollResult;
 
 // Width of a text in twips in the measuring font of the column fits.
 using TextWidthFn = std::function<double(QStringView)>;
@@ -42,6 +45,8 @@ public:
     ~Viewer() override;
 
     WindowState &state() { return m_state; }
+    // The game the window shows.
+    Game &game() { return m_game; }
     HttpTransfer &transfer() { return *m_transfer; }
     CourtView &courtView() { return *m_court; }
     ConnectionSequence &sequence() { return *m_sequence; }
@@ -92,9 +97,9 @@ signals:
     // cmdPrint(0): the window opens the printer dialog.
     void printRequested();
     void showWindowRequested();
-    // A good poll's live feed has been read into the window; `body` is the
-    // feed as the server sent it.
-    void liveFeedRead(const QString &body);
+    // A good poll's live feed has been taken into the game; `body` is the
+    // feed as the server sent it, `feed` the same read into its parts.
+    void liveFeedRead(const QString &body, const amb::LiveFeed &feed);
 
 private:
     // The reactions of the viewer to changes of the state, registered in one
@@ -110,13 +115,17 @@ private:
     // 1 s up to 60 s, the status line saying why nothing happens.
     QCoro::Task<> runConnection(std::stop_token stop);
     bool waitsForConnect() const;
-    FeedReadResult loadLiveFeed(const QString &copy, const QString &responseInfo);
+    // What a poll found, into the window: the feed health, the status line,
+    // the column fits, the distance to the live end, the observers.
+    void showPoll(const PollResult &poll);
     void syncTimers();
 
     Settings m_settings;
     Dialogs &m_dialogs;
     Clock &m_clock;
     WindowState m_state;
+    Game m_game;
+    GameBinder m_binder;
     std::unique_ptr<HttpTransfer> m_transfer;
     std::unique_ptr<CourtView> m_court;
     std::unique_ptr<PlaybackEngine> m_engine;
@@ -132,8 +141,9 @@ private:
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;
     std::unique_ptr<Alarm> m_closeAlarm;
-    int m_connections = 0; // runConnection() calls; the newest one does the retrying
-    TaskScope m_scope;     // last: the viewer's own waits end while all else is whole
+    int m_connections = 0;  // runConnection() calls; the newest one does the retrying
+    bool m_polling = false; // a Timer1 tick runs (its poll, then the court it redraws)
+    TaskScope m_scope;      // last: the viewer's own waits end while all else is whole
 };
 
 } // namespace amb

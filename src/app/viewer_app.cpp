@@ -24,7 +24,7 @@ ViewerApp::ViewerApp(Settings settings, Dialogs &dialogs, Clock &clock, Notifica
     , m_viewer(std::make_unique<Viewer>(std::move(settings), dialogs, clock))
     , m_notifications(sinkOr(sink, m_desktop))
     , m_recorderTransfer(clock)
-    , m_recorder(std::make_unique<GameRecorder>(m_viewer->state(), clock))
+    , m_recorder(std::make_unique<GameRecorder>(m_viewer->game(), m_viewer->state(), clock))
 {
     m_notifications.setEnabled(m_viewer->settings().notifications);
     m_recorder->setFullLogSource(&m_recorderTransfer, [this] {
@@ -32,10 +32,11 @@ ViewerApp::ViewerApp(Settings settings, Dialogs &dialogs, Clock &clock, Notifica
                                m_viewer->state().teamCode().trimmed(), kGameLogSuffix);
     });
     // Notifications and recording follow every good poll's feed.
-    connect(m_viewer.get(), &Viewer::liveFeedRead, this, [this](const QString &body) {
-        m_notifications.liveFeedRead(body);
-        m_recorder->liveFeedRead(body);
-    });
+    connect(m_viewer.get(), &Viewer::liveFeedRead, this,
+            [this](const QString &body, const LiveFeed &feed) {
+                m_notifications.liveFeedRead(feed);
+                m_recorder->liveFeedRead(body, feed);
+            });
     connect(m_recorder.get(), &GameRecorder::warning, this, &ViewerApp::warning);
     connect(m_viewer.get(), &Viewer::quitRequested, this, &ViewerApp::closing);
 }

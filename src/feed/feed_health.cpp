@@ -2,6 +2,7 @@
 
 #include "base/number_rule.h"
 #include "format/feed_format.h"
+#include "model/game.h"
 #include "model/window_state.h"
 
 namespace amb {
@@ -11,8 +12,9 @@ constexpr QChar kDash(0x2014);
 constexpr int kDefaultUpdateSeconds = 10;
 } // namespace
 
-FeedHealth::FeedHealth(WindowState &state, Clock &clock)
-    : m_state(state)
+FeedHealth::FeedHealth(const Game &game, WindowState &state, Clock &clock)
+    : m_game(game)
+    , m_state(state)
     , m_clock(clock)
 {
 }
@@ -73,7 +75,7 @@ void FeedHealth::refresh()
     const Millis age = everGood ? m_clock.now() - m_lastGood.value() : Millis(0);
     const bool warning = !everGood || age >= 2 * interval;
     // While the user has stopped the polls, that is why nothing comes.
-    const QString reason = m_state.stopRequested() ? QStringLiteral("Stopped") : m_reason;
+    const QString reason = m_game.stopRequested() ? QStringLiteral("Stopped") : m_reason;
     const QString because =
         reason.isEmpty() ? QString() : QStringLiteral(" ") + kDash + QStringLiteral(" ") + reason;
 

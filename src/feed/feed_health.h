@@ -11,12 +11,13 @@
 
 namespace amb {
 
+class Game;
 class WindowState;
 
 class FeedHealth
 {
 public:
-    FeedHealth(WindowState &state, Clock &clock);
+    FeedHealth(const Game &game, WindowState &state, Clock &clock);
 
     // A poll (or a connection run) brought the live feed.
     void goodUpdate();
@@ -32,6 +33,7 @@ public:
     static QString duration(Millis elapsed);
 
 private:
+    const Game &m_game;
     WindowState &m_state;
     Clock &m_clock;
     std::optional<Millis> m_lastGood;

@@ -15,15 +15,15 @@
 
 namespace amb {
 
-FeedPoller::FeedPoller(WindowState &state, Transfer &transfer, Clock &clock, QString serverBaseUrl,
-                       QString workDir, PollerHooks hooks, QObject *parent)
+FeedPoller::FeedPoller(Game &game, WindowState &state, Transfer &transfer, Clock &clock,
+                       QString serverBaseUrl, QString workDir, QObject *parent)
     : QObject(parent)
+    , m_game(game)
     , m_state(state)
     , m_transfer(transfer)
     , m_clock(clock)
     , m_base(std::move(serverBaseUrl))
     , m_workDir(std::move(workDir))
-    , m_hooks(std::move(hooks))
 {
 }
 
@@ -32,32 +32,33 @@ QString FeedPoller::copyPath() const
     return QDir(m_workDir).filePath(QString::fromLatin1(kLiveFeedCopyName));
 }
 
-QCoro::Task<> FeedPoller::tick()
+QCoro::Task<std::optional<PollResult>> FeedPoller::tick()
 {
     if (m_busy)
-        co_return;
+        co_return std::nullopt;
     // 1. Count towards the update rate.
-    const auto count = numberInt16(m_state.updateCountdown());
+    const std::optional<int> count = m_game.updateCountdown();
     const auto rate = numberInt16(m_state.updateRate());
     if (!count || !rate || *count == 32767) {
         m_state.setStatus(QStringLiteral("Error reading file"));
-        co_return;
+        co_return std::nullopt;
     }
     const int next = *count + 1;
-    m_state.setUpdateCountdown(QString::number(next));
+    m_game.setUpdateCountdown(next);
     if (*rate > next)
-        co_return;
+        co_return std::nullopt;
     m_busy = true;
     const std::stop_token stop = m_scope.token();
-    co_await poll(stop);
+    std::optional<PollResult> result = co_await poll(stop);
     if (!stop.stop_requested())
         m_busy = false;
+    co_return result;
 }
 
-QCoro::Task<> FeedPoller::poll(std::stop_token stop)
+QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
 {
     // 2.
-    m_state.setUpdateCountdown(QStringLiteral("0"));
+    m_game.setUpdateCountdown(0);
     const QString feedName = m_state.teamCode().trimmed();
 
     // 4. A transfer still under way (a connection run, say): wait for it,
@@ -65,7 +66,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     while (m_transfer.stillExecuting()) {
         const bool waited = co_await m_clock.sleep(Millis(1000), stop);
         if (!waited)
-            co_return;
+            co_return std::nullopt;
         m_state.setCaption(m_state.caption() + u'.');
     }
 
@@ -76,7 +77,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     const QUrl url = teamResourceUrl(m_base, feedName, kLiveFeedSuffix);
     const TransferResult result = co_await m_transfer.get(url, stop);
     if (result.stopped || stop.stop_requested())
-        co_return; // stopped by the user, a newer transfer or the poller's end
+        co_return std::nullopt; // stopped by the user, a newer transfer or the poller's end
     if (!result.notModified)
         m_unchangedSince.reset();
     else if (!m_unchangedSince)
@@ -108,11 +109,13 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
         showFailure(failure);
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
-    if (m_hooks.pollOutcome)
-        m_hooks.pollOutcome(good, good ? QString()
-                                  : result.succeeded && isHtmlPage(result.body)
-                                      ? FeedHealth::failureReason(result)
-                                      : failure);
+    PollResult found;
+    found.good = good;
+    found.responseInfo = info;
+    if (!good)
+        found.failure = result.succeeded && isHtmlPage(result.body)
+                            ? FeedHealth::failureReason(result)
+                            : failure;
 
     // 7. Heartbeat.
     m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));
@@ -130,10 +133,12 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
         }
         if (!warning.isEmpty())
             showFailure(warning);
-        FeedReadResult read;
-        if (m_hooks.loadLiveFeed)
-            read = m_hooks.loadLiveFeed(decodeFeedText(bytes), info);
-        if (read.needsHealing)
+        auto feed = std::make_shared<const LiveFeed>(parseLiveFeed(decodeFeedText(bytes)));
+        found.read = takeLiveFeed(m_game, *feed);
+        found.feed = feed;
+        // The copy keeps the feed with one CR LF more than it came with.
+        found.body = feed->text.chopped(2);
+        if (found.read.needsHealing)
             m_healPending = true;
         // A server may answer 304 to a feed that has changed (a validator it
         // misreads, a stale cache): after a long run of 304s the full log
@@ -145,7 +150,7 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
             const QUrl staleFeed = longUnchanged ? url : QUrl();
             co_await heal(feedName, stop, staleFeed);
             if (stop.stop_requested())
-                co_return;
+                co_return std::nullopt;
         }
     }
     ++m_polls;
@@ -154,13 +159,10 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     // 10. Redraw the court on the first poll and every tenth.
     const auto counter = numberInt16(m_state.drawCourtCounter());
     const int drawCount = counter.value_or(0);
-    if (drawCount == 0 && m_hooks.drawCourt) {
-        co_await m_hooks.drawCourt();
-        if (stop.stop_requested())
-            co_return;
-    }
+    found.courtDue = drawCount == 0;
     const int nextCount = drawCount + 1;
     m_state.setDrawCourtCounter(nextCount >= 10 ? QStringLiteral("0") : QString::number(nextCount));
+    co_return found;
 }
 
 QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop, QUrl staleFeed)
@@ -179,7 +181,7 @@ QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop, QUrl stal
     // changed either tells nothing new.
     if (staleFeed.isValid() && !m_healPending && log.notModified)
         co_return;
-    const HealResult healed = healEventLog(m_state, log.text());
+    const HealResult healed = healEventLog(m_game, log.text());
     // A cut log repaired what it held; the rest waits for the next fetch.
     m_healPending = !healed.complete;
     // The log has events the remembered feed lacks: the next poll asks for

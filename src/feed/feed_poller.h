@@ -1,40 +1,46 @@
 #pragma once
 // The tick of the poll timer: counts seconds up to the update rate, then
-// fetches the live feed, keeps the local copy "ambrevion.dat" and reads it.
+// fetches the live feed, keeps the local copy "ambrevion.dat", reads it once
+// and takes it into the game. The tick returns what the poll found; the
+// caller tells the feed health, fits the columns and redraws the court.
 #include "base/clock.h"
 #include "base/task_scope.h"
 #include "feed/live_feed_reader.h"
 #include "feed/transfer.h"
+#include "model/game.h"
 #include "model/window_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace amb {
 
 inline constexpr char kLiveFeedCopyName[] = "ambrevion.dat";
 
-struct PollerHooks {
-    // Reads the local copy into the window (team names, scoreboard, events,
-    // stat tables, column fits). Arguments: the copy's text, ResponseInfo.
-    std::function<FeedReadResult(const QString &, const QString &)> loadLiveFeed;
-    std::function<QCoro::Task<>()> drawCourt;
-    // Each poll's outcome: the feed came (true), or not and why.
-    std::function<void(bool, const QString &)> pollOutcome;
+// What one poll found.
+struct PollResult {
+    bool good = false; // the live feed came and was read
+    QString failure;   // why not, in the feed health's words
+    // The feed as read (good polls): the server's body, its parts.
+    std::shared_ptr<const LiveFeed> feed;
+    QString body;          // the body as the server sent it, decoded
+    QString responseInfo;  // the transfer's response text
+    FeedReadResult read;   // what taking it into the game found
+    bool courtDue = false; // the first poll and every tenth redraw the court
 };
 
 class FeedPoller : public QObject
 {
     Q_OBJECT
 public:
-    FeedPoller(WindowState &state, Transfer &transfer, Clock &clock, QString serverBaseUrl,
-               QString workDir, PollerHooks hooks, QObject *parent = nullptr);
+    FeedPoller(Game &game, WindowState &state, Transfer &transfer, Clock &clock,
+               QString serverBaseUrl, QString workDir, QObject *parent = nullptr);
 
-    // One tick of Timer1. A tick that falls due while the previous one is
-    // still running is dropped.
-    QCoro::Task<> tick();
+    // One tick of Timer1: none when no poll ran (not due yet, stopped). A
+    // tick that falls due while the previous one is still running is dropped.
+    QCoro::Task<std::optional<PollResult>> tick();
     bool isBusy() const { return m_busy; }
     // Ends a poll in progress at once, quietly; the next tick may poll again.
     void stop()
@@ -53,19 +59,19 @@ signals:
     void polled();
 
 private:
-    QCoro::Task<> poll(std::stop_token stop);
+    QCoro::Task<std::optional<PollResult>> poll(std::stop_token stop);
     // `staleFeed` valid: the live feed has answered 304 for long; when the
     // full log is ahead of it, its remembered answer is forgotten.
     QCoro::Task<> heal(QString feedName, std::stop_token stop, QUrl staleFeed = {});
     void showFailure(const QString &text);
     void clearFailure();
 
+    Game &m_game;
     WindowState &m_state;
     Transfer &m_transfer;
     Clock &m_clock;
     QString m_base;
     QString m_workDir;
-    PollerHooks m_hooks;
     bool m_busy = false;
     int m_polls = 0;
     bool m_healPending = false;

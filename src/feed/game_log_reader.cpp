@@ -2,8 +2,9 @@
 
 #include "base/number_rule.h"
 #include "base/text_lines.h"
-#include "feed/team_name.h"
 #include "format/feed_format.h"
+#include "format/team_name.h"
+#include "model/game.h"
 #include "model/window_state.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@
 namespace amb {
 
 namespace {
-constexpr ControlId kLabelLeft = ctl::Label1_2;
-constexpr ControlId kLabelRight = ctl::Label1_3;
-constexpr ControlId kStopControl = ctl::cmdCancel;
 
 QStringView withoutLeadingBlanks(QStringView s)
 {
@@ -32,31 +30,30 @@ void headSideList(GameTable &list, QStringView header)
 }
 } // namespace
 
-void LoadGameLog(WindowState &state, QStringView text)
+void LoadGameLog(Game &game, QStringView text)
 {
     FetchedLines lines(text);
     QStringView marker;
     if (!lines.next(marker))
         marker = {};
-    if (withoutLeadingBlanks(marker) == u"H") {
-        state.setText(kLabelRight, QStringLiteral("Home"));
-        state.setText(kLabelLeft, QStringLiteral("Visitor"));
-    } else {
-        state.setText(kLabelLeft, QStringLiteral("Home"));
-        state.setText(kLabelRight, QStringLiteral("Visitor"));
-    }
-    state.setText(ctl::lblWhoisHome_2, marker.toString());
+    Sides sides;
+    sides.marker = marker.toString();
+    if (withoutLeadingBlanks(marker) == u"H")
+        sides.headers = {QStringLiteral("Visitor"), QStringLiteral("Home")};
+    else
+        sides.headers = {QStringLiteral("Home"), QStringLiteral("Visitor")};
+    game.setSides(sides);
 
-    GameTable &log = state.eventLog();
+    GameTable &log = game.eventLog();
     log.setRowCount(1);
 
     // The flag is tested before every line; following its changes keeps that
     // test to one bool per line.
-    bool stop = state.stopRequested();
+    bool stop = game.stopRequested();
     const QMetaObject::Connection watch =
-        QObject::connect(&state, &WindowState::controlChanged, &state, [&](ControlId id) {
-            if (id == kStopControl)
-                stop = state.stopRequested();
+        QObject::connect(&game, &Game::changed, &game, [&](const GameChange &change) {
+            if (change.has(GamePart::StopRequest))
+                stop = game.stopRequested();
         });
 
     QStringView line;
@@ -72,8 +69,8 @@ void LoadGameLog(WindowState &state, QStringView text)
         if (c >= kMaxEventLogRows)
             break;
         if (c == 0) {
-            headSideList(state.eventsLeft(), line);
-            headSideList(state.eventsRight(), line);
+            headSideList(game.eventsLeft(), line);
+            headSideList(game.eventsRight(), line);
         }
         if (log.rowCount() == c)
             log.appendRow();
@@ -87,9 +84,9 @@ void LoadGameLog(WindowState &state, QStringView text)
 namespace {
 
 // Which side list playback put a shown row into (see PlaybackEngine).
-GameTable &sideListOf(WindowState &state, QStringView line)
+GameTable &sideListOf(Game &game, QStringView line)
 {
-    return belongsLeft(line, state.text(kLabelLeft)) ? state.eventsLeft() : state.eventsRight();
+    return belongsLeft(line, game.sides().headers[0]) ? game.eventsLeft() : game.eventsRight();
 }
 
 // The row as pasting `line` into an empty row of `table` stores it.
@@ -123,10 +120,10 @@ void removeRow(GameTable &table, int row)
 class SideListRepair
 {
 public:
-    SideListRepair(WindowState &state, int shown)
-        : m_state(state)
+    SideListRepair(Game &game, int shown)
+        : m_game(game)
     {
-        const GameTable &log = state.eventLog();
+        const GameTable &log = game.eventLog();
         for (int r = 1; r < std::min(shown, log.rowCount()); ++r)
             m_shown.push_back(log.rowText(r).toString());
     }
@@ -148,7 +145,7 @@ public:
             int m = 0;
             for (size_t j = size_t(row - 1); j < m_shown.size(); ++j)
                 m += m_shown[j] == before ? 1 : 0;
-            GameTable &list = sideListOf(m_state, before);
+            GameTable &list = sideListOf(m_game, before);
             const QString stored = storedForm(list, before);
             for (int r = list.rowCount() - 1; r >= 1; --r) {
                 if (list.rowText(r) == stored && --m == 0) {
@@ -161,7 +158,7 @@ public:
         // list (from the bottom up, so indexes hold) and onto the other one.
         std::vector<Fix> moved;
         for (Fix &fix : fixes) {
-            if (!fix.after.isEmpty() && &sideListOf(m_state, fix.after) == fix.list)
+            if (!fix.after.isEmpty() && &sideListOf(m_game, fix.after) == fix.list)
                 replaceRow(*fix.list, fix.index, fix.after);
             else
                 moved.push_back(fix);
@@ -174,27 +171,29 @@ public:
         for (const Fix &fix : moved) {
             if (fix.after.isEmpty())
                 continue;
-            GameTable &to = sideListOf(m_state, fix.after);
+            GameTable &to = sideListOf(m_game, fix.after);
             to.pasteLine(to.appendRow(), fix.after);
         }
     }
 
 private:
-    WindowState &m_state;
+    Game &m_game;
     std::vector<QString> m_shown; // rows 1.. as shown, before the heal
     std::vector<std::pair<int, QString>> m_changes;
 };
 
 } // namespace
 
-HealResult healEventLog(WindowState &state, QStringView fullLog)
+HealResult healEventLog(Game &game, QStringView fullLog)
 {
     HealResult result;
-    GameTable &log = state.eventLog();
-    const auto shownBefore = numberInt16(state.playPosition());
-    const int shown = state.playPosition() == u"Live" ? log.rowCount() : shownBefore.value_or(0);
+    GameTable &log = game.eventLog();
+    const PlayPosition position = game.position();
+    const std::optional<int> shownBefore =
+        position.live ? std::nullopt : std::optional<int>(position.row);
+    const int shown = position.live ? log.rowCount() : position.row;
 
-    SideListRepair sideLists(state, shown);
+    SideListRepair sideLists(game, shown);
     FetchedLines lines(fullLog);
     QStringView line;
     lines.next(line); // the side marker
@@ -235,22 +234,22 @@ HealResult healEventLog(WindowState &state, QStringView fullLog)
             log.setCurrentRow(last);
         // Waiting just past the end, as before the rows arrived.
         if (shownBefore && *shownBefore > last + 1)
-            state.setPlayPosition(QString::number(last + 1));
+            game.setPosition(PlayPosition::at(last + 1));
     }
     sideLists.apply();
     return result;
 }
 
-int ReadTeamNames(WindowState &state, QStringView liveFeedText)
+int ReadTeamNames(Game &game, QStringView liveFeedText)
 {
     FetchedLines lines(liveFeedText);
     QStringView name;
     if (!lines.next(name))
         return 0;
-    state.setText(ctl::lblTeam_0, teamNameFromFeed(name));
+    game.setTeamName(0, teamNameFromFeed(name));
     if (!lines.next(name))
         return 1;
-    state.setText(ctl::lblTeam_1, teamNameFromFeed(name));
+    game.setTeamName(1, teamNameFromFeed(name));
     return 2;
 }
 

@@ -5,16 +5,16 @@
 
 namespace amb {
 
-class WindowState;
+class Game;
 
 // Row numbers are 16-bit: the event log never grows past this many rows.
 inline constexpr int kMaxEventLogRows = 32767;
 
 // Line 1 is the side marker, line 2 the header, then one event per line.
-// Sets "Label1(2)"/"Label1(3)", "lblWhoisHome(2)", row 0 of the side lists
-// and the whole event log. Returns at once when the stop flag is set before a
+// Sets the sides (which list holds which team), row 0 of the side lists and
+// the whole event log. Returns at once when the stop request is set before a
 // line (also when it gets set while the log loads, e.g. by a table observer).
-void LoadGameLog(WindowState &state, QStringView text);
+void LoadGameLog(Game &game, QStringView text);
 
 struct HealResult {
     int repaired = 0;      // rows whose text the full log changed (filled or replaced)
@@ -31,10 +31,10 @@ struct HealResult {
 // position stays (it only moves back to just past a shortened log), and a
 // repaired or dropped shown row has its entry in the side lists repaired or
 // taken out.
-HealResult healEventLog(WindowState &state, QStringView fullLog);
+HealResult healEventLog(Game &game, QStringView fullLog);
 
-// Line 1 into "lblTeam(0)" and line 2 into "lblTeam(1)", each only when the
-// text holds that line complete. Returns how many names were taken (0..2).
-int ReadTeamNames(WindowState &state, QStringView liveFeedText);
+// Line 1 is the first team's name and line 2 the second's, each taken only
+// when the text holds that line complete. Returns how many were (0..2).
+int ReadTeamNames(Game &game, QStringView liveFeedText);
 
 } // namespace amb

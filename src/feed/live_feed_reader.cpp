@@ -3,8 +3,8 @@
 #include "base/number_rule.h"
 #include "base/text_lines.h"
 #include "feed/game_log_reader.h"
-#include "feed/team_name.h"
-#include "model/window_state.h"
+#include "format/team_name.h"
+#include "model/game.h"
 
 #include <algorithm>
 #include <array>
@@ -17,60 +17,6 @@ namespace amb {
 namespace {
 
 constexpr int kWindowLines = 50;
-constexpr int kMaxCount = 32767;
-constexpr int kMaxStatRows = 32767;
-
-// Lines 3 to 78 of the feed, in order: the control each one goes to; the two
-// possession-arrow lines set a text colour instead of a text.
-struct ScoreboardLine {
-    ControlId control;
-    bool colour = false;
-};
-
-const std::vector<ScoreboardLine> &scoreboardLines()
-{
-    static const std::vector<ScoreboardLine> lines = [] {
-        std::vector<ScoreboardLine> v;
-        auto add = [&v](ControlId id, bool colour = false) { v.push_back({id, colour}); };
-        add(ctl::lblScoreboard_0);
-        add(ctl::lblScoreboard_1);
-        for (int k = 1; k <= 10; ++k) {
-            add(ctl::lblName(k));
-            add(ctl::lblFoul(k - 1));
-            add(ctl::lblPts(k - 1));
-        }
-        add(ctl::Label30_0);
-        add(ctl::Label30_1);
-        add(ctl::lblBonus_0, true);
-        add(ctl::lblBonus_1, true);
-        add(ctl::lblTime);
-        for (int i = 0; i <= 4; ++i)
-            add(ctl::Label14(i));
-        add(ctl::lblBonusText_0);
-        add(ctl::lblBonusText_1);
-        add(ctl::lblScoreboard_2);
-        add(ctl::lblScoreboard_3);
-        add(ctl::lblRunsScored);
-        for (int i = 0; i <= 28; ++i)
-            add(ctl::txtRunsGiven(i));
-        Q_ASSERT(v.size() == 76);
-        return v;
-    }();
-    return lines;
-}
-
-// A colour line: a whole number red + 256 * green + 65536 * blue (a fraction
-// rounds to the nearest whole number). Anything else is no colour.
-std::optional<QRgb> colourOf(QStringView line)
-{
-    if (!isWellFormedNumber(line))
-        return std::nullopt;
-    const double v = std::nearbyint(leadingNumber(line));
-    if (!(v >= 0.0 && v <= double(0xFFFFFF)))
-        return std::nullopt;
-    const auto bgr = quint32(v);
-    return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 // How many rows the event log lacks, by the marker's count. 16-bit
 // arithmetic: an overflow in any step adds nothing.
@@ -97,27 +43,12 @@ bool rowHolds(const GameTable &log, int row, QStringView line)
     return scratch.rowText(0) == log.rowText(row);
 }
 
-// Reads the event window up to "GRIDLOG [END]" and appends the missing rows.
-// False when the copy ends before the end marker (nothing is added then).
-bool readEvents(CopyLines &in, QStringView marker, GameTable &log, FeedReadResult &result)
+// Appends the rows the log lacks from a complete events window.
+void takeEvents(const FeedEvents &events, GameTable &log, FeedReadResult &result)
 {
-    const int newRows = newEventRows(marker, log.rowCount());
-
-    std::array<QStringView, kWindowLines + 1> window; // entries 1..50
-    int count = 0;
-    QStringView line = marker;
-    for (;;) {
-        if (!in.read(line))
-            return false;
-        if (line == QLatin1String(kEventsEndMarker))
-            break;
-        if (line.isEmpty())
-            continue;
-        if (count < kMaxCount)
-            ++count;
-        if (count <= kWindowLines)
-            window[size_t(count)] = line;
-    }
+    const int newRows = newEventRows(events.marker, log.rowCount());
+    const int count = events.count;
+    auto entry = [&events](int i) { return QStringView(events.entries[i - 1]); }; // 1-based
 
     // The window entry just before the new ones is the last event the log
     // already has; when it is not, the marker's count is wrong (it names
@@ -125,7 +56,7 @@ bool readEvents(CopyLines &in, QStringView marker, GameTable &log, FeedReadResul
     const int have = log.rowCount();
     const int before = count - newRows;
     if (newRows > 0 && have > 1 && before >= 1 && before <= kWindowLines
-        && !log.rowText(have - 1).isEmpty() && !rowHolds(log, have - 1, window[size_t(before)]))
+        && !log.rowText(have - 1).isEmpty() && !rowHolds(log, have - 1, entry(before)))
         result.needsHealing = true;
 
     // One row per new event; rows whose entry was not kept stay empty, so the
@@ -134,11 +65,10 @@ bool readEvents(CopyLines &in, QStringView marker, GameTable &log, FeedReadResul
         const int row = log.appendRow();
         log.setCurrentRow(row);
         if (i >= 1 && i <= kWindowLines)
-            log.pasteLine(row, window[size_t(i)]);
+            log.pasteLine(row, entry(i));
         else
             result.needsHealing = true; // only the full game log has this event
     }
-    return true;
 }
 
 void renameStatHeaders(GameTable &t)
@@ -154,95 +84,103 @@ void renameStatHeaders(GameTable &t)
     }
 }
 
-// One "GRIDSTAT" ... "GRIDSTATEND" block into `t`; rows only grow. False when
-// the copy ended inside the block.
-bool readStatBlock(CopyLines &in, QStringView &line, GameTable &t)
+// One stat block into `t`; rows only grow. The sent headers get the window's
+// short forms once the block has passed its 101st row.
+void takeStatBlock(const FeedStatBlock &block, GameTable &t)
 {
-    in.read(line);
-    if (!line.startsWith(u"GRIDSTAT"))
-        return true; // no block here: the line read in its place is lost
-    int r = -1;
-    in.read(line);
-    while (!line.startsWith(u"GRIDSTATEND")) {
-        if (r < kMaxStatRows - 1)
-            ++r;
+    if (!block.present)
+        return;
+    for (int r = 0; r < block.rows.size(); ++r) {
         if (t.rowCount() < r + 1)
             t.setRowCount(r + 1);
         t.setFixedRows(0);
         t.setFixedColumns(0);
-        t.pasteLine(r, line);
+        t.pasteLine(r, block.rows[r]);
         if (r == 100)
             renameStatHeaders(t);
-        if (in.atEnd())
-            return false;
-        in.read(line);
     }
-    t.setFixedRows(1);
-    t.setFixedColumns(2);
-    return true;
+    if (block.complete) {
+        t.setFixedRows(1);
+        t.setFixedColumns(2);
+    }
+}
+
+// Lines 3..78 into the board and the line score; colour lines that hold no
+// colour leave the arrow as it is.
+void takeBoard(Game &game, const FeedBoard &in, FeedReadResult &result)
+{
+    auto text = [&result](const FeedLine &line) {
+        result.linesMissing |= line.missing;
+        return line.text;
+    };
+    Scoreboard board = game.board();
+    for (int t = 0; t < 2; ++t) {
+        const FeedTeamLines &from = in.teams[size_t(t)];
+        TeamBoard &to = board.teams[size_t(t)];
+        to.score = text(from.score);
+        to.timeoutText = text(from.timeoutText);
+        result.linesMissing |= from.arrow.missing;
+        if (const auto rgb = feedColour(from.arrow.text))
+            to.arrow = *rgb;
+        else
+            result.linesMissing = true;
+        to.fouls = text(from.fouls);
+        to.timeouts = text(from.timeouts);
+        to.bonus = text(from.bonus);
+        to.run = text(from.run);
+    }
+    for (size_t k = 0; k < board.players.size(); ++k) {
+        board.players[k].name = text(in.players[k].name);
+        board.players[k].fouls = text(in.players[k].fouls);
+        board.players[k].points = text(in.players[k].points);
+    }
+    board.clock = text(in.clock);
+    board.period = text(in.period);
+    game.setBoard(board);
+
+    LineScore line = game.lineScore();
+    line.firstTeamFinal = text(in.firstTeamFinal);
+    for (size_t i = 0; i < line.cells.size(); ++i)
+        line.cells[i] = text(in.lineScore[i]);
+    game.setLineScore(line);
 }
 
 } // namespace
 
-FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
-                            const FeedFits &fits)
+FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed)
 {
     FeedReadResult result;
-    static const QString live = QStringLiteral("Live");
-    CopyLines in(copy);
-    QStringView line;
-    // Team names and scoreboard: a read past the end shows the transfer's
-    // response text and the label gets the line read before.
-    auto readShown = [&] {
-        if (!in.read(line))
-            state.setStatus(responseInfo);
-    };
+    const Game::Edit edit(game);
+    const bool live = game.atLiveEnd();
 
-    readShown();
-    const QString first = teamNameFromFeed(line);
-    state.setText(ctl::lblTeam_0, first);
-    state.setText(ctl::lblTeam_2, first);
-    readShown();
-    const QString second = teamNameFromFeed(line);
-    state.setText(ctl::lblTeam_1, second);
-    state.setText(ctl::lblTeam_3, second);
+    result.linesMissing = feed.firstTeam.missing || feed.secondTeam.missing;
+    Scoreboard board = game.board();
+    const QString first = teamNameFromFeed(feed.firstTeam.text);
+    const QString second = teamNameFromFeed(feed.secondTeam.text);
+    board.teams[0].name = first;
+    board.teams[1].name = second;
+    game.setBoard(board);
+    LineScore line = game.lineScore();
+    line.teams = {first, second};
+    game.setLineScore(line);
 
-    if (state.liveIndicator() == live) {
-        for (const ScoreboardLine &target : scoreboardLines()) {
-            readShown();
-            if (!target.colour) {
-                state.setText(target.control, line.toString());
-            } else if (const auto rgb = colourOf(line)) {
-                state.setFore(target.control, *rgb);
-            } else {
-                state.setStatus(responseInfo);
-            }
-        }
-    }
+    if (live)
+        takeBoard(game, feed.board, result);
 
-    // The event marker, looked for from the line read last on.
-    while (!line.contains(QLatin1String(kMarkerWord))) {
-        if (!in.read(line))
-            break;
-    }
-    if (line.startsWith(QLatin1String(kMarkerWord))) {
-        if (!readEvents(in, line, state.eventLog(), result))
+    const FeedTail &tail = live ? feed.afterBoard : feed.afterTeams;
+    if (tail.events.found) {
+        if (!tail.events.complete)
             return result;
-        static const QString endLine = QLatin1String(kEventsEndMarker);
-        line = endLine;
+        takeEvents(tail.events, game.eventLog(), result);
     }
-
-    if (fits.eventGrids)
-        fits.eventGrids();
-
-    if (state.liveIndicator() != live)
+    result.fitEventGrids = true;
+    if (!live)
         return result;
-    if (!readStatBlock(in, line, state.statHome()))
-        return result;
-    if (!readStatBlock(in, line, state.statVisitor()))
-        return result;
-    if (fits.statGrids)
-        fits.statGrids();
+    takeStatBlock(tail.homeStats, game.statHome());
+    if (!tail.homeStats.present || tail.homeStats.complete)
+        takeStatBlock(tail.visitorStats, game.statVisitor());
+    result.fitStatGrids = (!tail.homeStats.present || tail.homeStats.complete)
+                          && (!tail.visitorStats.present || tail.visitorStats.complete);
     return result;
 }
 

@@ -1,36 +1,30 @@
 #pragma once
-// Reading the local copy of the live feed on every poll: team names, in live
-// mode the scoreboard block and the stat tables, and the events that are new.
-#include "format/feed_format.h"
-
-#include <QString>
-#include <QStringView>
-#include <functional>
+// Taking a live feed into a game on every poll: the team names, at the live
+// end the scoreboard block and the stat tables, and the events that are new.
+#include "format/live_feed.h"
 
 namespace amb {
 
-class WindowState;
+class Game;
 
-// The two column fits the reader runs: the event lists after the events, the
-// stat tables after both stat blocks (live mode only). Either may be empty.
-struct FeedFits {
-    std::function<void()> eventGrids; // FitEventGridColumns
-    std::function<void()> statGrids;  // FitStatGridColumns
-};
-
-// What a read found about the event log.
+// What taking a feed found, and what the caller does next.
 struct FeedReadResult {
     // The log now has a row the feed's window could not fill, or rows that
     // disagree with the window (its marker names more events than exist):
     // only the full game log can repair it.
     bool needsHealing = false;
+    // A line the window shows was missing, or a colour line held no colour:
+    // the status line shows the transfer's response text.
+    bool linesMissing = false;
+    // The side lists, and the stat tables, may need their columns fitted.
+    bool fitEventGrids = false;
+    bool fitStatGrids = false;
 };
 
-// `copy` is the text of the local copy as written by the poll. A read past
-// its end keeps the current line; while team names and scoreboard are read,
-// such a read (and a colour line that is no number) shows `responseInfo` in
-// the status line.
-FeedReadResult LoadLiveFeed(WindowState &state, QStringView copy, const QString &responseInfo,
-                            const FeedFits &fits);
+// At the live end (`game.atLiveEnd()`) the scoreboard, players, line score
+// and stat tables are taken too; behind it the team names and the events.
+// The event log only grows: rows the feed's window names that the log lacks
+// are appended once the window is complete.
+FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed);
 
 } // namespace amb

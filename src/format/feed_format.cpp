@@ -2,6 +2,7 @@
 
 #include "base/number_rule.h"
 #include "base/text_lines.h"
+#include "format/live_feed.h"
 
 #include <cmath>
 
@@ -79,24 +80,7 @@ int clockSeconds(QStringView clock)
 
 std::optional<ScoreboardSnapshot> readScoreboard(QStringView liveFeed)
 {
-    using namespace feedline;
-    CopyLines in(liveFeed);
-    QStringView lines[kPeriod + 1];
-    for (int i = 1; i <= kPeriod; ++i) {
-        if (!in.read(lines[i]))
-            return std::nullopt;
-    }
-    auto whole = [](QStringView text) { return int(numberInt16(text).value_or(0)); };
-    ScoreboardSnapshot s;
-    s.firstTeam = lines[kFirstTeam].trimmed().toString();
-    s.secondTeam = lines[kSecondTeam].trimmed().toString();
-    s.firstScore = whole(lines[kFirstScore]);
-    s.secondScore = whole(lines[kSecondScore]);
-    s.clock = lines[kClock].trimmed().toString();
-    s.clockSeconds = clockSeconds(lines[kClock]);
-    s.clockRunOut = clockTimeLeft(lines[kClock]) <= 0;
-    s.period = whole(lines[kPeriod]);
-    return s;
+    return parseLiveFeed(liveFeed.toString()).scoreboard();
 }
 
 bool endsTheGame(int period, int firstScore, int secondScore)

@@ -26,6 +26,8 @@ WindowState::WindowState(QObject *parent)
     m_tables[int(TableId::EventLog)] = std::make_unique<GameTable>(11);
     m_tables[int(TableId::StatHome)] = std::make_unique<GameTable>(21);
     m_tables[int(TableId::StatVisitor)] = std::make_unique<GameTable>(21);
+    for (int i = 0; i < 5; ++i)
+        m_shown[size_t(i)] = m_tables[i].get();
 
     int order = 0;
     for (const ControlSpec &spec : controlTable()) {
@@ -55,6 +57,16 @@ WindowState::WindowState(QObject *parent)
 }
 
 WindowState::~WindowState() = default;
+
+void WindowState::showTables(const std::array<GameTable *, 5> &tables)
+{
+    m_shown = tables;
+    for (TableId id : kTables) {
+        const Control &c = get(tableControl(id));
+        if (c.width > 0)
+            table(id).setWidth(c.width);
+    }
+}
 
 #define AMB_SETTER(fn, member, type)                                                               \
     void WindowState::fn(ControlId id, type value)                                                 \

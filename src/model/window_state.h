@@ -1,8 +1,9 @@
 #pragma once
-// The one source of truth: every control of the window with the properties
-// the routines read and write (text, tag, visibility, enabled, geometry,
-// colours, font flags, picture), the five game tables, the window caption and
-// the two timers. The window renders it; routines never touch widgets.
+// The state of the window: every control with the properties the routines
+// read and write (text, tag, visibility, enabled, geometry, colours, font
+// flags, picture), the five tables the grids show, the window caption and
+// the two timers. The window renders it; routines never touch widgets. What
+// a game is lives in its Game; the binder shows it here.
 #include "base/game_table.h"
 #include "model/control_spec.h"
 
@@ -93,8 +94,11 @@ public:
     int windowHeight() const { return m_windowHeight; }
     void setWindowSize(int widthTwips, int heightTwips);
 
-    GameTable &table(TableId id) { return *m_tables[int(id)]; }
-    const GameTable &table(TableId id) const { return *m_tables[int(id)]; }
+    GameTable &table(TableId id) { return *m_shown[int(id)]; }
+    const GameTable &table(TableId id) const { return *m_shown[int(id)]; }
+    // The tables the grids show from now on (a bound game's), in the order of
+    // TableId; each gets the width of its grid.
+    void showTables(const std::array<GameTable *, 5> &tables);
     GameTable &eventLog() { return table(TableId::EventLog); }
     GameTable &eventsLeft() { return table(TableId::EventsLeft); }
     GameTable &eventsRight() { return table(TableId::EventsRight); }
@@ -112,28 +116,12 @@ public:
     void setPromptMark(const QString &v) { setTag(ctl::txtCode, v); }
     QString settingsReadMark() const { return tag(ctl::lblVersion); }
     void setSettingsReadMark(const QString &v) { setTag(ctl::lblVersion, v); }
-    QString stopFlag() const { return tag(ctl::cmdCancel); }
-    void setStopFlag(const QString &v) { setTag(ctl::cmdCancel, v); }
-    bool stopRequested() const { return stopFlag() == QLatin1String("Q"); }
     QString adMode() const { return text(ctl::lblAds); }
     void setAdMode(const QString &v) { setText(ctl::lblAds, v); }
     QString updateRate() const { return text(ctl::lblSetTime); }
-    QString updateCountdown() const { return tag(ctl::lblSetTime); }
-    void setUpdateCountdown(const QString &v) { setTag(ctl::lblSetTime, v); }
     QString drawCourtCounter() const { return tag(ctl::Timer1); }
     void setDrawCourtCounter(const QString &v) { setTag(ctl::Timer1, v); }
     QString sideMarker() const { return text(ctl::lblWhoisHome_2); }
-    QString playPosition() const { return tag(ctl::cmdPlay_0); }
-    // Every setting counts, the same value too: a tick that waits can tell
-    // that a button (or a reset) chose the position meanwhile.
-    void setPlayPosition(const QString &v)
-    {
-        ++m_playPositionSets;
-        setTag(ctl::cmdPlay_0, v);
-    }
-    quint64 playPositionSets() const { return m_playPositionSets; }
-    QString liveIndicator() const { return text(ctl::lblLive); }
-    void setLiveIndicator(const QString &v) { setText(ctl::lblLive, v); }
     QString stepDelay() const { return tag(ctl::lblTimeIndicator); }
     void setStepDelay(const QString &v) { setTag(ctl::lblTimeIndicator, v); }
     QString playbackSeconds() const { return text(ctl::lblTimeIndicator); }
@@ -158,8 +146,8 @@ private:
     QString m_caption;
     int m_windowWidth = 15300;
     int m_windowHeight = 8505;
-    quint64 m_playPositionSets = 0;
-    std::unique_ptr<GameTable> m_tables[5];
+    std::unique_ptr<GameTable> m_tables[5]; // shown until a game's are
+    std::array<GameTable *, 5> m_shown{};
 };
 
 } // namespace amb

@@ -1,50 +1,53 @@
 #include "playback/game_reset.h"
 
+#include "model/game.h"
 #include "model/window_state.h"
-#include "playback/player_panels.h"
 
 namespace amb {
 
-void cleargame(WindowState &state)
+void cleargame(Game &game, WindowState &state)
 {
+    const Game::Edit edit(game);
     const QString empty;
     const QString zero = QStringLiteral("0");
-    for (int i = 0; i < 4; ++i)
-        state.setText(ctl::lblTeam(i), empty);
-    state.setText(ctl::lblEventNo, QStringLiteral("-"));
-    state.setText(ctl::lblScoreboard_0, zero);
-    state.setText(ctl::lblScoreboard_1, zero);
-    for (int k = 0; k < 10; ++k) {
-        state.setText(ctl::lblName(k + 1), empty);
-        state.setText(ctl::lblFoul(k), empty);
-        state.setText(ctl::lblPts(k), empty);
+
+    Scoreboard board;
+    for (TeamBoard &team : board.teams) {
+        team.name = empty;
+        team.score = zero;
+        team.fouls = zero;
+        team.timeouts = zero;
+        team.timeoutText = empty;
+        team.bonus = empty;
+        team.run = zero;
     }
-    state.setText(ctl::Label30_0, empty);
-    state.setText(ctl::Label30_1, empty);
-    state.setText(ctl::lblTime, QStringLiteral("0:0"));
-    for (int i = 0; i < 4; ++i)
-        state.setText(ctl::Label14(i), zero);
-    state.setText(ctl::Label14_4, QStringLiteral("1"));
-    state.setText(ctl::lblBonusText_0, empty);
-    state.setText(ctl::lblBonusText_1, empty);
-    state.setText(ctl::lblScoreboard_2, zero);
-    state.setText(ctl::lblScoreboard_3, zero);
-    state.setText(ctl::lblRunsScored, empty);
-    for (int i = 0; i <= 28; ++i)
-        state.setText(ctl::txtRunsGiven(i), zero);
+    for (int t = 0; t < 2; ++t)
+        board.teams[size_t(t)].arrow = game.board().teams[size_t(t)].arrow; // colours stay
+    for (CourtPlayer &player : board.players)
+        player = {empty, empty, empty};
+    board.clock = QStringLiteral("0:0");
+    board.period = QStringLiteral("1");
+    game.setBoard(board);
+
+    LineScore line;
+    line.teams = {empty, empty};
+    line.firstTeamFinal = empty;
+    line.cells.fill(zero);
+    game.setLineScore(line);
+    state.setText(ctl::lblEventNo, QStringLiteral("-"));
 
     // A table cannot hold fewer rows than fixed rows: the fixed rows go first.
-    for (GameTable *stat : {&state.statHome(), &state.statVisitor()}) {
+    for (GameTable *stat : {&game.statHome(), &game.statVisitor()}) {
         stat->setFixedColumns(0);
         stat->setFixedRows(0);
     }
-    state.eventsLeft().setRowCount(1);
-    state.eventsRight().setRowCount(1);
-    state.eventLog().setRowCount(1);
-    state.statHome().setRowCount(1);
-    state.statVisitor().setRowCount(1);
+    game.eventsLeft().setRowCount(1);
+    game.eventsRight().setRowCount(1);
+    game.eventLog().setRowCount(1);
+    game.statHome().setRowCount(1);
+    game.statVisitor().setRowCount(1);
 
-    state.setPlayPosition(QString::number(state.eventLog().rowCount() - 1));
+    game.setPosition(PlayPosition::at(game.eventLog().rowCount() - 1));
 }
 
 } // namespace amb

@@ -4,8 +4,9 @@
 // from the live one. Hidden at the live end and when no event is on show.
 namespace amb {
 
+class Game;
 class WindowState;
 
-void showBehindLive(WindowState &state);
+void showBehindLive(const Game &game, WindowState &state);
 
 } // namespace amb

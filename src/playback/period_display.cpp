@@ -1,5 +1,6 @@
 #include "playback/period_display.h"
 
+#include "model/game.h"
 #include "model/picture_file.h"
 #include "model/window_state.h"
 
@@ -12,15 +13,15 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGapRightOfLogo = 100; // twips
 
-constexpr ControlId kPeriodLabel = ctl::Label14_4;
-
 } // namespace
 
-PeriodDisplay::PeriodDisplay(WindowState &state, QString workDir)
-    : m_state(state)
+PeriodDisplay::PeriodDisplay(Game &game, WindowState &state, QString workDir)
+    : m_game(game)
+    , m_state(state)
     , m_workDir(std::move(workDir))
-    , m_lastPeriod(state.text(kPeriodLabel))
+    , m_lastPeriod(game.board().period)
 {
+    connect(&game, &Game::changed, this, &PeriodDisplay::gameChanged);
 }
 
 QString PeriodDisplay::pictureFor(const QString &period)
@@ -30,13 +31,13 @@ QString PeriodDisplay::pictureFor(const QString &period)
     return QStringLiteral("ad1.bmp");
 }
 
-void PeriodDisplay::controlChanged(ControlId id)
+void PeriodDisplay::gameChanged(const GameChange &change)
 {
-    if (id != kPeriodLabel)
+    if (!change.has(GamePart::Scoreboard))
         return;
-    const QString period = m_state.text(kPeriodLabel);
+    const QString period = m_game.board().period;
     if (period == m_lastPeriod)
-        return; // its tag or look changed, not the period
+        return; // another box of the scoreboard changed
     m_lastPeriod = period;
     showPeriodPicture();
 }
@@ -45,7 +46,7 @@ void PeriodDisplay::showPeriodPicture()
 {
     constexpr ControlId photo = ctl::Photo;
     const QImage picture =
-        loadPictureFile(QDir(m_workDir).filePath(pictureFor(m_state.text(kPeriodLabel))));
+        loadPictureFile(QDir(m_workDir).filePath(pictureFor(m_game.board().period)));
     if (!picture.isNull()) {
         m_state.setPicture(photo, picture);
         // Photo shows its picture at natural size.

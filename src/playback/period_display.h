@@ -1,28 +1,26 @@
 #pragma once
-// The advertisement under the tab panels follows the period shown in
-// Label14(4): "ad1.bmp" in periods 1 and 3 (and any other period text),
-// "ad2.bmp" in periods 2 and 4.
-#include "model/control_id.h"
-
+// The advertisement under the tab panels follows the game's period:
+// "ad1.bmp" in periods 1 and 3 (and any other period text), "ad2.bmp" in
+// periods 2 and 4.
+#include <QObject>
 #include <QString>
 
 namespace amb {
 
+class Game;
+struct GameChange;
 class WindowState;
 
 // Centres the advertisement Photo on the window, keeping it right of the
 // logo box Image2.
 void placeAdvertisement(WindowState &state);
 
-class PeriodDisplay
+class PeriodDisplay : public QObject
 {
 public:
-    // Pictures are read from `workDir`.
-    PeriodDisplay(WindowState &state, QString workDir);
-
-    // To be told of every change of the state: a new period in Label14(4),
-    // whoever wrote it, shows its advertisement.
-    void controlChanged(ControlId id);
+    // Pictures are read from `workDir`. A new period of `game`, whoever set
+    // it, shows its advertisement.
+    PeriodDisplay(Game &game, WindowState &state, QString workDir);
 
     // "ad1.bmp" or "ad2.bmp" for a period text.
     static QString pictureFor(const QString &period);
@@ -31,6 +29,9 @@ public:
     void showPeriodPicture();
 
 private:
+    void gameChanged(const GameChange &change);
+
+    Game &m_game;
     WindowState &m_state;
     QString m_workDir;
     QString m_lastPeriod;

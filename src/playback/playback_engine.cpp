@@ -1,6 +1,7 @@
 #include "playback/playback_engine.h"
 
 #include "base/number_rule.h"
+#include "model/game.h"
 #include "model/window_state.h"
 #include "playback/player_panels.h"
 
@@ -51,8 +52,9 @@ struct PlaybackEngine::EventRow {
     }
 };
 
-PlaybackEngine::PlaybackEngine(WindowState &state, Clock &clock, DrawCourt drawCourt)
-    : m_state(state)
+PlaybackEngine::PlaybackEngine(Game &game, WindowState &state, Clock &clock, DrawCourt drawCourt)
+    : m_game(game)
+    , m_state(state)
     , m_clock(clock)
     , m_drawCourt(std::move(drawCourt))
 {
@@ -86,42 +88,36 @@ QCoro::Task<> PlaybackEngine::tick()
         co_return;
     m_busy = true;
     const std::stop_token stop = m_scope.token();
-    GameTable &log = m_state.eventLog();
+    GameTable &log = m_game.eventLog();
 
-    if (m_state.playPosition() == QLatin1String("Live")) {
+    if (m_game.position().live) {
         jumpToLive();
-    } else {
-        // Before the first row: 0, empty or not a number only moves on.
-        const QString position = m_state.playPosition();
-        const double number = leadingNumber(position);
-        if (!isWellFormedNumber(position) || number == 0.0) {
-            if (const auto next = toInt16(number + 1))
-                m_state.setPlayPosition(QString::number(std::max<int>(1, *next)));
-            m_busy = false;
-            co_return;
-        }
+    } else if (m_game.position().row == 0) {
+        // Before the first row: only moves on.
+        m_game.setPosition(PlayPosition::at(1));
+        m_busy = false;
+        co_return;
     }
 
     for (;;) {
         const int lastRow = log.rowCount() - 1;
-        const std::optional<qint16> position = numberInt16(m_state.playPosition());
-        if (position && *position < 1) {
-            // Between 0 and 1 or negative: no row there; start at the first.
-            m_state.setPlayPosition(QStringLiteral("1"));
+        const int position = m_game.position().row;
+        if (position < 1) {
+            // Negative: no row there; start at the first.
+            m_game.setPosition(PlayPosition::at(1));
             break;
         }
-        // A position beyond 16 bits lies past any log: treated as past the end.
-        if (!position || *position >= lastRow)
+        if (position >= lastRow)
             applyLivePlayerPanelLayout(m_state);
-        if (!position || *position > lastRow)
+        if (position > lastRow)
             break; // shown by the first tick after the row has arrived
 
-        const int p = *position;
+        const int p = position;
         log.setCurrentRow(p);
         const EventRow row(log.rowText(p));
 
         m_state.setText(ctl::lblEventNo, QString::number(p) + u'-' + QString::number(lastRow));
-        m_state.setLiveIndicator(p >= lastRow ? QStringLiteral("Live") : QStringLiteral("Rec"));
+        m_game.setAtLiveEnd(p >= lastRow);
 
         m_state.setVisible(ctl::imgBall, false);
         m_state.setVisible(ctl::lblGood, false);
@@ -129,7 +125,7 @@ QCoro::Task<> PlaybackEngine::tick()
         m_state.setText(ctl::lblEvent, QString());
         m_state.setText(ctl::lblPlayer, QString());
 
-        m_state.setText(ctl::lblTime, row.clock);
+        m_game.setClock(row.clock);
         m_state.setText(ctl::lblPlayer, row.player);
         m_state.setVisible(ctl::lblPlayer, true);
         m_state.setText(kHeader, row.player);
@@ -140,11 +136,11 @@ QCoro::Task<> PlaybackEngine::tick()
         // rest of this tick still works from `row`.
         const bool made = row.event.contains(QLatin1String("Made"));
         if (made || row.event.contains(QLatin1String("Missed"))) {
-            const quint64 setsBefore = m_state.playPositionSets();
+            const quint64 setsBefore = m_game.positionSets();
             const bool shown = co_await showShot(row, made ? Shot::Made : Shot::Missed, stop);
             if (!shown)
                 co_return;
-            if (m_state.playPositionSets() != setsBefore) {
+            if (m_game.positionSets() != setsBefore) {
                 // A button chose the position meanwhile (Go to Live, Go to Top,
                 // a step, Stop): it wins. The shot's texts are finished, but
                 // nothing is counted for this row and the position stays, so
@@ -157,7 +153,7 @@ QCoro::Task<> PlaybackEngine::tick()
             m_state.setText(kHeader, row.player + u' ' + row.event);
         }
 
-        const QString leftHeader = m_state.text(ctl::Label1_2);
+        const QString leftHeader = m_game.sides().headers[0];
         const bool left = belongsLeft(row.line, leftHeader);
         if (row.event.contains(QLatin1String("Start"))
             || row.event.contains(QLatin1String("Sub In")))
@@ -181,16 +177,16 @@ QCoro::Task<> PlaybackEngine::tick()
 
 void PlaybackEngine::jumpToLive()
 {
-    GameTable &log = m_state.eventLog();
+    GameTable &log = m_game.eventLog();
     m_state.setTimer1Enabled(false);
     // The header row is no event: copying starts at the first event row.
     const int from = std::max(1, log.currentRow());
     const int lastRow = log.rowCount() - 1;
     // With no event rows yet, wait one past the end for the first to arrive.
-    m_state.setPlayPosition(QString::number(std::max(lastRow, 1)));
-    m_state.setLiveIndicator(QStringLiteral("Live"));
+    m_game.setPosition(PlayPosition::at(std::max(lastRow, 1)));
+    m_game.setAtLiveEnd(true);
     // Rows up to two before the last; the tick then shows the last one.
-    const QString leftHeader = m_state.text(ctl::Label1_2);
+    const QString leftHeader = m_game.sides().headers[0];
     for (int i = from; i <= log.rowCount() - 3; ++i)
         appendToSideList(log.rowText(i), leftHeader, false);
     m_state.setTimer1Enabled(true);
@@ -198,7 +194,7 @@ void PlaybackEngine::jumpToLive()
 
 void PlaybackEngine::appendToSideList(QStringView line, const QString &leftHeader, bool scroll)
 {
-    GameTable &list = belongsLeft(line, leftHeader) ? m_state.eventsLeft() : m_state.eventsRight();
+    GameTable &list = belongsLeft(line, leftHeader) ? m_game.eventsLeft() : m_game.eventsRight();
     const int row = list.appendRow();
     list.pasteLine(row, line);
     if (scroll && list.rowCount() - 4 >= 1)
@@ -208,12 +204,11 @@ void PlaybackEngine::appendToSideList(QStringView line, const QString &leftHeade
 void PlaybackEngine::writeOnCourtName(const EventRow &row, bool left)
 {
     const QString outgoing = m_state.outgoingPlayer();
-    const int first = left ? 1 : 6;
-    for (int i = first; i < first + 5; ++i) {
-        const ControlId slot = ctl::lblName(i);
-        const QString current = m_state.text(slot);
+    const int first = left ? 0 : 5;
+    for (int slot = first; slot < first + 5; ++slot) {
+        const QString &current = m_game.board().players[size_t(slot)].name;
         if (current == QLatin1String("Name") || current.isEmpty() || current == outgoing) {
-            m_state.setText(slot, row.player);
+            m_game.setPlayerName(slot, row.player);
             return;
         }
     }
@@ -221,23 +216,27 @@ void PlaybackEngine::writeOnCourtName(const EventRow &row, bool left)
 
 void PlaybackEngine::showScores(const EventRow &row)
 {
-    constexpr ControlId first = ctl::lblScoreboard_0;
-    constexpr ControlId second = ctl::lblScoreboard_1;
+    const Game::Edit edit(m_game);
+    Scoreboard board = m_game.board();
     // 0, empty or no number: the display keeps what it shows.
     if (leadingNumber(row.firstScore) > 0)
-        m_state.setText(first, row.firstScore);
+        board.teams[0].score = row.firstScore;
     if (leadingNumber(row.secondScore) > 0)
-        m_state.setText(second, row.secondScore);
-    m_state.setText(ctl::lblRunsScored, m_state.text(first));
-    m_state.setText(ctl::txtRunsGiven_0, m_state.text(second));
+        board.teams[1].score = row.secondScore;
     if (leadingNumber(row.period) > 0)
-        m_state.setText(ctl::Label14_4, row.period);
+        board.period = row.period;
+    m_game.setBoard(board);
+    // The line score's "Final" cells follow the scoreboard.
+    LineScore line = m_game.lineScore();
+    line.firstTeamFinal = board.teams[0].score;
+    line.cells[0] = board.teams[1].score;
+    m_game.setLineScore(line);
 }
 
 void PlaybackEngine::advancePosition()
 {
-    if (const auto next = toInt16(leadingNumber(m_state.playPosition()) + 1))
-        m_state.setPlayPosition(QString::number(*next));
+    if (const auto next = toInt16(m_game.position().row + 1))
+        m_game.setPosition(PlayPosition::at(*next));
 }
 
 } // namespace amb

@@ -1,7 +1,7 @@
 #pragma once
-// The tick of Timer2: shows the event row at PlayPosition on the scoreboard,
-// the court texts, the player panels and the side event lists, hands shots
-// to the court view, and advances the position.
+// The tick of Timer2: shows the game's event row at its play position on
+// the scoreboard, the court texts, the player panels and the side event
+// lists, hands shots to the court view, and advances the position.
 #include "base/clock.h"
 #include "base/task_scope.h"
 
@@ -11,6 +11,7 @@
 
 namespace amb {
 
+class Game;
 class WindowState;
 
 class PlaybackEngine
@@ -21,7 +22,7 @@ public:
     using DrawCourt = std::function<QCoro::Task<>()>;
 
     // `drawCourt` may be empty: shots are then shown without animation.
-    PlaybackEngine(WindowState &state, Clock &clock, DrawCourt drawCourt = {});
+    PlaybackEngine(Game &game, WindowState &state, Clock &clock, DrawCourt drawCourt = {});
     ~PlaybackEngine();
     PlaybackEngine(const PlaybackEngine &) = delete;
     PlaybackEngine &operator=(const PlaybackEngine &) = delete;
@@ -56,9 +57,10 @@ private:
     void appendToSideList(QStringView line, const QString &leftHeader, bool scroll);
     void writeOnCourtName(const EventRow &row, bool left);
     void showScores(const EventRow &row);
-    // PlayPosition <- its current number + 1 (unchanged when that leaves 16 bits).
+    // The position moves one row on (unchanged when that leaves 16 bits).
     void advancePosition();
 
+    Game &m_game;
     WindowState &m_state;
     Clock &m_clock;
     DrawCourt m_drawCourt;

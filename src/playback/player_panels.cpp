@@ -1,5 +1,6 @@
 #include "playback/player_panels.h"
 
+#include "model/game.h"
 #include "model/window_state.h"
 
 namespace amb {
@@ -29,18 +30,20 @@ void applyLivePlayerPanelLayout(WindowState &state)
     state.setWidth(ctl::Label1_3, kLiveNameWidth);
 }
 
-void applyRecordedPlayerPanelLayout(WindowState &state)
+void applyRecordedPlayerPanelLayout(Game &game, WindowState &state)
 {
     const QString nameText = QStringLiteral("Name");
     // The names start where the points header stands in the live layout.
     const int left = state.get(ctl::Label1_6).left;
+    Scoreboard board = game.board();
     for (int i = 1; i <= 5; ++i) {
         state.setLeft(ctl::lblName(i), left);
         state.setWidth(ctl::lblName(i), kRecordedNameWidth);
-        state.setText(ctl::lblName(i), nameText);
         state.setWidth(ctl::lblName(i + 5), kRecordedNameWidth);
-        state.setText(ctl::lblName(i + 5), nameText);
     }
+    for (CourtPlayer &player : board.players)
+        player.name = nameText;
+    game.setBoard(board);
     state.setLeft(ctl::Label1_2, left);
     state.setWidth(ctl::Label1_2, kRecordedNameWidth);
     state.setWidth(ctl::Label1_3, kRecordedNameWidth);

@@ -5,11 +5,12 @@
 
 namespace amb {
 
+class Game;
 class WindowState;
 
 // Points and fouls beside every name, names narrowed to make room for them.
 void applyLivePlayerPanelLayout(WindowState &state);
 // Names only, full width, every slot back to "Name"; undoes the live layout.
-void applyRecordedPlayerPanelLayout(WindowState &state);
+void applyRecordedPlayerPanelLayout(Game &game, WindowState &state);
 
 } // namespace amb

@@ -1,6 +1,7 @@
 #include "playback/transport.h"
 
 #include "base/number_rule.h"
+#include "model/game.h"
 #include "model/window_state.h"
 #include "playback/player_panels.h"
 
@@ -22,8 +23,9 @@ QString wholeNumberText(double value)
 }
 } // namespace
 
-Transport::Transport(WindowState &state)
-    : m_state(state)
+Transport::Transport(Game &game, WindowState &state)
+    : m_game(game)
+    , m_state(state)
 {
 }
 
@@ -48,7 +50,7 @@ void Transport::click(int index)
         break;
     case GoToLive:
         playing(false);
-        m_state.setPlayPosition(QStringLiteral("Live"));
+        m_game.setPosition(PlayPosition::atLive());
         showEventNumber();
         m_state.setStatus(QStringLiteral("Now showing live events"));
         playing(true);
@@ -59,19 +61,20 @@ void Transport::click(int index)
     case StepForward:
         step(+1);
         break;
-    case GoToTop:
-        m_state.setPlayPosition(QStringLiteral("1"));
+    case GoToTop: {
+        const Game::Edit edit(m_game);
+        m_game.setPosition(PlayPosition::at(1));
         showEventNumber();
-        m_state.eventsLeft().setRowCount(1);
-        m_state.eventsRight().setRowCount(1);
-        m_state.setLiveIndicator(QStringLiteral("Rec"));
+        m_game.eventsLeft().setRowCount(1);
+        m_game.eventsRight().setRowCount(1);
+        m_game.setAtLiveEnd(false);
         m_state.setStatus(QStringLiteral(
             "Playing recorded events from the start, Press [LIVE] to move to live events"));
-        applyRecordedPlayerPanelLayout(m_state);
-        m_state.setText(ctl::lblScoreboard_0, QStringLiteral("0"));
-        m_state.setText(ctl::lblScoreboard_1, QStringLiteral("0"));
-        m_state.setText(ctl::Label14_4, QStringLiteral("1"));
+        applyRecordedPlayerPanelLayout(m_game, m_state);
+        m_game.setScores(QStringLiteral("0"), QStringLiteral("0"));
+        m_game.setPeriod(QStringLiteral("1"));
         break;
+    }
     case Speed: {
         double delay = leadingNumber(m_state.stepDelay()) - kSpeedStep;
         if (delay < kShortestDelay)
@@ -92,7 +95,7 @@ void Transport::stop()
         click(Pause);
     m_state.setVisible(ctl::Image1_0, true);
     m_state.setTimer2Enabled(false);
-    m_state.setPlayPosition(m_state.playPosition());
+    m_game.setPosition(m_game.position());
 }
 
 void Transport::changeHScroll(int value)
@@ -118,19 +121,19 @@ void Transport::playing(bool on)
 
 void Transport::step(int delta)
 {
-    GameTable &log = m_state.eventLog();
+    GameTable &log = m_game.eventLog();
     const int lastRow = log.rowCount() - 1;
     // Stays on the event rows 1..N; with no event rows on the header row.
     const int row = lastRow >= 1 ? std::clamp(log.currentRow() + delta, 1, lastRow) : 0;
     log.setCurrentRow(row);
-    m_state.setPlayPosition(QString::number(log.currentRow()));
+    m_game.setPosition(PlayPosition::at(log.currentRow()));
     showEventNumber();
 }
 
 void Transport::showEventNumber()
 {
-    m_state.setText(ctl::lblEventNo,
-                    m_state.playPosition() + u'-' + QString::number(m_state.eventLog().rowCount()));
+    m_state.setText(ctl::lblEventNo, m_game.position().text() + u'-'
+                                         + QString::number(m_game.eventLog().rowCount()));
 }
 
 void Transport::stepSeconds(int delta)
@@ -151,7 +154,7 @@ void Transport::stepSeconds(int delta)
 
 void Transport::courtTextsFromCurrentRow()
 {
-    const GameTable &log = m_state.eventLog();
+    const GameTable &log = m_game.eventLog();
     const int row = log.currentRow();
     const QString player = log.cell(row, 3);
     m_state.setText(ctl::lblPlayer, player);

@@ -5,6 +5,7 @@
 
 namespace amb {
 
+class Game;
 class WindowState;
 
 class Transport
@@ -20,7 +21,7 @@ public:
         Speed = 6
     };
 
-    explicit Transport(WindowState &state);
+    Transport(Game &game, WindowState &state);
 
     // Click of cmdPlay(index), index 0..6; other indexes do nothing.
     void click(int index);
@@ -52,6 +53,7 @@ private:
     void stepSeconds(int delta);
     void courtTextsFromCurrentRow();
 
+    Game &m_game;
     WindowState &m_state;
 };
 

@@ -258,7 +258,7 @@ int main(int argc, char **argv)
         QCoreApplication::exit(0);
     });
     QObject::connect(&viewer, &amb::Viewer::printRequested, &window,
-                     [&] { amb::pressPrintButton(viewer.state(), &window); });
+                     [&] { amb::pressPrintButton(viewer.state(), viewer.game(), &window); });
     QObject::connect(&viewer, &amb::Viewer::showWindowRequested, &window, [&window] {
         if (!window.isVisible())
             window.show();

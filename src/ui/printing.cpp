@@ -43,7 +43,7 @@ QStringList printedLines(const QString &text)
 
 } // namespace
 
-QString printableText(const WindowState &state)
+QString printableText(const WindowState &state, const Game &game)
 {
     if (state.isVisible(ctl::pctOptions_4))
         return state.text(ctl::txtPlaybyPlay);
@@ -53,7 +53,7 @@ QString printableText(const WindowState &state)
         return BoxScoreText(state.table(TableId::StatVisitor), visitorTab);
     if (state.isVisible(ctl::pctOptions_0))
         return BoxScoreText(state.table(TableId::StatHome), homeTab);
-    return boxScoresText(state);
+    return boxScoresText(game, homeTab, visitorTab);
 }
 
 int printText(QPrinter &printer, const QString &text, const QString &header)
@@ -113,7 +113,7 @@ int printText(QPrinter &printer, const QString &text, const QString &header)
     return pages;
 }
 
-QWidget *pressPrintButton(WindowState &state, QWidget *parent)
+QWidget *pressPrintButton(WindowState &state, const Game &game, QWidget *parent)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     auto *dialog = new QPrintDialog(printer.get(), parent);
@@ -122,15 +122,18 @@ QWidget *pressPrintButton(WindowState &state, QWidget *parent)
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies
                        | QAbstractPrintDialog::PrintShowPageSize);
     QPointer<WindowState> statePtr(&state);
-    QObject::connect(dialog, &QDialog::finished, dialog, [statePtr, printer](int result) {
-        if (result != QDialog::Accepted || !statePtr)
+    QPointer<const Game> gamePtr(&game);
+    QObject::connect(dialog, &QDialog::finished, dialog, [statePtr, gamePtr, printer](int result) {
+        if (result != QDialog::Accepted || !statePtr || !gamePtr)
             return;
         // The dialog has put its copies and orientation on the printer.
         statePtr->setStatus(QStringLiteral("Sending page to the printer.  Please wait.."));
         // Print on the next turn of the event loop so the status is seen first.
-        QTimer::singleShot(0, statePtr.data(), [statePtr, printer] {
+        QTimer::singleShot(0, statePtr.data(), [statePtr, gamePtr, printer] {
+            if (!gamePtr)
+                return;
             const bool printed =
-                printText(*printer, printableText(*statePtr), pageHeader(*statePtr)) > 0;
+                printText(*printer, printableText(*statePtr, *gamePtr), pageHeader(*gamePtr)) > 0;
             statePtr->setStatus(printed ? QStringLiteral("Printing Complete")
                                         : QStringLiteral("Printing failed"));
         });

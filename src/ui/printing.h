@@ -2,6 +2,7 @@
 // The "Print" button cmdPrint(0): the printer dialog, then the listing of the
 // Play by Play tab or the box score of the stat table on view, in a
 // fixed-pitch font.
+#include "model/game.h"
 #include "model/window_state.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace amb {
 // Play tab is selected (pctOptions(4) visible); else the box score of the
 // stat table on view (StatGrid(1) on the Visiting Team tab, StatGrid(0) on
 // the Home Team tab); on any other tab both box scores, home first.
-QString printableText(const WindowState &state);
+QString printableText(const WindowState &state, const Game &game);
 
 // Lays the text out on the printer's pages in a fixed-pitch font, one text
 // line per printed line (CR LF or LF ends a line), and returns the number of
@@ -30,6 +31,6 @@ int printText(QPrinter &printer, const QString &text, const QString &header = QS
 // the printer, lblStatus reads "Sending page to the printer.  Please wait..", the text is printed
 // from the event loop's next turn, and lblStatus reads "Printing Complete". Cancel does nothing.
 // Returns the dialog (deleted on close).
-QWidget *pressPrintButton(WindowState &state, QWidget *parent);
+QWidget *pressPrintButton(WindowState &state, const Game &game, QWidget *parent);
 
 } // namespace amb

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(s.timer1Enabled());
         QVERIFY(s.timer2Enabled());
         QCOMPARE(s.stepDelay(), QStringLiteral("10000"));
-        QCOMPARE(s.updateCountdown(), QStringLiteral("10"));
+        QCOMPARE(s.tag(ctl::lblSetTime), QStringLiteral("10"));
         QCOMPARE(s.adMode(), QStringLiteral("2"));
         QVERIFY(!s.get(ctl::PhotoHome_0).picture.isNull());
         QVERIFY(!s.get(ctl::PhotoVisitor_0).picture.isNull());

@@ -300,7 +300,7 @@ void TestFaultSuite::followsTheGameThroughFaults()
         QFile f(settingsFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    rig.state().setLiveIndicator(u"Live"_s);
+    rig.game().setAtLiveEnd(true);
     rig.pollOnce();
     QByteArray lastGood = rig.copy();
     QCOMPARE(lastGood, rig.server->recording().liveFeed(rig.server->currentPublication()) + "\r\n");

@@ -45,7 +45,7 @@ struct Rig : test::ViewerRig {
     {
         QCoro::waitFor(viewer->start());
         QCOMPARE(state().caption(), QStringLiteral("Palocrest: Ready"));
-        state().setLiveIndicator(indicator);
+        game().setAtLiveEnd(indicator == u"Live");
     }
     void tick() { QCoro::waitFor(viewer->tickTimer1()); }
     void ticks(int n)
@@ -180,7 +180,7 @@ void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
     rig.start();
     WindowState &s = rig.state();
     QCOMPARE(s.updateRate(), QStringLiteral("10"));
-    QCOMPARE(s.updateCountdown(), QStringLiteral("10")); // armed by the sequence
+    QCOMPARE(s.tag(ctl::lblSetTime), QStringLiteral("10")); // armed by the sequence
     const int before = rig.feedRequests();
     const bool heartbeat = s.isVisible(ctl::lblIndicator);
     QStringList captions;
@@ -199,9 +199,9 @@ void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
     QCOMPARE(pollTicks, QList<int>({1, 11, 21, 31}));
     QCOMPARE(rig.feedRequests(), before + 4);
     QCOMPARE(s.updateRate(), QStringLiteral("10"));
-    QCOMPARE(s.updateCountdown(), QStringLiteral("0")); // tick 31 polled
+    QCOMPARE(s.tag(ctl::lblSetTime), QStringLiteral("0")); // tick 31 polled
     rig.tick();
-    QCOMPARE(s.updateCountdown(), QStringLiteral("1"));
+    QCOMPARE(s.tag(ctl::lblSetTime), QStringLiteral("1"));
     for (int poll = 0; poll < 4; ++poll)
         QCOMPARE(captions.mid(2 * poll, 2),
                  QStringList({u"Palocrest: Active."_s, u"Palocrest: Active"_s}));
@@ -244,7 +244,7 @@ void TestFeedPoller::stopStopsBothTimersAndRestartRunsWholeSequence()
     QCOMPARE(rig.viewer->poller().pollCount(), 1);
 
     rig.viewer->clickCancel(); // Stop
-    QCOMPARE(s.stopFlag(), QStringLiteral("Q"));
+    QCOMPARE(s.tag(ctl::cmdCancel), QStringLiteral("Q"));
     QCOMPARE(s.text(ctl::cmdCancel), QStringLiteral("Restart"));
     QVERIFY(!s.timer1Enabled());
     QVERIFY(!s.timer2Enabled());
@@ -252,17 +252,17 @@ void TestFeedPoller::stopStopsBothTimersAndRestartRunsWholeSequence()
 
     // No tick runs while stopped: nothing counted, nothing fetched.
     const int requestsWhenStopped = int(rig.server->requestedPaths().size());
-    const QString countdown = s.updateCountdown();
+    const QString countdown = s.tag(ctl::lblSetTime);
     rig.ticks(25);
     QCOMPARE(int(rig.server->requestedPaths().size()), requestsWhenStopped);
-    QCOMPARE(s.updateCountdown(), countdown);
+    QCOMPARE(s.tag(ctl::lblSetTime), countdown);
     QCOMPARE(rig.viewer->poller().pollCount(), 1);
 
     // Restart: the whole sequence, pictures included, then the next poll.
     rig.server->setReplayTime(35);
     rig.viewer->clickCancel();
     QTRY_VERIFY(!rig.viewer->sequence().isRunning());
-    QCOMPARE(s.stopFlag(), QString());
+    QCOMPARE(s.tag(ctl::cmdCancel), QString());
     QCOMPARE(s.text(ctl::cmdCancel), QStringLiteral("Stop"));
     QVERIFY(s.timer1Enabled());
     QVERIFY(s.timer2Enabled());
@@ -510,7 +510,7 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     // Ticks falling due meanwhile are dropped: they end at once.
     for (int i = 0; i < 12; ++i)
         QVERIFY(rig.viewer->tickTimer1().isReady());
-    QCOMPARE(s.updateCountdown(), QStringLiteral("0"));
+    QCOMPARE(s.tag(ctl::lblSetTime), QStringLiteral("0"));
     QCOMPARE(rig.clock.pendingAlarms(), alarms);
 
     // One dot a second (the stalled answer leaves the server at 1.5 s).
@@ -545,7 +545,7 @@ void TestFeedPoller::waitsForRunningTransferAndDropsTicks()
     QCoro::waitFor(slowPoll);
     QCOMPARE(rig.feedRequests(), before + 2);
     QCOMPARE(rig.viewer->poller().pollCount(), 2);
-    QCOMPARE(s.updateCountdown(), QStringLiteral("0"));
+    QCOMPARE(s.tag(ctl::lblSetTime), QStringLiteral("0"));
 }
 
 void TestFeedPoller::localCopyIsReplacedWhole()
@@ -625,8 +625,8 @@ void TestFeedPoller::eventLogFollowsTheDemoGame()
     for (double t : moments) {
         rig.server->setReplayTime(t);
         if (t > 230)
-            rig.state().setLiveIndicator(QStringLiteral("Live"));
-        rig.ticks(rig.state().updateCountdown() == QLatin1String("10") ? 1 : 10);
+            rig.game().setAtLiveEnd(true);
+        rig.ticks(rig.game().updateCountdown() == 10 ? 1 : 10);
         const int events = server.recording().publications()[server.currentPublication()].events;
         QCOMPARE(rig.state().eventLog().rowCount(), events + 1);
         compareEventLog(rig, game.mid(0, events));
@@ -763,7 +763,7 @@ void TestFeedPoller::behindLiveFollowsTheReplayAndTheFeed()
 
     rig.viewer->clickPlay(2); // Go to Live: the next tick jumps
     QCoro::Task<> jump = rig.viewer->tickTimer2();
-    QCOMPARE(s.liveIndicator(), QStringLiteral("Live"));
+    QCOMPARE(s.text(ctl::lblLive), QStringLiteral("Live"));
     QVERIFY(!s.isVisible(id));
     while (!jump.isReady() && rig.clock.advanceToNext()) {
     }

@@ -12,6 +12,7 @@
 #include "format/recording.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/shown_game.h"
 #include "support/viewer_rig.h"
 #include "support/webcast_fixture.h"
 
@@ -47,7 +48,7 @@ struct Rig : test::ViewerRig {
     bool start()
     {
         QCoro::waitFor(viewer->start());
-        viewer->state().setLiveIndicator(u"Live"_s);
+        viewer->game().setAtLiveEnd(true);
         return viewer->state().caption() == u"Palocrest: Ready"_s;
     }
     // Ticks Timer1 until the next poll is done; then the clock moves 10 s
@@ -230,13 +231,16 @@ private slots:
         const Recording &served = server->recording();
         const QByteArray finalFeed = served.liveFeed(int(served.publications().size()) - 1);
 
-        WindowState state;
-        GameRecorder recorder(state, clock);
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        GameRecorder recorder(game, state, clock);
         recorder.setFullLogSource(&throwing, [] { return QUrl(u"http://127.0.0.1:9/x.dat"_s); });
         QSignalSpy warnings(&recorder, &GameRecorder::warning);
         QTemporaryDir out;
         QVERIFY(recorder.start(out.filePath(u"game"_s)));
-        recorder.liveFeedRead(decodeFeedText(finalFeed));
+        const QString finalBody = decodeFeedText(finalFeed);
+        recorder.liveFeedRead(finalBody, parseLiveFeed(finalBody + u"\r\n"_s));
         QTRY_COMPARE(warnings.count(), 1);
         QCOMPARE(warnings.at(0).at(0).toString(),
                  u"Recording: the full game log was not fetched: no sockets left"_s);
@@ -365,7 +369,8 @@ private slots:
         QVERIFY(a.poll());
         QCOMPARE(a.recorder.storedFeeds(), 1);
         a.viewer->state().eventLog().setRowCount(1); // what a reset of the game leaves
-        a.recorder.liveFeedRead(u"Other Team\r\nAnother Team\r\n"_s);
+        a.recorder.liveFeedRead(u"Other Team\r\nAnother Team\r\n"_s,
+                                parseLiveFeed(u"Other Team\r\nAnother Team\r\n\r\n"_s));
         QVERIFY(!a.recorder.isRecording());
         QCOMPARE(warnings.size(), 1);
         QTRY_VERIFY(!a.recorder.writesPending());
@@ -404,8 +409,10 @@ private slots:
     void unwritableFolderWarns()
     {
         test::FakeClock clock;
-        WindowState state;
-        GameRecorder recorder(state, clock);
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        GameRecorder recorder(game, state, clock);
         QSignalSpy warnings(&recorder, &GameRecorder::warning);
         QTemporaryDir out;
         QFile file(out.filePath(u"plain-file"_s));
@@ -414,7 +421,8 @@ private slots:
         QVERIFY(!recorder.start(out.filePath(u"plain-file/game"_s)));
         QCOMPARE(warnings.size(), 1);
         QVERIFY(!recorder.isRecording());
-        recorder.liveFeedRead(u"anything"_s); // nothing to record into, nothing happens
+        recorder.liveFeedRead(u"anything"_s,
+                              parseLiveFeed(u"anything\r\n"_s)); // nothing to record into
         QCOMPARE(recorder.storedFeeds(), 0);
     }
 };

@@ -177,7 +177,7 @@ void TestNginxEndToEnd::viewerFollowsAGamePublishedThroughNginx()
     QCoro::waitFor(viewer.start());
     QCOMPARE(viewer.state().caption(), u"Palocrest: Ready"_s);
     QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
-    viewer.state().setLiveIndicator(u"Rec"_s);
+    viewer.game().setAtLiveEnd(false);
 
     const QStringList game =
         test::recordedEvents(recording, int(recording.publications().size()) - 1);

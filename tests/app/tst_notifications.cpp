@@ -19,6 +19,11 @@ using namespace amb;
 using namespace Qt::StringLiterals;
 
 namespace {
+// A poll's feed as the notifications are told it: read once.
+void tell(GameNotifications &notifications, const QString &feed)
+{
+    notifications.liveFeedRead(parseLiveFeed(feed));
+}
 
 // A live feed whose scoreboard reads the given scores, clock and period.
 QString feed(int period, const QString &clock, int first, int second,
@@ -166,8 +171,8 @@ private slots:
         int n = 0;
         for (const Step &step : script()) {
             sink.shown.clear();
-            notifications.liveFeedRead(
-                feed(step.period, QString::fromLatin1(step.clock), step.first, step.second));
+            tell(notifications,
+                 feed(step.period, QString::fromLatin1(step.clock), step.first, step.second));
             QVERIFY2(sink.shown == step.told,
                      qPrintable(u"poll %1: %2"_s.arg(n).arg(sink.shown.join(u"; "_s))));
             ++n;
@@ -182,13 +187,13 @@ private slots:
         QVERIFY(!notifications.isEnabled());
         const QList<Step> steps = script();
         for (int i = 0; i < 11; ++i)
-            notifications.liveFeedRead(feed(steps[i].period, QString::fromLatin1(steps[i].clock),
-                                            steps[i].first, steps[i].second));
+            tell(notifications, feed(steps[i].period, QString::fromLatin1(steps[i].clock),
+                                     steps[i].first, steps[i].second));
         QVERIFY(sink.shown.isEmpty());
         notifications.setEnabled(true);
-        notifications.liveFeedRead(feed(4, u"0:00"_s, 84, 84)); // told while off
+        tell(notifications, feed(4, u"0:00"_s, 84, 84)); // told while off
         QVERIFY(sink.shown.isEmpty());
-        notifications.liveFeedRead(feed(5, u"0:00"_s, 84, 86));
+        tell(notifications, feed(5, u"0:00"_s, 84, 86));
         QCOMPARE(sink.shown.size(), 2);
         QVERIFY(sink.shown.at(0).startsWith(u"Lakeland Magic take the lead"_s));
         QVERIFY(sink.shown.at(1).startsWith(u"Final score"_s));
@@ -212,8 +217,9 @@ private slots:
         FakeSink sink;
         GameNotifications notifications(sink);
         notifications.setEnabled(true);
-        QObject::connect(&viewer, &Viewer::liveFeedRead, &viewer,
-                         [&](const QString &body) { notifications.liveFeedRead(body); });
+        QObject::connect(
+            &viewer, &Viewer::liveFeedRead, &viewer,
+            [&](const QString &, const LiveFeed &feed) { notifications.liveFeedRead(feed); });
         QCoro::waitFor(viewer.start());
         const auto poll = [&] {
             const int before = viewer.poller().pollCount();
@@ -242,7 +248,7 @@ private slots:
         FakeSink sink;
         GameNotifications notifications(sink);
         notifications.setEnabled(true);
-        notifications.liveFeedRead(u"Fort Wayne Mad Ants\r\nLakeland Magic\r\n0\r\n0\r\n"_s);
+        tell(notifications, u"Fort Wayne Mad Ants\r\nLakeland Magic\r\n0\r\n0\r\n"_s);
         QVERIFY(sink.shown.isEmpty());
         QVERIFY(!readScoreboard(u"a\r\nb\r\n"_s));
     }
@@ -329,8 +335,8 @@ private slots:
             GameNotifications notifications(notifier);
             notifications.setEnabled(true);
             // A late lead change: both names, the scores and the clock line.
-            notifications.liveFeedRead(feed(4, u"3:00"_s, 80, 70, tags, aAndM));
-            notifications.liveFeedRead(feed(4, clock, 80, 81, tags, aAndM));
+            tell(notifications, feed(4, u"3:00"_s, 80, 70, tags, aAndM));
+            tell(notifications, feed(4, clock, 80, 81, tags, aAndM));
             QTRY_COMPARE(notifier.answered(), 1);
             const QString body =
                 tags + u" 80, "_s + aAndM + u" 81, "_s + clock + u" left in period 4"_s;
@@ -343,8 +349,8 @@ private slots:
 
             // A name of 10 KB: the summary and the body stay short.
             notifications.reset();
-            notifications.liveFeedRead(feed(4, u"0:30"_s, 90, 70, aAndM, huge));
-            notifications.liveFeedRead(feed(4, u"0:10"_s, 90, 91, aAndM, huge));
+            tell(notifications, feed(4, u"0:30"_s, 90, 70, aAndM, huge));
+            tell(notifications, feed(4, u"0:10"_s, 90, 91, aAndM, huge));
             QTRY_COMPARE(notifier.answered(), 2);
             const QStringList parts = listener.calls.at(1).split(u" | "_s);
             QCOMPARE(parts.size(), 3);

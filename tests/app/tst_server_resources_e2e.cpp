@@ -59,7 +59,7 @@ struct Rig : test::ViewerRig {
         if (id == ctl::lblEvent) {
             log.append(QStringLiteral("lblEvent=") + s.text(id));
         } else if (id == ctl::cmdPlay_0) {
-            log.append(QStringLiteral("PlayPosition=") + s.playPosition());
+            log.append(QStringLiteral("PlayPosition=") + viewer->game().position().text());
         } else if (id == ctl::Timer1 || id == ctl::Timer2) {
             const QString entry =
                 name + (s.isEnabled(id) ? QStringLiteral("=on") : QStringLiteral("=off"));
@@ -405,7 +405,7 @@ private slots:
         rig.run();
         WindowState &s = rig.state();
         const int requests = rig.server->requestedPaths().size();
-        s.setPlayPosition(QStringLiteral("7"));
+        rig.game().setPosition(PlayPosition::at(7));
         rig.dialogs.answers = answers;
         v.clickTeamCode();
         QVERIFY(!v.sequence().isRunning());
@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(s.teamCode(), rig.code());
         QVERIFY(s.timer1Enabled());
         QVERIFY(s.timer2Enabled());
-        QCOMPARE(s.playPosition(), QStringLiteral("7")); // Go to Top not pressed
+        QCOMPARE(rig.game().position().text(), QStringLiteral("7")); // Go to Top not pressed
         QVERIFY(!v.transfer().stillExecuting()); // no run, no transfer: nothing was asked for
         QCOMPARE(rig.server->requestedPaths().size(), requests);
     }
@@ -477,7 +477,7 @@ private slots:
         Viewer &v = rig.make();
         rig.run();
         WindowState &s = rig.state();
-        s.setPlayPosition(QStringLiteral("7"));
+        rig.game().setPosition(PlayPosition::at(7));
         const QString newCode = QStringLiteral("20200101120000");
         rig.server->setTeamCode(newCode);
         const int from = rig.log.size();

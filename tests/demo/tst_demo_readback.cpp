@@ -7,6 +7,7 @@
 #include "feed/live_feed_reader.h"
 #include "model/settings.h"
 #include "model/window_state.h"
+#include "support/shown_game.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
@@ -101,11 +102,13 @@ void TestDemoReadback::momentReadsBack()
     const QString copy = feed + QStringLiteral("\r\n"); // the poll's local copy
 
     // Start-up: team names from the feed, then the full log; row i holds event i.
-    WindowState state;
-    QCOMPARE(ReadTeamNames(state, feed), 2);
+    test::ShownGame shownGame;
+    Game &game = shownGame.game;
+    WindowState &state = shownGame.state;
+    QCOMPARE(ReadTeamNames(game, feed), 2);
     QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
     QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Lakeland Magic"));
-    LoadGameLog(state, log);
+    LoadGameLog(game, log);
     QCOMPARE(state.eventLog().rowCount(), events + 1);
     QCOMPARE(state.eventLog().rowAsLine(0), m_recorded.at(1));
     for (int i = 1; i <= events; ++i)
@@ -113,8 +116,9 @@ void TestDemoReadback::momentReadsBack()
 
     // A poll of the same moment in live mode: nothing new, the scoreboard
     // shows the score of the last event.
-    state.setLiveIndicator(QStringLiteral("Live"));
-    LoadLiveFeed(state, copy, feedResult.info, {});
+    game.setAtLiveEnd(true);
+    const LiveFeed read = parseLiveFeed(copy);
+    takeLiveFeed(game, read);
     QCOMPARE(state.eventLog().rowCount(), events + 1);
     QCOMPARE(state.text(ctl::lblTeam_2), QStringLiteral("Fort Wayne Mad Ants"));
     QCOMPARE(state.text(ctl::lblScoreboard_0), homeScore);
@@ -122,10 +126,10 @@ void TestDemoReadback::momentReadsBack()
 
     // The live feed alone, read into an empty log, gives the same newest rows
     // as the full log: the two resources of one moment agree.
-    WindowState fromFeed;
-    fromFeed.setLiveIndicator(QStringLiteral("Rec"));
+    Game fromFeed;
+    fromFeed.setAtLiveEnd(false);
     fromFeed.eventLog().setRowCount(1);
-    LoadLiveFeed(fromFeed, copy, feedResult.info, {});
+    takeLiveFeed(fromFeed, read);
     QCOMPARE(fromFeed.eventLog().rowCount(), events + 1);
     for (int i = qMax(1, events - 49); i <= events; ++i)
         QCOMPARE(fromFeed.eventLog().rowAsLine(i), state.eventLog().rowAsLine(i));

@@ -2,6 +2,7 @@
 #include "feed/feed_health.h"
 #include "model/window_state.h"
 #include "support/fake_clock.h"
+#include "support/shown_game.h"
 
 #include <QTest>
 
@@ -15,9 +16,11 @@ class TestFeedHealth : public QObject
 private slots:
     void textsAsPollsFail()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         test::FakeClock clock;
-        FeedHealth health(state, clock);
+        FeedHealth health(game, state, clock);
         const ControlId id = ctl::lblFeedHealth;
         QVERIFY(!state.isVisible(id)); // nothing known yet
 
@@ -56,10 +59,10 @@ private slots:
         QCOMPARE(state.text(id), u"No update for 1 min 20 s \u2014 HTTP 503 Service Unavailable"_s);
 
         // Stopped by the user: that is the reason while it lasts.
-        state.setStopFlag(u"Q"_s);
+        game.setStopRequested(true);
         health.refresh();
         QCOMPARE(state.text(id), u"No update for 1 min 20 s \u2014 Stopped"_s);
-        state.setStopFlag(QString());
+        game.setStopRequested(false);
 
         // A good poll resets it.
         health.goodUpdate();
@@ -70,9 +73,11 @@ private slots:
 
     void failureBeforeAnyGoodUpdate()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         test::FakeClock clock;
-        FeedHealth health(state, clock);
+        FeedHealth health(game, state, clock);
         health.failedUpdate(u"Host not found"_s);
         QCOMPARE(state.text(ctl::lblFeedHealth), u"No update yet \u2014 Host not found"_s);
         QCOMPARE(state.get(ctl::lblFeedHealth).fore, kFeedWarningColor);
@@ -92,10 +97,12 @@ private slots:
     {
         QFETCH(QString, rate);
         QFETCH(int, healthyUpTo);
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         state.setText(ctl::lblSetTime, rate);
         test::FakeClock clock;
-        FeedHealth health(state, clock);
+        FeedHealth health(game, state, clock);
         health.goodUpdate();
         clock.advance(Millis(healthyUpTo * 1000));
         health.refresh();

@@ -1,5 +1,6 @@
 #include "feed/game_log_reader.h"
 #include "model/window_state.h"
+#include "support/shown_game.h"
 #include "support/test_util.h"
 
 #include <QFile>
@@ -19,13 +20,13 @@ QString eventLine(int n)
 
 // Sets the stop flag once a given row of the event log has been written.
 struct StopAtRow : GameTable::Observer {
-    WindowState *state = nullptr;
+    Game *game = nullptr;
     int row = -1;
     void rowCountChanged(int, int) override {}
     void rowChanged(int r) override
     {
         if (r == row)
-            state->setStopFlag(QStringLiteral("Q"));
+            game->setStopRequested(true);
     }
     void displayChanged() override {}
 };
@@ -69,9 +70,11 @@ private slots:
         QFETCH(QString, left);
         QFETCH(QString, right);
         QFETCH(QString, marker);
-        WindowState state;
-        state.setText(ctl::lblWhoisHome_2, QStringLiteral("old"));
-        LoadGameLog(state, text);
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setSides(Sides{QStringLiteral("old"), game.sides().headers});
+        LoadGameLog(game, text);
         QCOMPARE(state.text(ctl::Label1_2), left);
         QCOMPARE(state.text(ctl::Label1_3), right);
         QCOMPARE(state.text(ctl::lblWhoisHome_2), marker);
@@ -79,22 +82,26 @@ private slots:
 
     void emptyTextKeepsOnlyRowZero()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         state.eventLog().setRowCount(5);
         state.eventLog().pasteLine(0, u"old header");
-        LoadGameLog(state, QString());
+        LoadGameLog(game, QString());
         QCOMPARE(state.eventLog().rowCount(), 1);
         QCOMPARE(state.eventLog().rowText(0), u"old header");
     }
 
     void loadsHeaderAndEvents()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         GameTable &log = state.eventLog();
         log.setRowCount(9); // an earlier game
         log.pasteLine(5, u"stale");
-        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1)), qPrintable(eventLine(2)),
-                                 qPrintable(eventLine(3)), "GRIDLOG [END]", "not read"}));
+        LoadGameLog(game, crlf({"H", kHeader, qPrintable(eventLine(1)), qPrintable(eventLine(2)),
+                                qPrintable(eventLine(3)), "GRIDLOG [END]", "not read"}));
         QCOMPARE(log.rowCount(), 4);
         QCOMPARE(log.rowAsLine(0), QString::fromLatin1(kHeader)); // "Run" stays in the log
         for (int i = 1; i <= 3; ++i)
@@ -108,12 +115,14 @@ private slots:
 
     void startMarkerTakesARowNumber()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         GameTable &log = state.eventLog();
         log.setRowCount(6);
         log.pasteLine(2, u"stale");
-        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1)), "GRIDLOG [START]: 2",
-                                 qPrintable(eventLine(3))}));
+        LoadGameLog(game, crlf({"H", kHeader, qPrintable(eventLine(1)), "GRIDLOG [START]: 2",
+                                qPrintable(eventLine(3))}));
         QCOMPARE(log.rowCount(), 4);
         QCOMPARE(log.rowText(2), u""); // the marker's row stays empty
         QCOMPARE(log.rowAsLine(3), eventLine(3));
@@ -121,13 +130,15 @@ private slots:
 
     void startMarkerAsSecondLine()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         GameTable &log = state.eventLog();
         log.pasteLine(0, u"earlier header");
         state.eventsLeft().pasteLine(0, u"left header");
         state.eventsRight().pasteLine(0, u"right header");
-        LoadGameLog(state, crlf({"H", "GRIDLOG [START]: 0", qPrintable(eventLine(1)),
-                                 qPrintable(eventLine(2))}));
+        LoadGameLog(game, crlf({"H", "GRIDLOG [START]: 0", qPrintable(eventLine(1)),
+                                qPrintable(eventLine(2))}));
         QCOMPARE(log.rowCount(), 3);
         QCOMPARE(log.rowText(0), u"earlier header");
         QCOMPARE(log.rowAsLine(1), eventLine(1));
@@ -138,19 +149,23 @@ private slots:
 
     void withoutEndMarker()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         // The last event has no line break: it is no line.
         const QString text = crlf({"H", kHeader, qPrintable(eventLine(1))}) + eventLine(2);
-        LoadGameLog(state, text);
+        LoadGameLog(game, text);
         QCOMPARE(state.eventLog().rowCount(), 2);
         QCOMPARE(state.eventLog().rowAsLine(1), eventLine(1));
     }
 
     void crTakesTheNextCharacterWithIt()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         // A lone CR still removes one character after it, whatever it is.
-        LoadGameLog(state, QStringLiteral("H\rXa\tb\tRun\rYc\td\r\n"));
+        LoadGameLog(game, QStringLiteral("H\rXa\tb\tRun\rYc\td\r\n"));
         QCOMPARE(state.text(ctl::Label1_3), QStringLiteral("Home"));
         QCOMPARE(state.eventLog().rowCount(), 2);
         QCOMPARE(state.eventLog().rowText(0), u"a\tb\tRun");
@@ -160,10 +175,12 @@ private slots:
 
     void stopFlagSetBeforehand()
     {
-        WindowState state;
-        state.setStopFlag(QStringLiteral("Q"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setStopRequested(true);
         state.eventLog().setRowCount(4);
-        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1))}));
+        LoadGameLog(game, crlf({"H", kHeader, qPrintable(eventLine(1))}));
         // Marker and row count are handled before the first line is tested.
         QCOMPARE(state.text(ctl::Label1_3), QStringLiteral("Home"));
         QCOMPARE(state.eventLog().rowCount(), 1);
@@ -172,13 +189,15 @@ private slots:
 
     void stopFlagSetPartWay()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         StopAtRow stopper;
-        stopper.state = &state;
+        stopper.game = &game;
         stopper.row = 2;
         state.eventLog().setObserver(&stopper);
-        LoadGameLog(state, crlf({"H", kHeader, qPrintable(eventLine(1)), qPrintable(eventLine(2)),
-                                 qPrintable(eventLine(3)), qPrintable(eventLine(4))}));
+        LoadGameLog(game, crlf({"H", kHeader, qPrintable(eventLine(1)), qPrintable(eventLine(2)),
+                                qPrintable(eventLine(3)), qPrintable(eventLine(4))}));
         state.eventLog().setObserver(nullptr);
         QCOMPARE(state.eventLog().rowCount(), 3);
         QCOMPARE(state.eventLog().rowAsLine(2), eventLine(2));
@@ -186,11 +205,13 @@ private slots:
 
     void logStopsGrowingAt16BitRows()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         QString text = crlf({"H", kHeader});
         for (int i = 1; i <= kMaxEventLogRows + 40; ++i)
             text += QStringLiteral("V\t\t\tP\tEvent\r\n");
-        LoadGameLog(state, text);
+        LoadGameLog(game, text);
         QCOMPARE(state.eventLog().rowCount(), kMaxEventLogRows);
         QCOMPARE(state.eventLog().rowText(kMaxEventLogRows - 1), u"V\t\t\tP\tEvent");
     }
@@ -219,10 +240,12 @@ private slots:
         QFETCH(int, taken);
         QFETCH(QString, first);
         QFETCH(QString, second);
-        WindowState state;
-        state.setText(ctl::lblTeam_0, QStringLiteral("Home Team"));
-        state.setText(ctl::lblTeam_1, QStringLiteral("Home Team"));
-        QCOMPARE(ReadTeamNames(state, text), taken);
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setTeamName(0, QStringLiteral("Home Team"));
+        game.setTeamName(1, QStringLiteral("Home Team"));
+        QCOMPARE(ReadTeamNames(game, text), taken);
         QCOMPARE(state.text(ctl::lblTeam_0), first);
         QCOMPARE(state.text(ctl::lblTeam_1), second);
     }
@@ -242,8 +265,10 @@ private slots:
         if (lf)
             bytes.replace("\r\n", "\n");
         const QString text = QString::fromUtf8(bytes);
-        WindowState state;
-        LoadGameLog(state, text);
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        LoadGameLog(game, text);
         QCOMPARE(state.eventLog().rowCount(), 507); // 506 events
         QCOMPARE(state.eventLog().cellView(506, 4), u"End of Period");
         QCOMPARE(state.eventLog().cellView(1, 3), u"Vic Law");
@@ -287,12 +312,14 @@ private slots:
         QFETCH(QString, positionAfter);
         QFETCH(QStringList, right);
 
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         QString log = u"H\r\nTeam\tNo\tRun\r\n"_s;
         for (const QString &row : rows)
             log += row + u"\r\n"_s;
-        LoadGameLog(state, log); // marker "H": the right list is "Home"
-        state.setPlayPosition(position);
+        LoadGameLog(game, log); // marker "H": the right list is "Home"
+        game.setPosition(test::playPosition(position));
         const int shown = position.toInt();
         for (int r = 1; r < shown && r <= rows.size(); ++r)
             state.eventsRight().pasteLine(state.eventsRight().appendRow(), rows[r - 1]);
@@ -301,14 +328,14 @@ private slots:
         for (int n = 1; n <= published; ++n)
             full += eventLine(n) + u"\r\n"_s;
         full += complete ? u"GRIDLOG [END]\r\n"_s : u"H\tcut"_s;
-        const HealResult result = healEventLog(state, full);
+        const HealResult result = healEventLog(game, full);
 
         QCOMPARE(result.complete, complete);
         QStringList after;
         for (int r = 1; r < state.eventLog().rowCount(); ++r)
             after << state.eventLog().rowText(r).toString();
         QCOMPARE(after, healed);
-        QCOMPARE(state.playPosition(), positionAfter);
+        QCOMPARE(game.position().text(), positionAfter);
         QStringList list;
         for (int r = 1; r < state.eventsRight().rowCount(); ++r)
             list << state.eventsRight().rowText(r).toString();

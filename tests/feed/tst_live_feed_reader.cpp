@@ -1,6 +1,7 @@
 #include "feed/game_log_reader.h"
 #include "feed/live_feed_reader.h"
 #include "model/window_state.h"
+#include "support/shown_game.h"
 #include "support/test_util.h"
 
 #include <QFile>
@@ -55,13 +56,25 @@ void fillLog(WindowState &state, int rows)
         log.pasteLine(r, eventLine(r));
 }
 
+// The fits a read asks for, in order: E the side lists, S the stat tables.
 struct FitLog {
     QString calls;
-    FeedFits fits()
-    {
-        return {[this] { calls += u'E'; }, [this] { calls += u'S'; }};
-    }
 };
+
+// What a poll does with the local copy: read it once, take it into the game,
+// show the response text when a line was missing, note the fits.
+FeedReadResult LoadLiveFeed(test::ShownGame &shown, const QString &copy, const QString &response,
+                            FitLog *fits = nullptr)
+{
+    const FeedReadResult read = takeLiveFeed(shown.game, parseLiveFeed(copy));
+    if (read.linesMissing)
+        shown.state.setStatus(response);
+    if (fits && read.fitEventGrids)
+        fits->calls += u'E';
+    if (fits && read.fitStatGrids)
+        fits->calls += u'S';
+    return read;
+}
 } // namespace
 
 class TestLiveFeedReader : public QObject
@@ -136,11 +149,13 @@ private slots:
         if (ended)
             lines << QStringLiteral("GRIDLOG [END]");
 
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Rec"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(false);
         fillLog(state, have);
         FitLog fitLog;
-        const FeedReadResult read = LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        const FeedReadResult read = LoadLiveFeed(shownGame, copyOf(lines), kResponse, &fitLog);
         QCOMPARE(read.needsHealing, heal);
 
         const GameTable &log = state.eventLog();
@@ -171,15 +186,17 @@ private slots:
             }
             void displayChanged() override {}
         } rec;
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Rec"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(false);
         fillLog(state, 2);
         rec.log = &state.eventLog();
         state.eventLog().setObserver(&rec);
-        LoadLiveFeed(state,
+        LoadLiveFeed(shownGame,
                      copyOf({u"A"_s, u"B"_s, u"GRIDLOG [START]: 3"_s, eventLine(1), eventLine(2),
                              eventLine(3), u"GRIDLOG [END]"_s}),
-                     kResponse, {});
+                     kResponse);
         state.eventLog().setObserver(nullptr);
         QCOMPARE(rec.currentAtWrite, (QList<int>{2, 3}));
     }
@@ -209,11 +226,13 @@ private slots:
         lines << block << QStringLiteral("GRIDLOG [START]: 1") << eventLine(1)
               << QStringLiteral("GRIDLOG [END]");
 
-        WindowState state;
-        state.setLiveIndicator(live);
-        state.setText(ctl::lblScoreboard_0, QStringLiteral("7"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(live == u"Live");
+        game.setScores(QStringLiteral("7"), game.board().teams[1].score);
         fillLog(state, 1);
-        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse);
         const GameTable &log = state.eventLog();
         QCOMPARE(log.rowCount(), 1 + (row2.isEmpty() ? 1 : 2));
         QCOMPARE(log.rowText(1).toString(), row1);
@@ -226,10 +245,12 @@ private slots:
     {
         QStringList lines{QStringLiteral("Fort Wayne"), QStringLiteral("Lakeland")};
         lines << scoreboardBlock();
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Live"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(true);
         state.setStatus(QStringLiteral("fine"));
-        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse);
 
         QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne"));
         QCOMPARE(state.text(ctl::lblTeam_2), QStringLiteral("Fort Wayne"));
@@ -239,14 +260,14 @@ private slots:
         // Names are cut to 255 characters where they are read.
         lines[0] = QString(300, u'F');
         lines[1] = QString(254, u'L') + QString(QChar(0xD83C)) + QChar(0xDFC0) + QString(9, u'L');
-        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse);
         QCOMPARE(state.text(ctl::lblTeam_0), QString(255, u'F'));
         QCOMPARE(state.text(ctl::lblTeam_2), QString(255, u'F'));
         QCOMPARE(state.text(ctl::lblTeam_1), QString(254, u'L')); // not half a character
         QCOMPARE(state.text(ctl::lblTeam_3), QString(254, u'L'));
         lines[0] = QStringLiteral("Fort Wayne");
         lines[1] = QStringLiteral("Lakeland");
-        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse);
         const std::pair<ControlId, const char *> expected[] = {
             {ctl::lblScoreboard_0, "s3"},  {ctl::lblScoreboard_1, "s4"},
             {ctl::lblName_1, "s5"},        {ctl::lblFoul_0, "s6"},
@@ -296,11 +317,15 @@ private slots:
         QStringList lines{QStringLiteral("A"), QStringLiteral("B")};
         lines << scoreboardBlock();
         lines[36] = line; // line 37
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Live"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(true);
         const QRgb before = qRgb(9, 9, 9);
-        state.setFore(ctl::lblBonus_0, before);
-        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        Scoreboard board = game.board();
+        board.teams[0].arrow = before;
+        game.setBoard(board);
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse);
         QCOMPARE(state.get(ctl::lblBonus_0).fore, isColour ? colour : before);
         QCOMPARE(state.status() == kResponse, !isColour);
         QCOMPARE(state.get(ctl::lblBonus_1).fore, qRgb(128, 128, 128));
@@ -319,16 +344,18 @@ private slots:
     {
         QFETCH(QString, live);
         QFETCH(QString, fits);
-        WindowState state;
-        state.setLiveIndicator(live);
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(live == u"Live");
         fillLog(state, 4);
         state.statHome().setRowCount(3);
         state.statHome().pasteLine(2, u"2\tkept");
-        state.setText(ctl::lblTeam_0, QStringLiteral("Fort Wayne"));
-        state.setText(ctl::lblTime, QStringLiteral("3:36"));
+        game.setTeamName(0, QStringLiteral("Fort Wayne"));
+        game.setClock(QStringLiteral("3:36"));
         FitLog fitLog;
         // A failed download leaves a copy holding one empty line.
-        LoadLiveFeed(state, QStringLiteral("\r\n"), kResponse, fitLog.fits());
+        LoadLiveFeed(shownGame, QStringLiteral("\r\n"), kResponse, &fitLog);
         QCOMPARE(state.text(ctl::lblTeam_0), QString());
         QCOMPARE(state.text(ctl::lblTeam_3), QString());
         QCOMPARE(state.text(ctl::lblTime), live == u"Live" ? QString() : QStringLiteral("3:36"));
@@ -341,9 +368,11 @@ private slots:
 
     void shortCopyRepeatsTheLastLine()
     {
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Live"));
-        LoadLiveFeed(state, QStringLiteral("Only one\r\n"), kResponse, {});
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(true);
+        LoadLiveFeed(shownGame, QStringLiteral("Only one\r\n"), kResponse);
         QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Only one"));
         QCOMPARE(state.text(ctl::txtRunsGiven_28), QStringLiteral("Only one"));
         QCOMPARE(state.status(), kResponse);
@@ -355,8 +384,10 @@ private slots:
         lines << scoreboardBlock() << QStringLiteral("GRIDLOG [START]: 0")
               << QStringLiteral("GRIDLOG [END]") << statBlock(4, QStringLiteral("home"))
               << statBlock(3, QStringLiteral("visitor"));
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Live"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(true);
         // An earlier poll's longer block.
         GameTable &home = state.statHome();
         home.setRowCount(6);
@@ -364,7 +395,7 @@ private slots:
         home.pasteLine(5, u"5\told 5");
         home.setFixedRows(1);
         FitLog fitLog;
-        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse, &fitLog);
 
         QCOMPARE(fitLog.calls, QStringLiteral("ES"));
         QCOMPARE(home.rowCount(), 6);
@@ -396,9 +427,11 @@ private slots:
         lines << scoreboardBlock() << QStringLiteral("GRIDLOG [START]: 0")
               << QStringLiteral("GRIDLOG [END]") << statBlock(blockLines, QStringLiteral("p"))
               << statBlock(2, QStringLiteral("v"));
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Live"));
-        LoadLiveFeed(state, copyOf(lines), kResponse, {});
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(true);
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse);
         const GameTable &home = state.statHome();
         QCOMPARE(home.rowCount(), blockLines);
         const int columns[] = {2, 5, 7, 12};
@@ -433,10 +466,12 @@ private slots:
         QStringList lines{QStringLiteral("A"), QStringLiteral("B")};
         lines << scoreboardBlock() << QStringLiteral("GRIDLOG [START]: 0")
               << QStringLiteral("GRIDLOG [END]") << tail;
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Live"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(true);
         FitLog fitLog;
-        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse, &fitLog);
         QCOMPARE(state.statHome().rowCount(), homeRows);
         QCOMPARE(state.statVisitor().rowCount(), visitorRows);
         QCOMPARE(state.statHome().fixedColumns(), homeFixedColumns);
@@ -449,11 +484,13 @@ private slots:
                           QStringLiteral("GRIDLOG [START]: 1"), eventLine(1),
                           QStringLiteral("GRIDLOG [END]")};
         lines << statBlock(3, QStringLiteral("h")) << statBlock(3, QStringLiteral("v"));
-        WindowState state;
-        state.setLiveIndicator(QStringLiteral("Rec"));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setAtLiveEnd(false);
         fillLog(state, 1);
         FitLog fitLog;
-        LoadLiveFeed(state, copyOf(lines), kResponse, fitLog.fits());
+        LoadLiveFeed(shownGame, copyOf(lines), kResponse, &fitLog);
         QCOMPARE(state.eventLog().rowCount(), 2);
         QCOMPARE(state.statHome().rowCount(), 1);
         QCOMPARE(fitLog.calls, QStringLiteral("E"));
@@ -484,21 +521,23 @@ private slots:
             return QString::fromUtf8(bytes);
         };
         const QString eol = lf ? QStringLiteral("\n") : QStringLiteral("\r\n");
-        const QStringList game = read(QStringLiteral("game.dat")).split(eol);
+        const QStringList gameDat = read(QStringLiteral("game.dat")).split(eol);
         // The full game log as published with the first feed: 12 events.
-        QStringList published = game.mid(0, 2 + 12);
+        QStringList published = gameDat.mid(0, 2 + 12);
         published << QStringLiteral("GRIDLOG [END]");
-        WindowState state;
-        LoadGameLog(state, QString(published.join(eol) + eol));
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        LoadGameLog(game, QString(published.join(eol) + eol));
         QCOMPARE(state.eventLog().rowCount(), 13);
 
-        state.setLiveIndicator(QStringLiteral("Live"));
+        game.setAtLiveEnd(true);
         for (const char *feed : {"0000.txt", "0001.txt", "0002.txt", "0003.txt"})
-            LoadLiveFeed(state, QString(read(QString::fromLatin1(feed)) + eol), kResponse, {});
+            LoadLiveFeed(shownGame, QString(read(QString::fromLatin1(feed)) + eol), kResponse);
         const GameTable &log = state.eventLog();
         QCOMPARE(log.rowCount(), 25); // feed 0003 names event 24
         for (int r = 1; r <= 24; ++r)
-            QCOMPARE(log.rowAsLine(r), game[1 + r]);
+            QCOMPARE(log.rowAsLine(r), gameDat[1 + r]);
         QCOMPARE(log.currentRow(), 24);
 
         QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
@@ -509,12 +548,12 @@ private slots:
 
         // A later feed: scores, clock and the line-score date land in place.
         const FeedReadResult later =
-            LoadLiveFeed(state, QString(read(QStringLiteral("0050.txt")) + eol), kResponse, {});
+            LoadLiveFeed(shownGame, QString(read(QStringLiteral("0050.txt")) + eol), kResponse);
         QVERIFY(later.needsHealing); // row 162 is beyond the window
         QCOMPARE(log.rowCount(), 213);
         QCOMPARE(log.rowText(162), u""); // outside the feed's window of 50
-        QCOMPARE(log.rowAsLine(163), game[1 + 163]);
-        QCOMPARE(log.rowAsLine(212), game[1 + 212]);
+        QCOMPARE(log.rowAsLine(163), gameDat[1 + 163]);
+        QCOMPARE(log.rowAsLine(212), gameDat[1 + 212]);
         QCOMPARE(state.text(ctl::lblScoreboard_0), QStringLiteral("35"));
         QCOMPARE(state.text(ctl::lblScoreboard_1), QStringLiteral("44"));
         QCOMPARE(state.text(ctl::lblName_1), QStringLiteral("BJ Johnson"));

@@ -1,5 +1,6 @@
 #include "model/state_dump.h"
 #include "model/window_state.h"
+#include "support/shown_game.h"
 #include "support/state_dump_reader.h"
 
 #include <QFile>
@@ -58,7 +59,9 @@ private slots:
 
     void everyControlOnceByItsName()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         const QJsonObject controls = dumpState(state).value(u"controls"_s).toObject();
         QCOMPARE(controls.size(), kControlCount);
         // Names as the window spells them, a sample over every band and kind.
@@ -94,9 +97,11 @@ private slots:
 
     void tagsCarryTheStateItems()
     {
-        WindowState state;
-        state.setStopFlag(u"Q"_s);
-        state.setPlayPosition(u"Live"_s);
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setStopRequested(true);
+        game.setPosition(test::playPosition(u"Live"_s));
         state.setStepDelay(u"10000"_s);
         state.setOutgoingPlayer(u"Jones"_s);
         state.setDrawCourtCounter(u"3"_s);
@@ -116,7 +121,9 @@ private slots:
 
     void tablesWithAllRows()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         GameTable &log = state.eventLog();
         log.pasteLine(0, u"Team\tC1\tRun\tPlayer\tEvent");
         log.appendRow();
@@ -158,7 +165,9 @@ private slots:
         old.write("stale");
         old.close();
 
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         state.setText(ctl::lblTeam_1, QString::fromUtf8("Caf\u00e9 \"Quotes\""));
         QVERIFY(writeStateDump(state, path));
         QFile file(path);

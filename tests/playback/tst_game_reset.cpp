@@ -4,6 +4,7 @@
 #include "playback/playback_engine.h"
 #include "playback_fixture.h"
 #include "support/fake_clock.h"
+#include "support/shown_game.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -45,7 +46,9 @@ void writeHugeBmpHeader(const QString &path)
 // The window's logo box and advertisement as designed.
 struct Window {
     QTemporaryDir dir;
-    WindowState state;
+    test::ShownGame shownGame;
+    Game &game = shownGame.game;
+    WindowState &state = shownGame.state;
     std::unique_ptr<PeriodDisplay> period;
 
     Window()
@@ -55,12 +58,10 @@ struct Window {
         state.setLeft(ctl::Photo, 2370);
         state.setWidth(ctl::Photo, 11475);
         state.setHeight(ctl::Photo, 1515);
-        state.setText(ctl::Label14_4, u"0"_s);
+        game.setPeriod(u"0"_s);
         writeBmp(dir.filePath(u"ad1.bmp"_s), 40, 20, kRed);
         writeBmp(dir.filePath(u"ad2.bmp"_s), 60, 30, kBlue);
-        period = std::make_unique<PeriodDisplay>(state, dir.path());
-        QObject::connect(&state, &WindowState::controlChanged, &state,
-                         [this](ControlId id) { period->controlChanged(id); });
+        period = std::make_unique<PeriodDisplay>(game, state, dir.path());
     }
     QRgb photoColour() const
     {
@@ -80,25 +81,23 @@ private slots:
     {
         Window w;
         WindowState &s = w.state;
+        Game &g = w.game;
         loadLog(s, plainRows(40));
-        s.setText(ctl::Label14_4, u"2"_s);
+        g.setPeriod(u"2"_s);
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
-        for (int i = 0; i < 4; ++i)
-            s.setText(ctl::lblTeam(i), u"Team"_s);
-        for (int k = 0; k < 10; ++k) {
-            s.setText(ctl::lblName(k + 1), u"Player"_s);
-            s.setText(ctl::lblFoul(k), u"3"_s);
-            s.setText(ctl::lblPts(k), u"12"_s);
-        }
-        for (int i = 0; i <= 28; ++i)
-            s.setText(ctl::txtRunsGiven(i), u"7"_s);
-        for (ControlId name : {ctl::lblScoreboard_0, ctl::lblScoreboard_1, ctl::lblScoreboard_2,
-                               ctl::lblScoreboard_3, ctl::Label14_0, ctl::Label14_1, ctl::Label14_2,
-                               ctl::Label14_3, ctl::Label30_0, ctl::Label30_1, ctl::lblBonusText_0,
-                               ctl::lblBonusText_1, ctl::lblRunsScored})
-            s.setText(name, u"9"_s);
+        Scoreboard board = g.board();
+        for (TeamBoard &team : board.teams)
+            team = {u"Team"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, qRgb(0, 0, 255)};
+        for (CourtPlayer &player : board.players)
+            player = {u"Player"_s, u"3"_s, u"12"_s};
+        board.clock = u"1:23"_s;
+        g.setBoard(board);
+        LineScore line;
+        line.teams = {u"Team"_s, u"Team"_s};
+        line.firstTeamFinal = u"9"_s;
+        line.cells.fill(u"7"_s);
+        g.setLineScore(line);
         s.setText(ctl::lblEventNo, u"40-40"_s);
-        s.setText(ctl::lblTime, u"1:23"_s);
         for (GameTable *stat : {&s.statHome(), &s.statVisitor()}) {
             stat->setRowCount(12);
             stat->pasteLine(0, u"Name\tGS\tFG%");
@@ -110,17 +109,17 @@ private slots:
             s.eventsLeft().appendRow();
             s.eventsRight().appendRow();
         }
-        s.setPlayPosition(u"41"_s);
+        g.setPosition(PlayPosition::at(41));
         // Items the reset leaves alone.
-        s.setStopFlag(u"Q"_s);
+        g.setStopRequested(true);
         s.setPromptMark(u"1"_s);
         s.setSettingsReadMark(u"1.0b"_s);
         s.setAdMode(u"2"_s);
         s.setStepDelay(u"3000"_s);
-        s.setLiveIndicator(u"Live"_s);
+        g.setAtLiveEnd(true);
         s.setBack(ctl::lblBonus_0, qRgb(255, 0, 0));
 
-        cleargame(s);
+        cleargame(g, s);
 
         for (int i = 0; i < 4; ++i)
             QCOMPARE(s.text(ctl::lblTeam(i)), QString());
@@ -153,18 +152,19 @@ private slots:
         QCOMPARE(s.eventLog().rowText(0), kLogHeader);
         QCOMPARE(s.statHome().cell(0, 1), u"GS"_s);
         QCOMPARE(s.eventsLeft().cell(0, 2), u"R"_s);
-        QCOMPARE(s.playPosition(), u"0"_s);
+        QCOMPARE(s.tag(ctl::cmdPlay_0), u"0"_s);
 
         // Period 1 brings the first advertisement back.
         QCOMPARE(w.photoColour(), kRed & 0xffffff);
 
-        QCOMPARE(s.stopFlag(), u"Q"_s);
+        QCOMPARE(s.tag(ctl::cmdCancel), u"Q"_s);
         QCOMPARE(s.promptMark(), u"1"_s);
         QCOMPARE(s.settingsReadMark(), u"1.0b"_s);
         QCOMPARE(s.adMode(), u"2"_s);
         QCOMPARE(s.stepDelay(), u"3000"_s);
-        QCOMPARE(s.liveIndicator(), u"Live"_s);
+        QCOMPARE(s.text(ctl::lblLive), u"Live"_s);
         QCOMPARE(s.get(ctl::lblBonus_0).back, qRgb(255, 0, 0));
+        QCOMPARE(s.get(ctl::lblBonus_1).fore, qRgb(0, 0, 255)); // the arrows keep their colour
     }
 
     void periodPictures_data()
@@ -193,7 +193,7 @@ private slots:
         QFETCH(int, left);
         Window w;
         for (const QString &p : periods)
-            w.state.setText(ctl::Label14_4, p);
+            w.game.setPeriod(p);
         QCOMPARE(w.photoColour(), colour & 0xffffff);
         const Control &photo = w.state.get(ctl::Photo);
         QCOMPARE(photo.width, width);
@@ -204,15 +204,16 @@ private slots:
     void samePeriodAgainChangesNothing()
     {
         Window w;
-        w.state.setText(ctl::Label14_4, u"2"_s);
+        w.game.setPeriod(u"2"_s);
         writeBmp(w.file(u"ad2.bmp"_s), 60, 30, kGreen);
-        w.state.setText(ctl::Label14_4, u"2"_s);
+        w.game.setPeriod(u"2"_s);
         w.state.setTag(ctl::Label14_4, u"x"_s);
         w.state.setVisible(ctl::Label14_4, false);
+        w.game.setClock(u"5:00"_s); // another box of the scoreboard
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
         // The file is read again at the next change.
-        w.state.setText(ctl::Label14_4, u"3"_s);
-        w.state.setText(ctl::Label14_4, u"2"_s);
+        w.game.setPeriod(u"3"_s);
+        w.game.setPeriod(u"2"_s);
         QCOMPARE(w.photoColour(), kGreen & 0xffffff);
     }
 
@@ -220,7 +221,7 @@ private slots:
     {
         Window w;
         writeBmp(w.file(u"ad1.bmp"_s), 1000, 20, kRed);
-        w.state.setText(ctl::Label14_4, u"1"_s);
+        w.game.setPeriod(u"1"_s);
         const Control &photo = w.state.get(ctl::Photo);
         QCOMPARE(photo.width, 15000);
         QCOMPARE(photo.left, 60 + 2205 + 100); // runs past the right edge
@@ -230,7 +231,7 @@ private slots:
     {
         Window w;
         w.state.setWindowSize(20000, 9000);
-        w.state.setText(ctl::Label14_4, u"2"_s);
+        w.game.setPeriod(u"2"_s);
         QCOMPARE(w.state.get(ctl::Photo).left, (20000 - 900) / 2);
     }
 
@@ -246,7 +247,7 @@ private slots:
     {
         QFETCH(QString, kind);
         Window w;
-        w.state.setText(ctl::Label14_4, u"2"_s);
+        w.game.setPeriod(u"2"_s);
         const QString ad1 = w.file(u"ad1.bmp"_s);
         QFile::remove(ad1);
         if (kind == u"text"_s || kind == u"empty"_s) {
@@ -258,7 +259,7 @@ private slots:
             writeHugeBmpHeader(ad1);
         }
         w.state.setWindowSize(16000, 8505);
-        w.state.setText(ctl::Label14_4, u"3"_s);
+        w.game.setPeriod(u"3"_s);
 
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);
         QCOMPARE(w.state.get(ctl::Photo).width, 900);
@@ -270,9 +271,9 @@ private slots:
     {
         Window w;
         FakeClock clock;
-        PlaybackEngine engine(w.state, clock);
+        PlaybackEngine engine(w.game, w.state, clock);
         loadLog(w.state, {eventRow(u"H"_s, u"P"_s, u"Foul"_s, u"2"_s)});
-        w.state.setPlayPosition(u"1"_s);
+        w.game.setPosition(test::playPosition(u"1"_s));
         QVERIFY(engine.tick().isReady());
         QCOMPARE(w.state.text(ctl::Label14_4), u"2"_s);
         QCOMPARE(w.photoColour(), kBlue & 0xffffff);

@@ -4,6 +4,7 @@
 #include "playback/transport.h"
 #include "playback_fixture.h"
 #include "support/fake_clock.h"
+#include "support/shown_game.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,12 +36,14 @@ QStringList startingLineUp()
 
 // A window after start-up on a home-marked log: the left panel is "Home".
 struct Engine {
-    WindowState state;
+    test::ShownGame shownGame;
+    Game &game = shownGame.game;
+    WindowState &state = shownGame.state;
     FakeClock clock;
     QStringList courtShotCodes; // ShotCode each time the court view was asked to draw
     QStringList courtHeaders;   // the event header at that moment
     Millis courtHold{0};        // how long the court view holds the ball
-    PlaybackEngine engine{state, clock, [this]() -> QCoro::Task<> {
+    PlaybackEngine engine{game, state, clock, [this]() -> QCoro::Task<> {
                               courtShotCodes << state.shotCode();
                               courtHeaders << state.text(ctl::Label1_0);
                               if (courtHold > Millis(0))
@@ -50,9 +53,8 @@ struct Engine {
     explicit Engine(const QStringList &rows)
     {
         designPlayerPanels(state);
-        cleargame(state);
-        state.setText(ctl::Label1_2, QStringLiteral("Home"));
-        state.setText(ctl::Label1_3, QStringLiteral("Visitor"));
+        cleargame(game, state);
+        test::setSideHeaders(game, QStringLiteral("Home"), QStringLiteral("Visitor"));
         loadLog(state, rows);
     }
 
@@ -77,7 +79,7 @@ private slots:
         rows << eventRow(u"H"_s, u"Home 1"_s, u"Jump Ball Won"_s)
              << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);
         Engine e(rows);
-        e.state.setPlayPosition(u"1"_s);
+        e.game.setPosition(test::playPosition(u"1"_s));
 
         QVERIFY(e.tick());
 
@@ -86,10 +88,10 @@ private slots:
         QCOMPARE(slotTexts(e.state, 6), (QStringList{u"Visitor 1"_s, u"Visitor 2"_s, u"Visitor 3"_s,
                                                      u"Visitor 4"_s, u"Visitor 5"_s}));
         // The burst ends with the first row that is not "Start", shown in the same tick.
-        QCOMPARE(e.state.playPosition(), u"12"_s);
+        QCOMPARE(e.game.position().text(), u"12"_s);
         QCOMPARE(e.state.text(ctl::lblEventNo), u"11-12"_s);
         QCOMPARE(e.state.text(ctl::Label1_0), u"Home 1 Jump Ball Won"_s);
-        QCOMPARE(e.state.liveIndicator(), u"Rec"_s);
+        QCOMPARE(e.state.text(ctl::lblLive), u"Rec"_s);
         QCOMPARE(e.state.eventsLeft().rowCount(), 7); // five home starters + jump ball
         QCOMPARE(e.state.eventsRight().rowCount(), 6);
         QCOMPARE(e.state.eventsLeft().topRow(), 3); // row count - 4
@@ -101,7 +103,7 @@ private slots:
 
         // The next tick shows one row only.
         QVERIFY(e.tick());
-        QCOMPARE(e.state.playPosition(), u"13"_s);
+        QCOMPARE(e.game.position().text(), u"13"_s);
         QCOMPARE(e.state.text(ctl::lblEventNo), u"12-12"_s);
     }
 
@@ -155,12 +157,12 @@ private slots:
         QFETCH(QStringList, slotsAfter);
         QFETCH(QString, outgoing);
         Engine e(rows);
-        e.state.setText(ctl::Label1_2, leftHeader);
+        test::setSideHeaders(e.game, leftHeader, e.game.sides().headers[1]);
         for (int i = 0; i < 5; ++i) {
-            e.state.setText(ctl::lblName(i + 1), slotsBefore[i]);
-            e.state.setText(ctl::lblName(i + 6), QStringLiteral("R%1").arg(i));
+            e.game.setPlayerName(i, slotsBefore[i]);
+            e.game.setPlayerName(i + 5, QStringLiteral("R%1").arg(i));
         }
-        e.state.setPlayPosition(u"1"_s);
+        e.game.setPosition(test::playPosition(u"1"_s));
         for (int i = 0; i < rows.size(); ++i)
             QVERIFY(e.tick());
 
@@ -224,10 +226,9 @@ private slots:
         QFETCH(QString, shownSecond);
         QFETCH(QString, shownPeriod);
         Engine e({eventRow(u"H"_s, u"P"_s, u"Foul"_s, period, u"5:00"_s, first, second)});
-        e.state.setText(ctl::lblScoreboard_0, u"10"_s);
-        e.state.setText(ctl::lblScoreboard_1, u"11"_s);
-        e.state.setText(ctl::Label14_4, u"2"_s);
-        e.state.setPlayPosition(u"1"_s);
+        e.game.setScores(u"10"_s, u"11"_s);
+        e.game.setPeriod(u"2"_s);
+        e.game.setPosition(test::playPosition(u"1"_s));
         QVERIFY(e.tick());
 
         QCOMPARE(e.state.text(ctl::lblScoreboard_0), shownFirst);
@@ -241,43 +242,27 @@ private slots:
 
     void positionBeforeOrPastTheRows_data()
     {
-        QTest::addColumn<QString>("position");
+        QTest::addColumn<int>("position");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("liveLayout");
 
         // Log of 5 rows.
-        QTest::newRow("0") << "0"
-                           << "1" << false;
-        QTest::newRow("empty") << ""
-                               << "1" << false;
-        QTest::newRow("blank") << "  "
-                               << "1" << false;
-        QTest::newRow("not a number") << "abc"
-                                      << "1" << false;
-        QTest::newRow("number then text") << "3x"
-                                          << "4" << false;
-        QTest::newRow("negative") << "-3"
-                                  << "1" << false;
-        QTest::newRow("below one") << "0.4"
-                                   << "1" << false;
-        QTest::newRow("past the last row") << "7"
-                                           << "7" << true;
-        QTest::newRow("beyond 16 bits") << "40000"
-                                        << "40000" << true;
-        QTest::newRow("not a number beyond 16 bits") << "32767x"
-                                                     << "32767x" << false;
+        QTest::newRow("0") << 0 << "1" << false;
+        QTest::newRow("negative") << -3 << "1" << false;
+        QTest::newRow("past the last row") << 7 << "7" << true;
+        QTest::newRow("the 16-bit end") << 32767 << "32767" << true;
     }
     void positionBeforeOrPastTheRows()
     {
-        QFETCH(QString, position);
+        QFETCH(int, position);
         QFETCH(QString, after);
         QFETCH(bool, liveLayout);
         Engine e(plainRows(5));
         e.state.eventLog().setCurrentRow(2);
-        e.state.setPlayPosition(position);
+        e.game.setPosition(PlayPosition::at(position));
         QVERIFY(e.tick());
 
-        QCOMPARE(e.state.playPosition(), after);
+        QCOMPARE(e.game.position().text(), after);
         // Nothing shown.
         QCOMPARE(e.state.text(ctl::lblEventNo), u"-"_s);
         QCOMPARE(e.state.eventsLeft().rowCount() + e.state.eventsRight().rowCount(), 2);
@@ -288,23 +273,23 @@ private slots:
     void zeroThenFirstRow()
     {
         Engine e(plainRows(3));
-        e.state.setPlayPosition(u"0"_s);
+        e.game.setPosition(test::playPosition(u"0"_s));
         QVERIFY(e.tick());
         QCOMPARE(e.state.text(ctl::lblEventNo), u"-"_s);
         QVERIFY(e.tick());
         QCOMPARE(e.state.text(ctl::lblEventNo), u"1-3"_s);
         QCOMPARE(e.state.text(ctl::Label1_0), u"P1 E1"_s);
-        QCOMPARE(e.state.playPosition(), u"2"_s);
+        QCOMPARE(e.game.position().text(), u"2"_s);
     }
 
     void liveEndWaitsForTheNextRow()
     {
         Engine e(plainRows(4));
-        e.state.setPlayPosition(u"4"_s);
+        e.game.setPosition(test::playPosition(u"4"_s));
         QVERIFY(e.tick());
         QCOMPARE(e.state.text(ctl::lblEventNo), u"4-4"_s);
-        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
-        QCOMPARE(e.state.playPosition(), u"5"_s);
+        QCOMPARE(e.state.text(ctl::lblLive), u"Live"_s);
+        QCOMPARE(e.game.position().text(), u"5"_s);
         // Live layout: points and fouls beside narrowed names.
         QVERIFY(e.state.isVisible(ctl::lblPts_9));
         QVERIFY(e.state.isVisible(ctl::lblFoul_0));
@@ -317,7 +302,7 @@ private slots:
 
         QVERIFY(e.tick());
         QVERIFY(e.tick());
-        QCOMPARE(e.state.playPosition(), u"5"_s);
+        QCOMPARE(e.game.position().text(), u"5"_s);
         QCOMPARE(e.state.text(ctl::lblEventNo), u"4-4"_s);
         QCOMPARE(e.state.eventsRight().rowCount(), 2);
 
@@ -327,8 +312,8 @@ private slots:
         QVERIFY(e.tick());
         QCOMPARE(e.state.text(ctl::lblEventNo), u"5-5"_s);
         QCOMPARE(e.state.text(ctl::Label1_0), u"New Steal"_s);
-        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
-        QCOMPARE(e.state.playPosition(), u"6"_s);
+        QCOMPARE(e.state.text(ctl::lblLive), u"Live"_s);
+        QCOMPARE(e.game.position().text(), u"6"_s);
     }
 
     void jumpToLive_data()
@@ -360,7 +345,7 @@ private slots:
             if (id == ctl::Timer1)
                 timer1 << e.state.timer1Enabled();
         });
-        e.state.setPlayPosition(u"Live"_s);
+        e.game.setPosition(test::playPosition(u"Live"_s));
         QVERIFY(e.tick());
 
         auto players = [](const GameTable &list) {
@@ -372,8 +357,8 @@ private slots:
         QCOMPARE(players(e.state.eventsLeft()), leftPlayers);
         QCOMPARE(players(e.state.eventsRight()), rightPlayers);
         QCOMPARE(e.state.text(ctl::lblEventNo), u"10-10"_s);
-        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
-        QCOMPARE(e.state.playPosition(), u"11"_s);
+        QCOMPARE(e.state.text(ctl::lblLive), u"Live"_s);
+        QCOMPARE(e.game.position().text(), u"11"_s);
         QVERIFY(e.state.isVisible(ctl::lblPts_0));
         // The poller is off while the rows are copied and runs again afterwards.
         QCOMPARE(timer1, (QList<bool>{true}));
@@ -401,7 +386,7 @@ private slots:
         watch.state = &e.state;
         watch.count = &copiedWhileOff;
         e.state.eventsLeft().setObserver(&watch);
-        e.state.setPlayPosition(u"Live"_s);
+        e.game.setPosition(test::playPosition(u"Live"_s));
         QVERIFY(e.tick());
         e.state.eventsLeft().setObserver(nullptr);
 
@@ -412,10 +397,10 @@ private slots:
     void jumpToLiveOnAnEmptyLog()
     {
         Engine e({});
-        e.state.setPlayPosition(u"Live"_s);
+        e.game.setPosition(test::playPosition(u"Live"_s));
         QVERIFY(e.tick());
-        QCOMPARE(e.state.liveIndicator(), u"Live"_s);
-        QCOMPARE(e.state.playPosition(), u"1"_s);
+        QCOMPARE(e.state.text(ctl::lblLive), u"Live"_s);
+        QCOMPARE(e.game.position().text(), u"1"_s);
         QCOMPARE(e.state.text(ctl::lblEventNo), u"-"_s);
         QCOMPARE(e.state.eventsRight().rowCount(), 1);
 
@@ -458,8 +443,8 @@ private slots:
         QFETCH(QString, team);
         QFETCH(bool, left);
         Engine e({eventRow(team, u"P"_s, u"Sub In"_s), eventRow(u"H"_s, u"Q"_s, u"Foul"_s)});
-        e.state.setText(ctl::Label1_2, leftHeader);
-        e.state.setPlayPosition(u"1"_s);
+        test::setSideHeaders(e.game, leftHeader, e.game.sides().headers[1]);
+        e.game.setPosition(test::playPosition(u"1"_s));
         QVERIFY(e.tick());
 
         QCOMPARE(e.state.eventsLeft().rowCount(), left ? 2 : 1);
@@ -493,7 +478,7 @@ private slots:
         Engine e(
             {eventRow(u"H"_s, u"Jo"_s, event, u"1"_s, u"9:00"_s, u"2"_s, u"0"_s, u"2100,1400"_s),
              eventRow(u"V"_s, u"Al"_s, u"Foul"_s)});
-        e.state.setPlayPosition(u"1"_s);
+        e.game.setPosition(test::playPosition(u"1"_s));
         QVERIFY(e.tick());
 
         QCOMPARE(e.state.shotCode(), shotCode);
@@ -515,7 +500,7 @@ private slots:
         Engine e({eventRow(u"V"_s, u"Kim"_s, u"Missed Free Throw"_s, u"2"_s, u"3:10"_s, u"0"_s,
                            u"0"_s, u"0"_s),
                   eventRow(u"H"_s, u"Lee"_s, u"Def Rebound"_s)});
-        e.state.setPlayPosition(u"1"_s);
+        e.game.setPosition(test::playPosition(u"1"_s));
         QCoro::Task<> t = e.engine.tick();
 
         QVERIFY(!t.isReady());
@@ -528,7 +513,7 @@ private slots:
         QCOMPARE(e.state.text(ctl::Label1_0), u"Missed Free Throw"_s);
         QVERIFY(e.state.isVisible(ctl::lblPlayer));
         QCOMPARE(e.state.text(ctl::lblPlayer), u"Kim"_s);
-        QCOMPARE(e.state.playPosition(), u"1"_s);
+        QCOMPARE(e.game.position().text(), u"1"_s);
 
         e.clock.advance(999ms);
         QVERIFY(!t.isReady());
@@ -539,7 +524,7 @@ private slots:
         QVERIFY(!e.state.isVisible(ctl::lblPlayer));
         QVERIFY(e.state.isVisible(ctl::lblEvent));
         QCOMPARE(e.state.text(ctl::Label14_4), u"2"_s);
-        QCOMPARE(e.state.playPosition(), u"2"_s);
+        QCOMPARE(e.game.position().text(), u"2"_s);
         QCOMPARE(e.state.eventsRight().rowCount(), 2);
     }
 
@@ -548,7 +533,7 @@ private slots:
         Engine e({eventRow(u"H"_s, u"Kim"_s, u"Missed 3pt Jumper"_s, u"1"_s, u"8:00"_s, u"0"_s,
                            u"0"_s, u"500,900"_s),
                   eventRow(u"V"_s, u"Lee"_s, u"Def Rebound"_s)});
-        e.state.setPlayPosition(u"1"_s);
+        e.game.setPosition(test::playPosition(u"1"_s));
         QCoro::Task<> first = e.engine.tick();
         QVERIFY(!first.isReady());
 
@@ -556,11 +541,11 @@ private slots:
         QVERIFY(second.isReady());
         QCOMPARE(e.clock.pendingAlarms(), 1);
         QCOMPARE(e.courtShotCodes.size(), 1);
-        QCOMPARE(e.state.playPosition(), u"1"_s);
+        QCOMPARE(e.game.position().text(), u"1"_s);
 
         e.clock.advance(1000ms);
         QVERIFY(first.isReady());
-        QCOMPARE(e.state.playPosition(), u"2"_s);
+        QCOMPARE(e.game.position().text(), u"2"_s);
         // Free again: the next tick shows row 2.
         QVERIFY(e.tick());
         QCOMPARE(e.state.text(ctl::lblEventNo), u"2-2"_s);
@@ -605,8 +590,8 @@ private slots:
              << eventRow(u"V"_s, u"Lee"_s, u"Def Rebound"_s);
         Engine e(rows);
         e.courtHold = 500ms;
-        Transport transport(e.state);
-        e.state.setPlayPosition(u"5"_s);
+        Transport transport(e.game, e.state);
+        e.game.setPosition(test::playPosition(u"5"_s));
         QCoro::Task<> t = e.engine.tick();
         QVERIFY(!t.isReady());
         const bool missed = shot.startsWith(u"Missed");
@@ -641,7 +626,7 @@ private slots:
         QCOMPARE(e.state.text(ctl::Label1_0), missed ? u"Rebounded by"_s : shot);
         QVERIFY(e.state.isVisible(ctl::lblEvent));
         QVERIFY(!e.state.isVisible(ctl::lblPlayer));
-        QCOMPARE(e.state.playPosition(), positionAfter);
+        QCOMPARE(e.game.position().text(), positionAfter);
         QCOMPARE(e.state.text(ctl::lblScoreboard_0), scoreBefore);
         QCOMPARE(e.state.eventsLeft().rowCount() + e.state.eventsRight().rowCount(), 2);
 
@@ -663,15 +648,15 @@ private slots:
              << eventRow(u"V"_s, u"Visitor 2"_s, u"Foul"_s);
         Engine e(rows);
         e.courtHold = 500ms;
-        Transport transport(e.state);
-        e.state.setPlayPosition(u"1"_s);
+        Transport transport(e.game, e.state);
+        e.game.setPosition(test::playPosition(u"1"_s));
 
         QCoro::Task<> first = e.engine.tick();
         QVERIFY(!first.isReady()); // the line-up is shown, the jumper held
         transport.click(Transport::GoToTop);
         e.clock.advance(500ms);
         QVERIFY(first.isReady());
-        QCOMPARE(e.state.playPosition(), u"1"_s);
+        QCOMPARE(e.game.position().text(), u"1"_s);
         QCOMPARE(slotTexts(e.state, 1), QStringList(5, u"Name"_s));
 
         QCoro::Task<> replay = e.engine.tick();
@@ -681,7 +666,7 @@ private slots:
                                                      u"Visitor 4"_s, u"Visitor 5"_s}));
         e.clock.advance(500ms);
         QVERIFY(replay.isReady());
-        QCOMPARE(e.state.playPosition(), u"12"_s);
+        QCOMPARE(e.game.position().text(), u"12"_s);
         const GameTable &left = e.state.eventsLeft();
         QCOMPARE(left.rowCount(), 7);
         for (int i = 1; i <= 5; ++i)
@@ -696,36 +681,38 @@ private slots:
     {
         Engine e(
             {eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s), eventRow(u"V"_s, u"Lee"_s, u"Foul"_s)});
-        e.state.setPlayPosition(u"1"_s);
+        e.game.setPosition(test::playPosition(u"1"_s));
         QCoro::Task<> stopped = e.engine.tick();
         QVERIFY(!stopped.isReady());
         e.engine.stop();
         QVERIFY(stopped.isReady());
         QVERIFY(!e.engine.busy());
-        QCOMPARE(e.state.playPosition(), u"1"_s);
+        QCOMPARE(e.game.position().text(), u"1"_s);
 
         QCoro::Task<> again = e.engine.tick();
         QVERIFY(!again.isReady()); // it runs: the miss waits its second
         QCOMPARE(e.courtShotCodes.size(), 2);
         e.clock.advance(1000ms);
         QVERIFY(again.isReady());
-        QCOMPARE(e.state.playPosition(), u"2"_s);
+        QCOMPARE(e.game.position().text(), u"2"_s);
     }
 
     void engineGoneDuringTheWait()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         FakeClock clock;
         loadLog(state, {eventRow(u"H"_s, u"Kim"_s, u"Missed Layup"_s),
                         eventRow(u"V"_s, u"Lee"_s, u"Foul"_s)});
-        state.setPlayPosition(u"1"_s);
-        auto engine = std::make_unique<PlaybackEngine>(state, clock);
+        game.setPosition(test::playPosition(u"1"_s));
+        auto engine = std::make_unique<PlaybackEngine>(game, state, clock);
         QCoro::Task<> t = engine->tick();
         QVERIFY(!t.isReady());
         engine.reset(); // the pause ends at once; the tick ends without touching the engine
         QVERIFY(t.isReady());
         QCOMPARE(clock.pendingAlarms(), 0);
-        QCOMPARE(state.playPosition(), u"1"_s);
+        QCOMPARE(game.position().text(), u"1"_s);
     }
 };
 

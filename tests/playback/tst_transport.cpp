@@ -5,6 +5,7 @@
 #include "playback/transport.h"
 #include "playback_fixture.h"
 #include "support/fake_clock.h"
+#include "support/shown_game.h"
 
 #include <QTest>
 
@@ -19,21 +20,22 @@ using Expectations = QList<QPair<QString, QString>>;
 // position 7, paused, delay 10 s, the live layout showing, a few rows in the
 // side lists and a score on the board.
 struct Bar {
-    WindowState state;
+    test::ShownGame shownGame;
+    Game &game = shownGame.game;
+    WindowState &state = shownGame.state;
     FakeClock clock; // plain events: a tick never waits
-    PlaybackEngine engine{state, clock};
-    Transport transport{state};
+    PlaybackEngine engine{game, state, clock};
+    Transport transport{game, state};
 
     Bar()
     {
         designPlayerPanels(state);
-        cleargame(state);
-        state.setText(ctl::Label1_2, u"Home"_s);
-        state.setText(ctl::Label1_3, u"Visitor"_s);
+        cleargame(game, state);
+        test::setSideHeaders(game, u"Home"_s, u"Visitor"_s);
         state.setLeft(ctl::Label1_6, 60);
         loadLog(state, plainRows(10));
         state.eventLog().setCurrentRow(7);
-        state.setPlayPosition(u"7"_s);
+        game.setPosition(test::playPosition(u"7"_s));
         state.setText(ctl::lblTimeIndicator, u"10"_s);
         state.setStepDelay(u"10000"_s);
         state.setText(ctl::cmdPlay_6, u"Speed: 1"_s);
@@ -45,13 +47,12 @@ struct Bar {
             state.eventsLeft().appendRow();
             state.eventsRight().appendRow();
         }
-        state.setText(ctl::lblScoreboard_0, u"33"_s);
-        state.setText(ctl::lblScoreboard_1, u"35"_s);
-        state.setText(ctl::Label14_4, u"3"_s);
-        state.setLiveIndicator(u"Live"_s);
+        game.setScores(u"33"_s, u"35"_s);
+        game.setPeriod(u"3"_s);
+        game.setAtLiveEnd(true);
         applyLivePlayerPanelLayout(state);
         for (int i = 1; i <= 10; ++i)
-            state.setText(ctl::lblName(i), QStringLiteral("N%1").arg(i));
+            game.setPlayerName(i - 1, QStringLiteral("N%1").arg(i));
     }
 
     // "click 6", "picture 0", "hscroll -1", "vscroll 1", "tick", "row 3" (the
@@ -85,7 +86,7 @@ struct Bar {
     {
         auto flag = [](bool on) { return on ? QStringLiteral("shown") : QStringLiteral("hidden"); };
         if (key == u"PlayPosition"_s)
-            return state.playPosition();
+            return game.position().text();
         if (key == u"StepDelay"_s)
             return state.stepDelay();
         if (key == u"currentRow"_s)

@@ -2,6 +2,7 @@
 #include "app/play_by_play_action.h"
 #include "app/play_by_play_command.h"
 #include "reports/play_by_play.h"
+#include "support/shown_game.h"
 #include "support/test_util.h"
 #include "support/webcast_fixture.h"
 
@@ -446,11 +447,13 @@ private slots:
     // leaves its message open without holding anything up.
     void eventsButtonWritesTheWindow()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         OpenDialogs dialogs;
-        state.setText(ctl::lblTeam_0, QStringLiteral("Fort Wayne"));
-        state.setText(ctl::lblTeam_1, QStringLiteral("Lakeland"));
-        state.setText(ctl::lblWhoisHome_2, QStringLiteral("H"));
+        game.setTeamName(0, QStringLiteral("Fort Wayne"));
+        game.setTeamName(1, QStringLiteral("Lakeland"));
+        game.setSides(Sides{QStringLiteral("H"), game.sides().headers});
         GameTable &log = state.eventLog();
         log.pasteLine(0, kHeader);
         log.pasteLine(log.appendRow(),
@@ -462,7 +465,7 @@ private slots:
                                 + visitorLine(u" 4:00   3- 5  V 2"_s, u"Steal by Law"_s)
                                 + homeLine(u"Foul by Gant"_s, u" 3:50   3- 5  V 2"_s);
 
-        QCoro::Task<> press = pressEventsButton(state, dialogs);
+        QCoro::Task<> press = pressEventsButton(game, state, dialogs);
         QVERIFY(press.isReady());
         QCOMPARE(state.text(ctl::txtPlaybyPlay), listing);
         QCOMPARE(state.get(ctl::txtPlaybyPlay).selectionStart, 100);
@@ -472,7 +475,7 @@ private slots:
         QVERIFY(dialogs.texts.isEmpty());
 
         // Second press: the listing is replaced and the selection moves to the top.
-        press = pressEventsButton(state, dialogs);
+        press = pressEventsButton(game, state, dialogs);
         QCOMPARE(state.text(ctl::txtPlaybyPlay), listing);
         QCOMPARE(state.get(ctl::txtPlaybyPlay).selectionStart, 0);
 
@@ -481,7 +484,7 @@ private slots:
         log.pasteLine(log.appendRow(),
                       ev(u"H"_s, u"Made"_s, u"Gant"_s, u"1"_s, u"3:40"_s, u"40000"_s, u"5"_s));
         state.setSelection(ctl::txtPlaybyPlay, 3, 4);
-        press = pressEventsButton(state, dialogs);
+        press = pressEventsButton(game, state, dialogs);
         QVERIFY(!press.isReady());
         QCOMPARE(dialogs.texts, QStringList{kPlayByPlayErrorText.toString()});
         QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Play-by-Play")});
@@ -489,7 +492,7 @@ private slots:
         QCOMPARE(state.get(ctl::txtPlaybyPlay).selectionStart, 3);
         QCOMPARE(log.currentRow(), 3);
         // Another press while the first message is still open is not held up.
-        QCoro::Task<> again = pressEventsButton(state, dialogs);
+        QCoro::Task<> again = pressEventsButton(game, state, dialogs);
         QCOMPARE(dialogs.texts.size(), 2);
         dialogs.dismiss();
         QTRY_VERIFY(press.isReady() && again.isReady());

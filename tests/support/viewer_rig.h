@@ -86,6 +86,7 @@ struct ViewerRig {
     virtual void controlChanged(ControlId) {}
 
     WindowState &state() { return viewer->state(); }
+    Game &game() { return viewer->game(); }
     QString code() const { return server->teamCode(); }
     QString feedPath() const { return WebcastServer::liveFeedPath(server->teamCode()); }
     QString logPath() const { return WebcastServer::gameLogPath(server->teamCode()); }

@@ -50,7 +50,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoro::waitFor(viewer.start());
-        viewer.state().setLiveIndicator(u"Live"_s);
+        viewer.game().setAtLiveEnd(true);
         QCoro::waitFor(viewer.tickTimer1()); // a good poll
         const QString home = viewer.state().text(ctl::lblTeam_0);
         QVERIFY(!home.isEmpty());

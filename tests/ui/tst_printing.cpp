@@ -2,6 +2,7 @@
 #include "feed/live_feed_reader.h"
 #include "model/window_state.h"
 #include "reports/box_score.h"
+#include "support/shown_game.h"
 #include "support/test_util.h"
 #include "ui/printing.h"
 
@@ -135,7 +136,9 @@ private slots:
     {
         QFETCH(int, panel);
         QFETCH(QString, expected);
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         state.setText(ctl::lblCareerStats_0, QStringLiteral("Home Team"));
         state.setText(ctl::lblCareerStats_1, QStringLiteral("Visiting Team"));
         state.setText(ctl::txtPlaybyPlay, QStringLiteral("Play-by-Play\r\n"));
@@ -151,7 +154,7 @@ private slots:
         visitor.pasteLine(1, u"Law\t9");
         visitor.setColumnAlignment(1, CellAlignment::Right);
         showPanel(state, panel);
-        QCOMPARE(amb::printableText(state), expected);
+        QCOMPARE(amb::printableText(state, game), expected);
     }
 
     // The header comes from the scoreboard the feed filled in live mode;
@@ -170,14 +173,16 @@ private slots:
     {
         QFETCH(bool, fedInLiveMode);
         QFETCH(QString, expected);
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         if (fedInLiveMode) {
             const QString feed = readDemoFeed();
             QVERIFY(!feed.isEmpty());
-            state.setLiveIndicator(u"Live"_s);
-            LoadLiveFeed(state, feed, QString(), FeedFits{});
+            game.setAtLiveEnd(true);
+            takeLiveFeed(game, parseLiveFeed(feed));
         }
-        QCOMPARE(amb::pageHeader(state), expected);
+        QCOMPARE(amb::pageHeader(game), expected);
     }
 
     // A stat table without player rows prints a line saying so, whether it
@@ -192,13 +197,15 @@ private slots:
     void emptyStatTable()
     {
         QFETCH(QStringList, rows);
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         GameTable &home = state.statHome();
         home.setRowCount(int(rows.size()));
         for (int r = 0; r < rows.size(); ++r)
             home.pasteLine(r, rows.at(r));
         showPanel(state, 0);
-        QCOMPARE(amb::printableText(state),
+        QCOMPARE(amb::printableText(state, game),
                  u"Home Team\r\n\r\nNo player statistics in this table yet.\r\n"_s);
     }
 
@@ -226,12 +233,14 @@ private slots:
     // OK prints what is on view and reports it in the status line.
     void printButton()
     {
-        WindowState state;
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
         showPanel(state, 4);
         state.setText(ctl::txtPlaybyPlay, readListing());
         state.setStatus(QStringLiteral("Ready"));
 
-        auto *dialog = qobject_cast<QPrintDialog *>(pressPrintButton(state, nullptr));
+        auto *dialog = qobject_cast<QPrintDialog *>(pressPrintButton(state, game, nullptr));
         QVERIFY(dialog);
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
@@ -243,7 +252,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("button.pdf"));
-        dialog = qobject_cast<QPrintDialog *>(pressPrintButton(state, nullptr));
+        dialog = qobject_cast<QPrintDialog *>(pressPrintButton(state, game, nullptr));
         QVERIFY(dialog);
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog->printer()->setOutputFileName(path);

@@ -1,0 +1,149 @@
+#include "model/game.h"
+
+namespace amb {
+
+Game::Game(QObject *parent)
+    : QObject(parent)
+{
+    m_tables[int(GameTableId::EventsLeft)] = std::make_unique<GameTable>(7);
+    m_tables[int(GameTableId::EventsRight)] = std::make_unique<GameTable>(7);
+    m_tables[int(GameTableId::EventLog)] = std::make_unique<GameTable>(11);
+    m_tables[int(GameTableId::StatHome)] = std::make_unique<GameTable>(21);
+    m_tables[int(GameTableId::StatVisitor)] = std::make_unique<GameTable>(21);
+}
+
+Game::~Game() = default;
+
+Game::Edit::Edit(Game &game)
+    : m_game(game)
+{
+    ++m_game.m_editDepth;
+}
+
+Game::Edit::~Edit()
+{
+    if (--m_game.m_editDepth == 0 && m_game.m_pending) {
+        const GameChange change{m_game.m_pending};
+        m_game.m_pending = {};
+        emit m_game.changed(change);
+    }
+}
+
+void Game::touch(GameParts parts)
+{
+    if (!parts)
+        return;
+    m_pending |= parts;
+    if (m_editDepth == 0) {
+        const GameChange change{m_pending};
+        m_pending = {};
+        emit changed(change);
+    }
+}
+
+void Game::setBoard(const Scoreboard &board)
+{
+    GameParts parts;
+    for (int t = 0; t < 2; ++t) {
+        if (board.teams[t].name != m_board.teams[t].name)
+            parts |= GamePart::Teams;
+        TeamBoard a = board.teams[t];
+        TeamBoard b = m_board.teams[t];
+        a.name = b.name;
+        if (!(a == b))
+            parts |= GamePart::Scoreboard;
+    }
+    if (board.clock != m_board.clock || board.period != m_board.period)
+        parts |= GamePart::Scoreboard;
+    if (board.players != m_board.players)
+        parts |= GamePart::Players;
+    m_board = board;
+    touch(parts);
+}
+
+void Game::setLineScore(const LineScore &lineScore)
+{
+    if (lineScore == m_lineScore)
+        return;
+    m_lineScore = lineScore;
+    touch(GamePart::LineScore);
+}
+
+void Game::setSides(const Sides &sides)
+{
+    if (sides == m_sides)
+        return;
+    m_sides = sides;
+    touch(GamePart::Sides);
+}
+
+void Game::setTeamName(int team, const QString &name)
+{
+    Scoreboard board = m_board;
+    board.teams[size_t(team)].name = name;
+    setBoard(board);
+}
+
+void Game::setScores(const QString &first, const QString &second)
+{
+    Scoreboard board = m_board;
+    board.teams[0].score = first;
+    board.teams[1].score = second;
+    setBoard(board);
+}
+
+void Game::setPeriod(const QString &period)
+{
+    Scoreboard board = m_board;
+    board.period = period;
+    setBoard(board);
+}
+
+void Game::setClock(const QString &clock)
+{
+    Scoreboard board = m_board;
+    board.clock = clock;
+    setBoard(board);
+}
+
+void Game::setPlayerName(int slot, const QString &name)
+{
+    Scoreboard board = m_board;
+    board.players[size_t(slot)].name = name;
+    setBoard(board);
+}
+
+void Game::setPosition(PlayPosition position)
+{
+    ++m_positionSets;
+    if (position == m_position)
+        return;
+    m_position = position;
+    touch(GamePart::Position);
+}
+
+void Game::setAtLiveEnd(bool live)
+{
+    if (live == m_atLiveEnd)
+        return;
+    m_atLiveEnd = live;
+    touch(GamePart::LiveMark);
+}
+
+void Game::setUpdateCountdown(std::optional<int> seconds)
+{
+    if (seconds == m_countdown)
+        return;
+    m_countdown = seconds;
+    touch(GamePart::Countdown);
+}
+
+void Game::setStopRequested(bool stop)
+{
+    if (stop == m_stop)
+        return;
+    m_stop = stop;
+    touch(GamePart::StopRequest);
+}
+
+} // namespace amb

@@ -1,0 +1,179 @@
+#pragma once
+// One game as the viewer follows it: what the scoreboard, the player panels
+// and the line score show, the event log with the two side lists, the stat
+// tables, where playback stands, the poll countdown and the stop request.
+// Plain values, no controls: the binder shows a Game in the window, and any
+// number of Games may exist. Every change is told through `changed`, once
+// per edit, naming the parts that changed.
+#include "base/game_table.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace amb {
+
+// One team's boxes on the scoreboard, texts as the feed writes them.
+struct TeamBoard {
+    QString name;
+    QString score = QStringLiteral("0");
+    QString fouls = QStringLiteral("0");    // team fouls
+    QString timeouts = QStringLiteral("0"); // time-outs
+    QString timeoutText = QStringLiteral("0");
+    QString bonus = QStringLiteral("B");
+    QString run = QStringLiteral("0"); // scoring run
+    QRgb arrow = qRgb(128, 128, 128);  // the possession arrow's colour
+    bool operator==(const TeamBoard &) const = default;
+};
+
+// A player on court: name, personal fouls, points.
+struct CourtPlayer {
+    QString name = QStringLiteral("Name");
+    QString fouls = QStringLiteral("0");
+    QString points = QStringLiteral("0");
+    bool operator==(const CourtPlayer &) const = default;
+};
+
+// Before anything is loaded a Game looks like the empty form of the window.
+struct Scoreboard {
+    std::array<TeamBoard, 2> teams = {TeamBoard{QStringLiteral("Home Team")},
+                                      TeamBoard{QStringLiteral("Visitor")}};
+    // The first team's five, then the second team's.
+    std::array<CourtPlayer, 10> players = {CourtPlayer{.points = QStringLiteral("40")}};
+    QString clock = QStringLiteral("20:00");
+    QString period = QStringLiteral("0");
+    bool operator==(const Scoreboard &) const = default;
+};
+
+// The line score: the two rows' team names, the first team's final and the
+// 29 cells the feed fills (0 the second team's final, 1 the date, 2 the time,
+// then the periods and the scoring factors, second team first).
+struct LineScore {
+    std::array<QString, 2> teams = {QStringLiteral("Home"), QStringLiteral("Visitor")};
+    QString firstTeamFinal;
+    std::array<QString, 29> cells;
+    bool operator==(const LineScore &) const = default;
+};
+
+// Which team each side list holds, from the full log's first line.
+struct Sides {
+    QString marker = QStringLiteral("-"); // the log's first line as it came
+    std::array<QString, 2> headers = {QStringLiteral("Player"), QStringLiteral("Player")};
+    bool operator==(const Sides &) const = default;
+};
+
+// Where playback stands: at the live end, or at an event row.
+struct PlayPosition {
+    bool live = false;
+    int row = 0;
+    static PlayPosition atLive() { return {true, 0}; }
+    static PlayPosition at(int row) { return {false, row}; }
+    // As the event number shows it: "Live" or the row.
+    QString text() const { return live ? QStringLiteral("Live") : QString::number(row); }
+    bool operator==(const PlayPosition &) const = default;
+};
+
+enum class GamePart : unsigned {
+    Teams = 1u << 0,      // the team names on the scoreboard
+    Scoreboard = 1u << 1, // scores, fouls, time-outs, bonus, runs, arrows, clock, period
+    Players = 1u << 2,    // the players on court
+    LineScore = 1u << 3,
+    Sides = 1u << 4,
+    Position = 1u << 5,  // the play position
+    LiveMark = 1u << 6,  // whether the game is shown at its live end
+    Countdown = 1u << 7, // the seconds counted towards the next poll
+    StopRequest = 1u << 8,
+};
+Q_DECLARE_FLAGS(GameParts, GamePart)
+Q_DECLARE_OPERATORS_FOR_FLAGS(GameParts)
+
+struct GameChange {
+    GameParts parts;
+    bool has(GamePart part) const { return parts.testFlag(part); }
+};
+
+enum class GameTableId { EventsLeft = 0, EventsRight = 1, EventLog = 2, StatHome = 3, StatVisitor = 4 };
+
+class Game : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Game(QObject *parent = nullptr);
+    ~Game() override;
+
+    const Scoreboard &board() const { return m_board; }
+    void setBoard(const Scoreboard &board);
+    const LineScore &lineScore() const { return m_lineScore; }
+    void setLineScore(const LineScore &lineScore);
+    const Sides &sides() const { return m_sides; }
+    void setSides(const Sides &sides);
+
+    // Small edits of the board.
+    void setTeamName(int team, const QString &name);
+    void setScores(const QString &first, const QString &second);
+    void setPeriod(const QString &period);
+    void setClock(const QString &clock);
+    void setPlayerName(int slot, const QString &name);
+
+    PlayPosition position() const { return m_position; }
+    // Every setting counts, the same position too: a tick that waits can tell
+    // that a button (or a reset) chose the position meanwhile.
+    void setPosition(PlayPosition position);
+    quint64 positionSets() const { return m_positionSets; }
+    bool atLiveEnd() const { return m_atLiveEnd; }
+    void setAtLiveEnd(bool live);
+
+    // Seconds counted towards the next poll; none when the update rate it
+    // started from was no 16-bit number.
+    std::optional<int> updateCountdown() const { return m_countdown; }
+    void setUpdateCountdown(std::optional<int> seconds);
+    bool stopRequested() const { return m_stop; }
+    void setStopRequested(bool stop);
+
+    GameTable &table(GameTableId id) { return *m_tables[int(id)]; }
+    const GameTable &table(GameTableId id) const { return *m_tables[int(id)]; }
+    GameTable &eventLog() { return table(GameTableId::EventLog); }
+    const GameTable &eventLog() const { return table(GameTableId::EventLog); }
+    GameTable &eventsLeft() { return table(GameTableId::EventsLeft); }
+    GameTable &eventsRight() { return table(GameTableId::EventsRight); }
+    GameTable &statHome() { return table(GameTableId::StatHome); }
+    const GameTable &statHome() const { return table(GameTableId::StatHome); }
+    GameTable &statVisitor() { return table(GameTableId::StatVisitor); }
+    const GameTable &statVisitor() const { return table(GameTableId::StatVisitor); }
+
+    // Groups the changes made while it lives into one `changed`.
+    class Edit
+    {
+    public:
+        explicit Edit(Game &game);
+        ~Edit();
+        Edit(const Edit &) = delete;
+        Edit &operator=(const Edit &) = delete;
+
+    private:
+        Game &m_game;
+    };
+
+signals:
+    void changed(const amb::GameChange &change);
+
+private:
+    void touch(GameParts parts);
+
+    Scoreboard m_board;
+    LineScore m_lineScore;
+    Sides m_sides;
+    PlayPosition m_position;
+    quint64 m_positionSets = 0;
+    bool m_atLiveEnd = false;
+    std::optional<int> m_countdown = 0;
+    bool m_stop = false;
+    std::unique_ptr<GameTable> m_tables[5];
+    int m_editDepth = 0;
+    GameParts m_pending;
+};
+
+} // namespace amb

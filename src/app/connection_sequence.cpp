@@ -140,7 +140,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::s
                     + m_settings.serverBaseUrl + QStringLiteral("\n(") + reason
                     + QStringLiteral(").\n\nCheck the server address and the network connection, "
                                      "then press Connect (bottom right)."));
-        feedOutcome(false, reason);
+        feedOutcome(fail(reason));
         m_state.setText(ctl::cmdUpdates, QStringLiteral("Connect"));
         m_state.setVisible(ctl::cmdUpdates, true);
         co_return Outcome::Close;
@@ -333,7 +333,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
         bool failed = false;
         if (isHtmlPage(feed)) {
             m_state.setStatus(QStringLiteral("Live Data Not Found"));
-            feedOutcome(false, QStringLiteral("Live Data Not Found"));
+            feedOutcome(fail(QStringLiteral("Live Data Not Found")));
             m_state.setTimer1Enabled(false);
             m_state.setTimer2Enabled(false);
             m_state.eventLog().setRowCount(1);
@@ -356,11 +356,11 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
                         + QStringLiteral("\n(") + reason
                         + QStringLiteral(").\n\nTrying again. Check the server address, "
                                          "or press Stop on the Games/Settings tab."));
-            feedOutcome(false, reason);
+            feedOutcome(fail(reason));
             failed = true;
         } else {
             showFailure(QString());
-            feedOutcome(true, QString());
+            feedOutcome({});
             if (ReadTeamNames(m_state, feed) < 2)
                 failed = true;
         }
@@ -433,10 +433,10 @@ void ConnectionSequence::showFailure(const QString &text)
     m_state.setVisible(ctl::lblConnectFailure, !text.isEmpty());
 }
 
-void ConnectionSequence::feedOutcome(bool good, const QString &reason)
+void ConnectionSequence::feedOutcome(const Status &outcome)
 {
     if (m_hooks.feedOutcome)
-        m_hooks.feedOutcome(good, reason);
+        m_hooks.feedOutcome(outcome);
 }
 
 void ConnectionSequence::idleWithoutGame()

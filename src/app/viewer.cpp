@@ -56,11 +56,11 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     m_transport = std::make_unique<Transport>(m_state);
     m_periodDisplay = std::make_unique<PeriodDisplay>(m_state, m_settings.workDir);
     m_health = std::make_unique<FeedHealth>(m_state, m_clock);
-    auto feedOutcome = [this](bool good, const QString &reason) {
-        if (good)
+    auto feedOutcome = [this](const Status &outcome) {
+        if (outcome)
             m_health->goodUpdate();
         else
-            m_health->failedUpdate(reason);
+            m_health->failedUpdate(outcome.error());
     };
 
     SequenceHooks hooks;

@@ -109,10 +109,10 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
     if (m_hooks.pollOutcome)
-        m_hooks.pollOutcome(good, good ? QString()
-                                  : result.succeeded && isHtmlPage(result.body)
-                                      ? FeedHealth::failureReason(result)
-                                      : failure);
+        m_hooks.pollOutcome(good ? Status()
+                                 : fail(result.succeeded && isHtmlPage(result.body)
+                                            ? FeedHealth::failureReason(result)
+                                            : failure));
 
     // 7. Heartbeat.
     m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));

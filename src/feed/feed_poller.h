@@ -2,6 +2,7 @@
 // The tick of the poll timer: counts seconds up to the update rate, then
 // fetches the live feed, keeps the local copy "ambrevion.dat" and reads it.
 #include "base/clock.h"
+#include "base/result.h"
 #include "base/task_scope.h"
 #include "feed/live_feed_reader.h"
 #include "feed/transfer.h"
@@ -21,8 +22,8 @@ struct PollerHooks {
     // stat tables, column fits). Arguments: the copy's text, ResponseInfo.
     std::function<FeedReadResult(const QString &, const QString &)> loadLiveFeed;
     std::function<QCoro::Task<>()> drawCourt;
-    // Each poll's outcome: the feed came (true), or not and why.
-    std::function<void(bool, const QString &)> pollOutcome;
+    // Each poll's outcome: the feed came, or not and why.
+    std::function<void(const Status &)> pollOutcome;
 };
 
 class FeedPoller : public QObject

@@ -85,10 +85,10 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     QString failure;
     if (!result.succeeded || result.body.isEmpty()) {
         failure = info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info;
-    } else if (const QString why = notAFeedReason(result.body); !why.isEmpty()) {
+    } else if (const Status shape = mayBeLiveFeed(result.body); !shape) {
         failure = isHtmlPage(result.body)
                       ? info
-                      : info + QStringLiteral(": not a live feed (%1)").arg(why);
+                      : info + QStringLiteral(": not a live feed (%1)").arg(shape.error());
     }
     const bool good = failure.isEmpty();
     QByteArray bytes;

@@ -339,11 +339,11 @@ void Viewer::closeWindow()
     // Each step is independent: a failing one does not keep the others from running.
     const QString settingsPath =
         QDir(m_settings.workDir).filePath(QString::fromLatin1(kSettingsFileName));
-    const AtomicWriteResult saved = writeSettingsFile(settingsPath, m_state.teamCode());
-    if (!saved.ok)
+    const Status saved = writeSettingsFile(settingsPath, m_state.teamCode());
+    if (!saved)
         qWarning("The team code was not saved in the folder %s: %s",
                  qPrintable(QDir::toNativeSeparators(QDir(m_settings.workDir).absolutePath())),
-                 qPrintable(saved.error));
+                 qPrintable(saved.error()));
     m_state.setTimer1Enabled(false);
     m_transfer->execute(QStringLiteral("CLOSE"));
     // The program ends: nothing it was doing goes on (an open box closes).

@@ -95,12 +95,12 @@ QCoro::Task<> FeedPoller::poll(std::stop_token stop)
     QString warning;
     if (good) {
         bytes = result.body + "\r\n";
-        const AtomicWriteResult written = writeFileAtomically(copyPath(), bytes);
-        if (!written.ok) {
+        const Status written = writeFileAtomically(copyPath(), bytes);
+        if (!written) {
             // The writer's reason names the file; the warning names the folder.
             warning = QStringLiteral("Cannot store the live feed in the folder %1: %2")
                           .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()),
-                               written.error.section(QStringLiteral(": "), -1));
+                               written.error().section(QStringLiteral(": "), -1));
         } else {
             clearFailure();
         }

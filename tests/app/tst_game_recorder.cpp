@@ -103,8 +103,8 @@ private slots:
         QVERIFY(!QDir(folder).entryList({u"*.part"_s}, QDir::Files).size());
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), 5);
 
         Rig b(folder);
@@ -180,8 +180,8 @@ private slots:
         const Recording &served = a.server->recording();
         QCOMPARE(game.readAll(), served.fullLog(int(served.publications().size()) - 1));
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.eventCount(), served.eventCount());
     }
 
@@ -206,8 +206,8 @@ private slots:
         QVERIFY(!a.recorder.isRecording());
         QVERIFY(QFileInfo::exists(dump));
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), a.recorder.storedFeeds());
     }
 
@@ -279,8 +279,8 @@ private slots:
         part.close();
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), publications);
         const Publication &last = recording.publications().last();
         QVERIFY(recording.eventCount() >= last.events);
@@ -346,8 +346,8 @@ private slots:
         QCOMPARE(warnings.size(), 1);
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QVERIFY(recording.publications().size() >= 1);
     }
 
@@ -370,8 +370,8 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QTRY_VERIFY(!a.recorder.writesPending());
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), 1);
     }
 
@@ -396,8 +396,8 @@ private slots:
         QTRY_VERIFY(!a.recorder.writesPending());
         QCOMPARE(a.viewer->state().status(), u"Recording saved in "_s + folder);
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), 1);
     }
 

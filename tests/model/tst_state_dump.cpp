@@ -14,11 +14,10 @@ using namespace Qt::StringLiterals;
 namespace {
 test::StateDump readBack(const WindowState &state)
 {
-    QString error;
-    const std::optional<test::StateDump> dump = test::StateDump::read(dumpState(state), &error);
+    Result<test::StateDump> dump = test::StateDump::read(dumpState(state));
     if (!dump)
-        qFatal("the dump does not read back: %s", qPrintable(error));
-    return *dump;
+        qFatal("the dump does not read back: %s", qPrintable(dump.error()));
+    return std::move(dump).value();
 }
 } // namespace
 
@@ -75,9 +74,9 @@ private slots:
         QJsonObject controls = json.value(u"controls"_s).toObject();
         controls.insert(u"lblTeam(9)"_s, controls.value(u"lblTeam(0)"_s));
         json.insert(u"controls"_s, controls);
-        QString error;
-        QVERIFY(!test::StateDump::read(json, &error));
-        QVERIFY2(error.contains(u"lblTeam(9)"_s), qPrintable(error));
+        const Result<test::StateDump> dump = test::StateDump::read(json);
+        QVERIFY(!dump);
+        QVERIFY2(dump.error().contains(u"lblTeam(9)"_s), qPrintable(dump.error()));
     }
 
     void namesAndIdentifiersMatch()
@@ -166,17 +165,16 @@ private slots:
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
-        QString reason;
-        const auto dump = test::StateDump::read(doc.object(), &reason);
-        QVERIFY2(dump, qPrintable(reason));
-        QCOMPARE(dump->text(ctl::lblTeam_1), QString::fromUtf8("Caf\u00e9 \"Quotes\""));
+        const Result<test::StateDump> dump = test::StateDump::read(doc.object());
+        QVERIFY2(dump, qPrintable(dump.error()));
+        QCOMPARE(dump.value().text(ctl::lblTeam_1), QString::fromUtf8("Caf\u00e9 \"Quotes\""));
     }
 
     void unwritablePathIsReported()
     {
-        QString error;
-        QVERIFY(!writeStateDump(WindowState(), u"/nonexistent-dir/x/state.json"_s, &error));
-        QVERIFY(!error.isEmpty());
+        const Status written = writeStateDump(WindowState(), u"/nonexistent-dir/x/state.json"_s);
+        QVERIFY(!written);
+        QVERIFY2(written.error().contains(u"/nonexistent-dir/x"_s), qPrintable(written.error()));
     }
 };
 

@@ -42,7 +42,7 @@ private:
 };
 
 // A value, or why there is none.
-template <typename T>
+template<typename T>
 class [[nodiscard]] Result
 {
 public:

@@ -43,7 +43,7 @@ void BM_RefuseOneLineBody(benchmark::State &state)
 {
     const QByteArray body(4 << 20, 'x');
     for (auto _ : state)
-        benchmark::DoNotOptimize(notAFeedReason(body));
+        benchmark::DoNotOptimize(mayBeLiveFeed(body));
 }
 BENCHMARK(BM_RefuseOneLineBody)->Unit(benchmark::kMicrosecond);
 
@@ -51,7 +51,7 @@ void BM_CheckDemoFeed(benchmark::State &state)
 {
     const QByteArray copy = bench::demoCopy();
     for (auto _ : state)
-        benchmark::DoNotOptimize(notAFeedReason(copy));
+        benchmark::DoNotOptimize(mayBeLiveFeed(copy));
 }
 BENCHMARK(BM_CheckDemoFeed)->Unit(benchmark::kMicrosecond);
 

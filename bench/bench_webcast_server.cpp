@@ -22,7 +22,7 @@ struct Fixture {
     amb::HttpTransfer transfer{clock};
     Fixture()
     {
-        server.start();
+        static_cast<void>(server.start());
         server.setReplayTime(600); // mid game: a full 50-event window
     }
 };

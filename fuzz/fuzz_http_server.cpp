@@ -28,7 +28,7 @@ amb::WebcastServer &server()
         limits.headDeadline = amb::Millis(300);
         limits.idleTimeout = std::chrono::seconds(1);
         http->setLimits(limits);
-        if (made->start().isEmpty())
+        if (!made->start())
             __builtin_trap();
         return made;
     }();

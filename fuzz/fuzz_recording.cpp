@@ -28,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     write(root + QStringLiteral("/feeds/0000.txt"), feed0);
     write(root + QStringLiteral("/feeds/0001.txt"), feed1);
     amb::Recording recording;
-    QString error;
-    if (!recording.load(root, &error)) {
-        if (error.isEmpty())
+    if (const amb::Status loaded = recording.load(root); !loaded) {
+        if (loaded.error().isEmpty())
             __builtin_trap();
         return 0;
     }

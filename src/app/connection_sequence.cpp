@@ -141,7 +141,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::s
                     + m_settings.serverBaseUrl + QStringLiteral("\n(") + reason
                     + QStringLiteral(").\n\nCheck the server address and the network connection, "
                                      "then press Connect (bottom right)."));
-        feedOutcome(false, reason);
+        feedOutcome(fail(reason));
         m_state.setText(ctl::cmdUpdates, QStringLiteral("Connect"));
         m_state.setVisible(ctl::cmdUpdates, true);
         co_return Outcome::Close;
@@ -334,7 +334,7 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
         bool failed = false;
         if (isHtmlPage(feed)) {
             m_state.setStatus(QStringLiteral("Live Data Not Found"));
-            feedOutcome(false, QStringLiteral("Live Data Not Found"));
+            feedOutcome(fail(QStringLiteral("Live Data Not Found")));
             m_state.setTimer1Enabled(false);
             m_state.setTimer2Enabled(false);
             m_game.eventLog().setRowCount(1);
@@ -357,11 +357,11 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
                         + QStringLiteral("\n(") + reason
                         + QStringLiteral(").\n\nTrying again. Check the server address, "
                                          "or press Stop on the Games/Settings tab."));
-            feedOutcome(false, reason);
+            feedOutcome(fail(reason));
             failed = true;
         } else {
             showFailure(QString());
-            feedOutcome(true, QString());
+            feedOutcome({});
             if (ReadTeamNames(m_game, feed) < 2)
                 failed = true;
         }
@@ -434,10 +434,10 @@ void ConnectionSequence::showFailure(const QString &text)
     m_state.setVisible(ctl::lblConnectFailure, !text.isEmpty());
 }
 
-void ConnectionSequence::feedOutcome(bool good, const QString &reason)
+void ConnectionSequence::feedOutcome(const Status &outcome)
 {
     if (m_hooks.feedOutcome)
-        m_hooks.feedOutcome(good, reason);
+        m_hooks.feedOutcome(outcome);
 }
 
 void ConnectionSequence::idleWithoutGame()

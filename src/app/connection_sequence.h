@@ -6,6 +6,7 @@
 // run in progress, so two runs never interleave.
 #include "app/dialogs.h"
 #include "base/clock.h"
+#include "base/result.h"
 #include "base/task_scope.h"
 #include "feed/transfer.h"
 #include "model/game.h"
@@ -26,8 +27,8 @@ struct SequenceHooks {
     std::function<void()> pressPause;         // cmdPlay(1)
     std::function<void()> pressGoToTop;       // cmdPlay(5)
     std::function<void()> showWindow;
-    // The live feed came (true) or could not be had, and why.
-    std::function<void(bool, const QString &)> feedOutcome;
+    // The live feed came, or could not be had and why.
+    std::function<void(const Status &)> feedOutcome;
 };
 
 class ConnectionSequence
@@ -70,7 +71,7 @@ private:
     void close();
     // The failure bar over the court: shown with `text`, or hidden when empty.
     void showFailure(const QString &text);
-    void feedOutcome(bool good, const QString &reason);
+    void feedOutcome(const Status &outcome);
     // No team to follow: the window says it is idle and how to go on.
     void idleWithoutGame();
     QString trimmedCode() const;

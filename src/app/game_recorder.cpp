@@ -39,6 +39,12 @@ QByteArray storedBytes(const QString &text)
     }
     return text.toLatin1();
 }
+
+// The failed write of `path` on a disk that is full (the space fault switch).
+Status noSpaceFor(const QString &path)
+{
+    return fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+}
 } // namespace
 
 // Writes batches of files in the order given, on its own thread. After a
@@ -49,10 +55,10 @@ public:
     std::atomic<qint64> spaceLeft{-1}; // fault switch; -1: the real disk only
     std::atomic<int> filesLeft{-1};    // fault switch; -1: no stop
 
-    // Runs on the writer's thread. Empty result: all written.
-    QString write(const FileBatch &batch)
+    // Runs on the writer's thread. Fails with the reason of the write that
+    // failed; a writer stopped before that says nothing more.
+    Status write(const FileBatch &batch)
     {
-        QString error;
         for (const auto &[path, bytes] : batch) {
             if (m_failed)
                 return {};
@@ -61,18 +67,12 @@ public:
                 return {};
             }
             const qint64 space = spaceLeft;
-            bool ok = false;
-            if (space >= 0 && bytes.size() > space) {
-                error = QStringLiteral("%1: %2").arg(path,
-                                                     QString::fromLocal8Bit(std::strerror(ENOSPC)));
-            } else {
-                const AtomicWriteResult written = writeFileAtomically(path, bytes);
-                ok = written.ok;
-                error = written.error;
-            }
-            if (!ok) {
+            const Status written = space >= 0 && bytes.size() > space
+                                       ? noSpaceFor(path)
+                                       : writeFileAtomically(path, bytes);
+            if (!written) {
                 m_failed = true;
-                return error;
+                return written;
             }
             if (space >= 0)
                 spaceLeft = space - bytes.size();
@@ -248,10 +248,11 @@ void GameRecorder::hand(FileBatch batch)
     QMetaObject::invokeMethod(
         writer,
         [this, writer, batch] {
-            const QString error = writer->write(batch);
-            if (!error.isEmpty())
+            const Status written = writer->write(batch);
+            if (!written)
                 QMetaObject::invokeMethod(
-                    this, [this, error] { writeFailed(error); }, Qt::QueuedConnection);
+                    this, [this, why = written.error()] { writeFailed(why); },
+                    Qt::QueuedConnection);
             writer->batchDone();
         },
         Qt::QueuedConnection);

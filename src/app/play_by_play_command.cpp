@@ -1,6 +1,7 @@
 #include "app/play_by_play_command.h"
 
 #include "app/play_by_play_action.h"
+#include "base/result.h"
 #include "base/task_errors.h"
 #include "base/text_decoding.h"
 #include "feed/game_log_reader.h"
@@ -17,26 +18,24 @@ namespace amb {
 
 namespace {
 
-struct Input {
-    std::optional<QString> text; // none when it could not be read
-    QString problem;
-};
-
 bool isWebAddress(const QString &pathOrUrl)
 {
     return pathOrUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
            || pathOrUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+// The text of a game input, or why it could not be read.
+using Input = Result<QString>;
+
 Input readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, file.errorString()};
+        return fail(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, file.errorString()};
-    return {decodeFeedText(bytes), {}};
+        return fail(file.errorString());
+    return decodeFeedText(bytes);
 }
 
 QCoro::Task<Input> download(QUrl url)
@@ -45,25 +44,23 @@ QCoro::Task<Input> download(QUrl url)
     HttpTransfer transfer(clock);
     const TransferResult result = co_await transfer.get(url);
     if (!result.succeeded)
-        co_return Input{std::nullopt, result.info};
-    co_return Input{result.text(), {}};
+        co_return fail(result.info);
+    co_return result.text();
+}
+
+// A server answers a missing resource with an HTML page instead of a feed.
+Input refusingHtmlPage(Input in)
+{
+    if (in && isHtmlPage(in.value()))
+        return fail(QStringLiteral("an HTML page, not a webcast text"));
+    return in;
 }
 
 QCoro::Task<Input> readInput(QString pathOrUrl)
 {
-    Input in;
-    if (isWebAddress(pathOrUrl)) {
-        const QUrl url(pathOrUrl);
-        in = co_await download(url);
-    } else {
-        in = readFile(pathOrUrl);
-    }
-    // A server answers a missing resource with an HTML page instead of a feed.
-    if (in.text && isHtmlPage(*in.text)) {
-        in.text.reset();
-        in.problem = QStringLiteral("an HTML page, not a webcast text");
-    }
-    co_return in;
+    if (isWebAddress(pathOrUrl))
+        co_return refusingHtmlPage(co_await download(QUrl(pathOrUrl)));
+    co_return refusingHtmlPage(readFile(pathOrUrl));
 }
 
 QCoro::Task<int> playByPlay(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
@@ -117,11 +114,13 @@ void sayCommandError(QIODevice &err, const QString &message)
 QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, const char *what,
                                                     QIODevice &err)
 {
-    const Input in = co_await readInput(pathOrUrl);
-    if (!in.text)
+    Input in = co_await readInput(pathOrUrl);
+    if (!in) {
         sayCommandError(err, QStringLiteral("ambrevion: cannot read the %1 \"%2\": %3")
-                                 .arg(QLatin1String(what), pathOrUrl, in.problem));
-    co_return in.text;
+                                 .arg(QLatin1String(what), pathOrUrl, in.error()));
+        co_return std::nullopt;
+    }
+    co_return std::move(in).value();
 }
 
 QCoro::Task<int> runReported(QCoro::Task<int> command, QString what, QIODevice &err)

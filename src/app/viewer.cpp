@@ -60,11 +60,11 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     m_transport = std::make_unique<Transport>(m_game, m_state);
     m_periodDisplay = std::make_unique<PeriodDisplay>(m_game, m_state, m_settings.workDir);
     m_health = std::make_unique<FeedHealth>(m_game, m_state, m_clock);
-    auto feedOutcome = [this](bool good, const QString &reason) {
-        if (good)
+    auto feedOutcome = [this](const Status &outcome) {
+        if (outcome)
             m_health->goodUpdate();
         else
-            m_health->failedUpdate(reason);
+            m_health->failedUpdate(outcome.error());
     };
 
     SequenceHooks hooks;
@@ -220,8 +220,8 @@ QCoro::Task<> Viewer::tickTimer2()
 
 void Viewer::showPoll(const PollResult &poll)
 {
-    if (!poll.good) {
-        m_health->failedUpdate(poll.failure);
+    if (!poll.outcome) {
+        m_health->failedUpdate(poll.outcome.error());
         return;
     }
     m_health->goodUpdate();
@@ -351,11 +351,11 @@ void Viewer::closeWindow()
     // Each step is independent: a failing one does not keep the others from running.
     const QString settingsPath =
         QDir(m_settings.workDir).filePath(QString::fromLatin1(kSettingsFileName));
-    const AtomicWriteResult saved = writeSettingsFile(settingsPath, m_state.teamCode());
-    if (!saved.ok)
+    const Status saved = writeSettingsFile(settingsPath, m_state.teamCode());
+    if (!saved)
         qWarning("The team code was not saved in the folder %s: %s",
                  qPrintable(QDir::toNativeSeparators(QDir(m_settings.workDir).absolutePath())),
-                 qPrintable(saved.error));
+                 qPrintable(saved.error()));
     m_state.setTimer1Enabled(false);
     m_transfer->execute(QStringLiteral("CLOSE"));
     // The program ends: nothing it was doing goes on (an open box closes).

@@ -66,8 +66,10 @@ void ViewerApp::closing()
 
 void ViewerApp::closed()
 {
+    // A dump that cannot be written is not reported: whoever asked for it
+    // finds no new file.
     if (!m_dumpPath.isEmpty())
-        writeStateDump(m_viewer->state(), m_dumpPath);
+        static_cast<void>(writeStateDump(m_viewer->state(), m_dumpPath));
     emit finished();
 }
 

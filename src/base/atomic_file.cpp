@@ -50,39 +50,38 @@ int writeAll(int fd, const char *data, qint64 size)
 
 } // namespace
 
-AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes,
-                                      const QDateTime &modified)
+Status writeFileAtomically(const QString &path, QByteArrayView bytes, const QDateTime &modified)
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
     QByteArray tmpl = QFile::encodeName(dir + u'/' + u'.' + info.fileName() + u".XXXXXX"_s);
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
-        return {false, reason(QDir::toNativeSeparators(dir), errno)};
+        return fail(reason(QDir::toNativeSeparators(dir), errno));
     const QString tmpName = QFile::decodeName(tmpl);
-    auto failWith = [&](const QString &why, bool open) -> AtomicWriteResult {
+    auto abandon = [&](const QString &why, bool open) -> Status {
         if (open)
             ::close(fd);
         ::unlink(tmpl.constData());
-        return {false, why};
+        return fail(why);
     };
-    auto fail = [&](int err, bool open) {
-        return failWith(reason(QDir::toNativeSeparators(tmpName), err), open);
+    auto abandonOn = [&](int err, bool open) {
+        return abandon(reason(QDir::toNativeSeparators(tmpName), err), open);
     };
 
     if (int err = writeAll(fd, bytes.data(), bytes.size()))
-        return fail(err, true);
+        return abandonOn(err, true);
     if (::fsync(fd) != 0)
-        return fail(errno, true);
+        return abandonOn(errno, true);
     struct stat st {
     };
     if (::fstat(fd, &st) != 0)
-        return fail(errno, true);
+        return abandonOn(errno, true);
     if (qint64(st.st_size) != bytes.size())
-        return failWith(QDir::toNativeSeparators(tmpName)
-                            + u": wrote %1 bytes, the file holds %2"_s.arg(bytes.size())
-                                  .arg(qint64(st.st_size)),
-                        true);
+        return abandon(QDir::toNativeSeparators(tmpName)
+                           + u": wrote %1 bytes, the file holds %2"_s.arg(bytes.size())
+                                 .arg(qint64(st.st_size)),
+                       true);
     // The file keeps the usual permissions rather than mkstemp's 0600.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -94,19 +93,19 @@ AtomicWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes,
         times[0].tv_nsec = long(ms % 1000) * 1000000L;
         times[1] = times[0];
         if (::futimens(fd, times) != 0)
-            return fail(errno, true);
+            return abandonOn(errno, true);
     }
     if (::close(fd) != 0)
-        return fail(errno, false);
+        return abandonOn(errno, false);
     if (::rename(tmpl.constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(errno, false);
+        return abandonOn(errno, false);
     // Make the rename itself durable; a failure here no longer loses data.
     const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return {true, {}};
+    return {};
 }
 
 void setAtomicWriteSpaceForTesting(qint64 bytes)

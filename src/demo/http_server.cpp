@@ -147,7 +147,7 @@ struct HttpServer::Private {
     {
     }
 
-    bool listen(quint16 port);
+    Status listen(quint16 port);
     void close();
     void run();
     void armWake();
@@ -194,11 +194,10 @@ struct HttpServer::Private {
     bool connectionEnded = false;
     bool closeAfterRun = false;
     bool closing = false;
-    QString error;
     QString lastLog;
 };
 
-bool HttpServer::Private::listen(quint16 wanted)
+Status HttpServer::Private::listen(quint16 wanted)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -225,17 +224,14 @@ bool HttpServer::Private::listen(quint16 wanted)
     daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, wanted,
                               nullptr, nullptr, &Private::onRequest, this, MHD_OPTION_ARRAY,
                               options, MHD_OPTION_END);
-    if (!daemon) {
-        error = lastLog.isEmpty() ? QStringLiteral("The HTTP server did not start") : lastLog;
-        return false;
-    }
+    if (!daemon)
+        return fail(lastLog.isEmpty() ? QStringLiteral("The HTTP server did not start") : lastLog);
     port = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT)->port;
     const int epollFd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
     notifier = std::make_unique<QSocketNotifier>(epollFd, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, q, [this] { run(); });
-    error.clear();
     armWake();
-    return true;
+    return {};
 }
 
 void HttpServer::Private::close()
@@ -600,9 +596,11 @@ const HttpServer::Limits &HttpServer::limits() const
     return d->limits;
 }
 
-bool HttpServer::listen(quint16 port)
+Status HttpServer::listen(quint16 port)
 {
-    return d->daemon || d->listen(port);
+    if (d->daemon)
+        return {};
+    return d->listen(port);
 }
 
 void HttpServer::close()
@@ -618,11 +616,6 @@ bool HttpServer::isListening() const
 quint16 HttpServer::port() const
 {
     return d->port;
-}
-
-QString HttpServer::errorString() const
-{
-    return d->error;
 }
 
 int HttpServer::acceptedConnections() const

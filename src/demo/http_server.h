@@ -6,6 +6,7 @@
 // switches of the webcast server need that), and every connection is bounded
 // in memory and in time (Limits).
 #include "base/clock.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -92,13 +93,13 @@ public:
     void setLimits(const Limits &limits);
     const Limits &limits() const;
 
-    // Listens on 127.0.0.1; port 0 picks a free port.
-    bool listen(quint16 port);
+    // Listens on 127.0.0.1; port 0 picks a free port. Listening already is
+    // success.
+    Status listen(quint16 port);
     // Stops listening and drops every open connection.
     void close();
     bool isListening() const;
     quint16 port() const;
-    QString errorString() const;
 
     int acceptedConnections() const;
     int openConnections() const;

@@ -81,9 +81,12 @@ int main(int argc, char **argv)
 
     amb::SteadyClock clock;
     amb::WebcastServer server(code, QString::fromLatin1(amb::kProgramVersion), clock);
-    if (parser.isSet(gameOption) && !server.loadRecording(parser.value(gameOption))) {
-        std::fprintf(stderr, "Cannot load the recording: %s\n", qPrintable(server.errorString()));
-        return 2;
+    if (parser.isSet(gameOption)) {
+        const amb::Status loaded = server.loadRecording(parser.value(gameOption));
+        if (!loaded) {
+            std::fprintf(stderr, "Cannot load the recording: %s\n", qPrintable(loaded.error()));
+            return 2;
+        }
     }
     server.setPace(pace);
     const amb::Recording &recording = server.recording();
@@ -112,8 +115,8 @@ int main(int argc, char **argv)
                     int(recording.publications().size()), pace, qPrintable(folder));
         std::printf("Team code: %s\n", qPrintable(code));
         std::fflush(stdout);
-        if (!publisher.start()) {
-            std::fprintf(stderr, "Cannot publish: %s\n", qPrintable(publisher.errorString()));
+        if (const amb::Status publishing = publisher.start(); !publishing) {
+            std::fprintf(stderr, "Cannot publish: %s\n", qPrintable(publishing.error()));
             return 1;
         }
         if (publisher.published() >= recording.publications().size())
@@ -123,12 +126,13 @@ int main(int argc, char **argv)
         return status != 0 ? status : exitCode;
     }
 
-    const QString base = server.start(quint16(port));
-    if (base.isEmpty()) {
+    const amb::Result<QString> started = server.start(quint16(port));
+    if (!started) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1:%u: %s\n", port,
-                     qPrintable(server.errorString()));
+                     qPrintable(started.error()));
         return 1;
     }
+    const QString &base = started.value();
     std::printf("Serving %s vs %s (%d publications) at pace %g\n", qPrintable(recording.homeTeam()),
                 qPrintable(recording.visitorTeam()), int(recording.publications().size()), pace);
     std::printf("URL:       %s\nTeam code: %s\n", qPrintable(base), qPrintable(code));

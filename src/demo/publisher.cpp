@@ -12,20 +12,14 @@
 
 namespace amb {
 
-bool publishFileAtomically(const QString &path, const QByteArray &bytes, const QDateTime &modified,
-                           QString *error)
+Status publishFileAtomically(const QString &path, const QByteArray &bytes,
+                             const QDateTime &modified)
 {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) {
-        if (error)
-            *error = QStringLiteral("%1: cannot create the folder")
-                         .arg(QDir::toNativeSeparators(target.absolutePath()));
-        return false;
-    }
-    const AtomicWriteResult written = writeFileAtomically(path, bytes, modified);
-    if (!written.ok && error)
-        *error = written.error;
-    return written.ok;
+    if (!QDir().mkpath(target.absolutePath()))
+        return fail(QStringLiteral("%1: cannot create the folder")
+                        .arg(QDir::toNativeSeparators(target.absolutePath())));
+    return writeFileAtomically(path, bytes, modified);
 }
 
 Publisher::Publisher(const WebcastServer &server, QString folder, Clock &clock, double pace,
@@ -40,13 +34,13 @@ Publisher::Publisher(const WebcastServer &server, QString folder, Clock &clock, 
 
 Publisher::~Publisher() = default;
 
-bool Publisher::write(const QString &relativePath, const QByteArray &bytes)
+Status Publisher::write(const QString &relativePath, const QByteArray &bytes)
 {
     // An unchanged file is left alone: its validators stay, so conditional
     // polls keep being answered 304.
     const auto held = m_written.constFind(relativePath);
     if (held != m_written.cend() && *held == bytes)
-        return true;
+        return {};
     // Modification times in whole seconds, each newer than the last, so
     // that no two versions of a file share time and size.
     QDateTime when = QDateTime::currentDateTimeUtc();
@@ -54,27 +48,27 @@ bool Publisher::write(const QString &relativePath, const QByteArray &bytes)
     const QDateTime last = m_modified.value(relativePath);
     if (last.isValid() && when <= last)
         when = last.addSecs(1);
-    if (!publishFileAtomically(QDir(m_folder).filePath(relativePath), bytes, when, &m_error))
-        return false;
+    Status written = publishFileAtomically(QDir(m_folder).filePath(relativePath), bytes, when);
+    if (!written)
+        return written;
     m_written.insert(relativePath, bytes);
     m_modified.insert(relativePath, when);
-    return true;
+    return {};
 }
 
-bool Publisher::start()
+Status Publisher::start()
 {
     m_start = m_clock.now();
     m_next = 0;
     const QHash<QString, QByteArray> fixed = m_server.fixedFiles();
     for (auto file = fixed.cbegin(); file != fixed.cend(); ++file) {
-        if (!write(file.key(), file.value()))
-            return false;
+        if (Status written = write(file.key(), file.value()); !written)
+            return written;
     }
-    publishDue();
-    return m_error.isEmpty();
+    return publishDue();
 }
 
-void Publisher::publishDue()
+Status Publisher::publishDue()
 {
     const Recording &recording = m_server.recording();
     const QList<Publication> &publications = recording.publications();
@@ -85,21 +79,25 @@ void Publisher::publishDue()
     int due = recording.publicationAt(elapsed);
     if (due >= m_next) {
         // The log first: a viewer that finds a new feed can fetch its log.
-        if (!write(WebcastServer::gameLogPath(code), recording.fullLog(due))
-            || !write(WebcastServer::liveFeedPath(code), recording.liveFeed(due))) {
-            emit failed(m_error);
-            return;
+        Status written = write(WebcastServer::gameLogPath(code), recording.fullLog(due));
+        if (written)
+            written = write(WebcastServer::liveFeedPath(code), recording.liveFeed(due));
+        if (!written) {
+            emit failed(written.error());
+            return written;
         }
         m_next = due + 1;
         emit publicationWritten(due, publications.at(due).seconds);
     }
     if (m_next >= publications.size()) {
         emit finished();
-        return;
+        return {};
     }
     const double wait = (publications.at(m_next).seconds - elapsed) / m_pace * 1000.0;
+    // A failure on the alarm is told by failed() alone: nobody waits for it.
     m_alarm = m_clock.schedule(Millis(qMax<qint64>(0, qint64(std::ceil(wait)))),
-                               [this] { publishDue(); });
+                               [this] { static_cast<void>(publishDue()); });
+    return {};
 }
 
 } // namespace amb

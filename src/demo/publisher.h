@@ -5,6 +5,7 @@
 // is replaced whole (written beside it, synced, renamed over it), so a web
 // server never sends half a file.
 #include "base/clock.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,9 +20,9 @@ class WebcastServer;
 // Writes `bytes` to `path` through a temporary file in the same folder:
 // written, flushed, its size checked, synced, given the modification time
 // `modified`, then renamed over `path`. On failure nothing at `path`
-// changes, and `error` says why.
-bool publishFileAtomically(const QString &path, const QByteArray &bytes, const QDateTime &modified,
-                           QString *error = nullptr);
+// changes.
+Status publishFileAtomically(const QString &path, const QByteArray &bytes,
+                             const QDateTime &modified);
 
 class Publisher : public QObject
 {
@@ -35,9 +36,8 @@ public:
     ~Publisher() override;
 
     // Writes the fixed files and whatever is due at once, and schedules the
-    // rest. False, with errorString(), when a file cannot be written.
-    bool start();
-    QString errorString() const { return m_error; }
+    // rest. Fails when a file cannot be written.
+    Status start();
     // Publications written so far.
     int published() const { return m_next; }
 
@@ -47,8 +47,10 @@ signals:
     void failed(const QString &message); // a file could not be written; publishing stops
 
 private:
-    bool write(const QString &relativePath, const QByteArray &bytes);
-    void publishDue();
+    Status write(const QString &relativePath, const QByteArray &bytes);
+    // Writes the newest due publication and schedules the next; a failed
+    // write is also told by failed().
+    Status publishDue();
 
     const WebcastServer &m_server;
     QString m_folder;
@@ -56,7 +58,6 @@ private:
     double m_pace;
     Millis m_start{0};
     int m_next = 0;
-    QString m_error;
     QHash<QString, QByteArray> m_written; // what each file holds now
     QHash<QString, QDateTime> m_modified; // and its modification time
     std::unique_ptr<Alarm> m_alarm;

@@ -83,22 +83,21 @@ WebcastServer::WebcastServer(const QString &teamCode, const QString &programVers
     QDateTime now = QDateTime::currentDateTimeUtc();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     m_startedAt = now;
-    if (!m_recording.load(Recording::demoFolder(), &m_error))
-        qWarning("The demo game cannot be read: %s", qPrintable(m_error));
+    if (const Status loaded = m_recording.load(Recording::demoFolder()); !loaded)
+        qWarning("The demo game cannot be read: %s", qPrintable(loaded.error()));
     rebuildStaticResources();
 }
 
 WebcastServer::~WebcastServer() = default;
 
-bool WebcastServer::loadRecording(const QString &folder)
+Status WebcastServer::loadRecording(const QString &folder)
 {
     Recording recording;
-    if (!recording.load(folder, &m_error))
-        return false;
+    if (Status loaded = recording.load(folder); !loaded)
+        return loaded;
     m_recording = std::move(recording);
-    m_error.clear();
     rebuildStaticResources();
-    return true;
+    return {};
 }
 
 void WebcastServer::setTeamCode(const QString &code)
@@ -107,12 +106,10 @@ void WebcastServer::setTeamCode(const QString &code)
     rebuildStaticResources();
 }
 
-QString WebcastServer::start(quint16 port)
+Result<QString> WebcastServer::start(quint16 port)
 {
-    if (!m_http->listen(port)) {
-        m_error = m_http->errorString();
-        return QString();
-    }
+    if (const Status listening = m_http->listen(port); !listening)
+        return fail(listening.error());
     m_port = m_http->port();
     if (!m_firstStart)
         m_firstStart = m_clock.now();

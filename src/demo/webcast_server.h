@@ -3,6 +3,7 @@
 // way the scorer's web server publishes a game. Tests break single resources
 // through a subclass that answers some paths otherwise (answer()).
 #include "base/clock.h"
+#include "base/result.h"
 #include "format/recording.h"
 
 #include <QDateTime>
@@ -33,18 +34,17 @@ public:
     ~WebcastServer() override;
 
     // Replaces the recording (a folder with game.dat, index.tsv, feeds/).
-    // False, with errorString(), when it cannot be read; the old one stays.
-    bool loadRecording(const QString &folder);
+    // When it cannot be read, the old one stays.
+    Status loadRecording(const QString &folder);
     const Recording &recording() const { return m_recording; }
-    QString errorString() const { return m_error; }
 
     void setTeamCode(const QString &code);
     QString teamCode() const { return m_teamCode; }
 
-    // Listens on 127.0.0.1 (port 0: a free port). Returns the base URL
-    // "http://127.0.0.1:PORT/", or an empty text when it cannot listen.
+    // Listens on 127.0.0.1 (port 0: a free port). Gives the base URL
+    // "http://127.0.0.1:PORT/", or why it cannot listen.
     // Starting again after stop() keeps the replay clock running.
-    QString start(quint16 port = 0);
+    Result<QString> start(quint16 port = 0);
     // Stops listening and drops every connection; port() stays known.
     void stop();
     bool isListening() const;
@@ -118,7 +118,6 @@ private:
     HttpServer *m_http = nullptr;
     Recording m_recording;
     QString m_teamCode;
-    QString m_error;
     quint16 m_port = 0;
     double m_pace = 1.0;
     Clock &m_clock;

@@ -86,22 +86,22 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     QString failure;
     if (!result.succeeded || result.body.isEmpty()) {
         failure = info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info;
-    } else if (const QString why = notAFeedReason(result.body); !why.isEmpty()) {
+    } else if (const Status shape = mayBeLiveFeed(result.body); !shape) {
         failure = isHtmlPage(result.body)
                       ? info
-                      : info + QStringLiteral(": not a live feed (%1)").arg(why);
+                      : info + QStringLiteral(": not a live feed (%1)").arg(shape.error());
     }
     const bool good = failure.isEmpty();
     QByteArray bytes;
     QString warning;
     if (good) {
         bytes = result.body + "\r\n";
-        const AtomicWriteResult written = writeFileAtomically(copyPath(), bytes);
-        if (!written.ok) {
+        const Status written = writeFileAtomically(copyPath(), bytes);
+        if (!written) {
             // The writer's reason names the file; the warning names the folder.
             warning = QStringLiteral("Cannot store the live feed in the folder %1: %2")
                           .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()),
-                               written.error.section(QStringLiteral(": "), -1));
+                               written.error().section(QStringLiteral(": "), -1));
         } else {
             clearFailure();
         }
@@ -110,12 +110,11 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
     PollResult found;
-    found.good = good;
+    found.outcome = good ? Status()
+                         : fail(result.succeeded && isHtmlPage(result.body)
+                                    ? FeedHealth::failureReason(result)
+                                    : failure);
     found.responseInfo = info;
-    if (!good)
-        found.failure = result.succeeded && isHtmlPage(result.body)
-                            ? FeedHealth::failureReason(result)
-                            : failure;
 
     // 7. Heartbeat.
     m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));

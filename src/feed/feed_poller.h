@@ -4,6 +4,7 @@
 // and takes it into the game. The tick returns what the poll found; the
 // caller tells the feed health, fits the columns and redraws the court.
 #include "base/clock.h"
+#include "base/result.h"
 #include "base/task_scope.h"
 #include "feed/live_feed_reader.h"
 #include "feed/transfer.h"
@@ -21,8 +22,8 @@ inline constexpr char kLiveFeedCopyName[] = "ambrevion.dat";
 
 // What one poll found.
 struct PollResult {
-    bool good = false; // the live feed came and was read
-    QString failure;   // why not, in the feed health's words
+    // The live feed came and was read, or why not in the feed health's words.
+    Status outcome;
     // The feed as read (good polls): the server's body, its parts.
     std::shared_ptr<const LiveFeed> feed;
     QString body;          // the body as the server sent it, decoded

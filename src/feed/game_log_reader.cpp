@@ -189,8 +189,7 @@ HealResult healEventLog(Game &game, QStringView fullLog)
     HealResult result;
     GameTable &log = game.eventLog();
     const PlayPosition position = game.position();
-    const std::optional<int> shownBefore =
-        position.live ? std::nullopt : std::optional<int>(position.row);
+    const int shownBefore = position.live ? 0 : position.row;
     const int shown = position.live ? log.rowCount() : position.row;
 
     SideListRepair sideLists(game, shown);
@@ -233,7 +232,7 @@ HealResult healEventLog(Game &game, QStringView fullLog)
         if (log.currentRow() > last)
             log.setCurrentRow(last);
         // Waiting just past the end, as before the rows arrived.
-        if (shownBefore && *shownBefore > last + 1)
+        if (shownBefore > last + 1)
             game.setPosition(PlayPosition::at(last + 1));
     }
     sideLists.apply();

@@ -77,7 +77,7 @@ QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPa
     const TransferResult result = co_await transfer.getPicture(url, stop);
     if (!result.succeeded || result.body.isEmpty())
         co_return false;
-    co_return writeFileAtomically(localPath, result.body).ok;
+    co_return writeFileAtomically(localPath, result.body).ok();
 }
 
 QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath,

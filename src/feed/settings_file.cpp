@@ -20,12 +20,12 @@ std::optional<QString> readSettingsFile(const QString &path)
     return withoutControlCharacters(decodeFeedText(end < 0 ? bytes : bytes.left(end)));
 }
 
-AtomicWriteResult writeSettingsFile(const QString &path, const QString &teamCode)
+Status writeSettingsFile(const QString &path, const QString &teamCode)
 {
     // An empty code names no team: the file keeps the last one that did.
     const QString code = withoutControlCharacters(teamCode);
     if (code.trimmed().isEmpty())
-        return {false, QStringLiteral("%1: no team code to keep").arg(path)};
+        return fail(QStringLiteral("%1: no team code to keep").arg(path));
     // UTF-8 keeps any code; a plain ASCII code is written as it always was.
     const QByteArray line = code.toUtf8() + "\r\n";
     return writeFileAtomically(path, line);

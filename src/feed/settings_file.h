@@ -1,6 +1,6 @@
 #pragma once
 // "webcast.dat": one line, the team code, ended by CR LF.
-#include "base/atomic_file.h"
+#include "base/result.h"
 
 #include <QString>
 #include <optional>
@@ -14,7 +14,7 @@ inline constexpr char kSettingsFileName[] = "webcast.dat";
 std::optional<QString> readSettingsFile(const QString &path);
 // Written whole and atomically, as UTF-8. A code that is empty once its
 // control characters are gone is not written: the file keeps the last good
-// one. The result says why it was not written.
-AtomicWriteResult writeSettingsFile(const QString &path, const QString &teamCode);
+// one.
+Status writeSettingsFile(const QString &path, const QString &teamCode);
 
 } // namespace amb

@@ -33,14 +33,14 @@ bool isHtmlPage(QStringView text)
     return text.startsWith(u"<!DOC");
 }
 
-QString notAFeedReason(QByteArrayView body)
+Status mayBeLiveFeed(QByteArrayView body)
 {
     if (isHtmlPage(body))
-        return QStringLiteral("an HTML page");
+        return fail(QStringLiteral("an HTML page"));
     constexpr qsizetype kFirstLineLimit = 64 * 1024;
     const QByteArrayView head = body.first(std::min(body.size(), kFirstLineLimit));
     if (!head.contains('\r') && !head.contains('\n'))
-        return QStringLiteral("no line break in its first 64 KB");
+        return fail(QStringLiteral("no line break in its first 64 KB"));
     // Line ends, a CR LF pair counted once; text after the last end is a line.
     int lines = 0;
     for (qsizetype i = 0; i < body.size() && lines < kMinFeedLines; ++i) {
@@ -51,8 +51,8 @@ QString notAFeedReason(QByteArrayView body)
     if (lines < kMinFeedLines && !body.endsWith('\n') && !body.endsWith('\r'))
         ++lines;
     if (lines < kMinFeedLines)
-        return QStringLiteral("%1 lines, fewer than the scoreboard needs").arg(lines);
-    return QString();
+        return fail(QStringLiteral("%1 lines, fewer than the scoreboard needs").arg(lines));
+    return {};
 }
 
 std::optional<int> eventsNamed(QStringView feed)

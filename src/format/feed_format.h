@@ -3,6 +3,8 @@
 // markers around its events window and at the end of a full game log, what
 // makes a body plainly no feed, and when a scoreboard shows the final score.
 // Pure functions of text; every reader of feeds and logs uses them.
+#include "base/result.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -42,10 +44,10 @@ inline constexpr int kMinFeedLines = 78;
 bool isHtmlPage(QByteArrayView body);
 bool isHtmlPage(QStringView text);
 
-// Why a downloaded body is plainly no live feed: an HTML page, no line break
-// in its first 64 KB, fewer lines than the team names and scoreboard block.
-// Empty when it may be one.
-QString notAFeedReason(QByteArrayView body);
+// Whether a downloaded body may be a live feed; if it plainly is none, why:
+// an HTML page, no line break in its first 64 KB, fewer lines than the team
+// names and scoreboard block.
+Status mayBeLiveFeed(QByteArrayView body);
 
 // The events a feed's start marker names; nullopt without a marker.
 std::optional<int> eventsNamed(QStringView feed);

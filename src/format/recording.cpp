@@ -13,16 +13,12 @@ namespace {
 // A week: far longer than any webcast.
 constexpr int kLongestRecording = 7 * 24 * 3600;
 
-bool readFile(const QString &path, QByteArray &out, QString *error)
+Result<QByteArray> readFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    out = file.readAll();
-    return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return file.readAll();
 }
 
 // Lines of a text, without their CR LF (a lone LF also ends a line).
@@ -36,13 +32,6 @@ QList<QByteArray> splitLines(const QByteArray &text)
             line.chop(1);
     }
     return lines;
-}
-
-bool fail(QString *error, const QString &why)
-{
-    if (error)
-        *error = why;
-    return false;
 }
 
 } // namespace
@@ -64,18 +53,19 @@ QString Recording::demoFolder()
     return QStringLiteral(":/games/demo");
 }
 
-bool Recording::load(const QString &folder, QString *error)
+Status Recording::load(const QString &folder)
 {
     const QString root = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    QByteArray gameText;
-    QByteArray indexText;
-    if (!readFile(root + QLatin1String(kRecordingGameName), gameText, error)
-        || !readFile(root + QLatin1String(kRecordingIndexName), indexText, error))
-        return false;
+    const Result<QByteArray> gameText = readFile(root + QLatin1String(kRecordingGameName));
+    if (!gameText)
+        return gameText.status();
+    const Result<QByteArray> indexText = readFile(root + QLatin1String(kRecordingIndexName));
+    if (!indexText)
+        return indexText.status();
 
-    const QList<QByteArray> gameLines = splitLines(gameText);
+    const QList<QByteArray> gameLines = splitLines(gameText.value());
     if (gameLines.size() < 2)
-        return fail(error, QStringLiteral("game.dat needs a side marker and a header line"));
+        return fail(QStringLiteral("game.dat needs a side marker and a header line"));
     QByteArray game;
     QList<qsizetype> ends;
     for (qsizetype i = 0; i < gameLines.size(); ++i) {
@@ -88,7 +78,7 @@ bool Recording::load(const QString &folder, QString *error)
 
     QList<Publication> publications;
     int lineNo = 0;
-    for (const QByteArray &line : splitLines(indexText)) {
+    for (const QByteArray &line : splitLines(indexText.value())) {
         ++lineNo;
         if (line.trimmed().isEmpty())
             continue;
@@ -103,32 +93,33 @@ bool Recording::load(const QString &folder, QString *error)
         }
         if (!okSeconds || !okEvents || p.feedFile.isEmpty())
             return fail(
-                error,
                 QStringLiteral("index.tsv line %1 is not \"seconds TAB feed TAB n\"").arg(lineNo));
         // The time becomes milliseconds and dates: nan, inf and huge values
         // have no integer to become.
         if (!(p.seconds >= 0 && p.seconds <= kLongestRecording))
-            return fail(error, QStringLiteral("%1 line %2: the time \"%3\" is not a number of "
-                                              "seconds from 0 to %4")
-                                   .arg(root + QStringLiteral("index.tsv"))
-                                   .arg(lineNo)
-                                   .arg(QString::fromUtf8(cells[0].trimmed()))
-                                   .arg(kLongestRecording));
+            return fail(QStringLiteral("%1 line %2: the time \"%3\" is not a number of "
+                                       "seconds from 0 to %4")
+                            .arg(root + QStringLiteral("index.tsv"))
+                            .arg(lineNo)
+                            .arg(QString::fromUtf8(cells[0].trimmed()))
+                            .arg(kLongestRecording));
         if (p.events < 0 || p.events > ends.size() - 1)
-            return fail(error, QStringLiteral("index.tsv line %1 names %2 events; game.dat has %3")
-                                   .arg(lineNo)
-                                   .arg(p.events)
-                                   .arg(ends.size() - 1));
+            return fail(QStringLiteral("index.tsv line %1 names %2 events; game.dat has %3")
+                            .arg(lineNo)
+                            .arg(p.events)
+                            .arg(ends.size() - 1));
         if (p.feedFile.contains(QStringLiteral("..")))
-            return fail(error, QStringLiteral("index.tsv line %1 leaves the folder").arg(lineNo));
+            return fail(QStringLiteral("index.tsv line %1 leaves the folder").arg(lineNo));
         if (!publications.isEmpty() && p.seconds < publications.last().seconds)
-            return fail(error, QStringLiteral("index.tsv line %1 goes back in time").arg(lineNo));
-        if (!readFile(root + p.feedFile, p.liveFeed, error))
-            return false;
+            return fail(QStringLiteral("index.tsv line %1 goes back in time").arg(lineNo));
+        Result<QByteArray> feed = readFile(root + p.feedFile);
+        if (!feed)
+            return feed.status();
+        p.liveFeed = std::move(feed).value();
         publications.append(std::move(p));
     }
     if (publications.isEmpty())
-        return fail(error, QStringLiteral("index.tsv names no feed"));
+        return fail(QStringLiteral("index.tsv names no feed"));
 
     const QList<QByteArray> firstFeed = splitLines(publications.first().liveFeed);
     m_game = std::move(game);
@@ -136,7 +127,7 @@ bool Recording::load(const QString &folder, QString *error)
     m_publications = std::move(publications);
     m_homeTeam = QString::fromLatin1(firstFeed.value(0));
     m_visitorTeam = QString::fromLatin1(firstFeed.value(1));
-    return true;
+    return {};
 }
 
 int Recording::publicationAt(double seconds) const

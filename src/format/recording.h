@@ -7,6 +7,8 @@
 // per publication ("seconds TAB feed file TAB events named", LF ended);
 // game.dat, the full game log. Recording reads it; the recorder writes it
 // through the names and the index line below.
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -36,8 +38,8 @@ public:
     static QString demoFolder();
 
     // Reads game.dat, index.tsv and the feeds of a recording folder (a path
-    // or a ":/" resource folder). On failure returns false and says why.
-    bool load(const QString &folder, QString *error = nullptr);
+    // or a ":/" resource folder). On failure the recording stays as it was.
+    Status load(const QString &folder);
 
     bool isEmpty() const { return m_publications.isEmpty(); }
     const QList<Publication> &publications() const { return m_publications; }

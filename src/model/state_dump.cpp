@@ -53,13 +53,10 @@ QJsonObject dumpState(const WindowState &state)
     };
 }
 
-bool writeStateDump(const WindowState &state, const QString &path, QString *error)
+Status writeStateDump(const WindowState &state, const QString &path)
 {
     const QByteArray json = QJsonDocument(dumpState(state)).toJson(QJsonDocument::Indented);
-    const AtomicWriteResult written = writeFileAtomically(path, json);
-    if (!written.ok && error)
-        *error = written.error;
-    return written.ok;
+    return writeFileAtomically(path, json);
 }
 
 } // namespace amb

@@ -5,6 +5,7 @@
 //   "controls" every control by name: {"text", "tag", "visible", "enabled"}
 //   "tables"   the five game tables by name: {"rows", "cols", "fixedRows",
 //              "fixedCols", "currentRow", "cells": [[cell texts of a row]...]}
+#include "base/result.h"
 #include "model/window_state.h"
 
 #include <QJsonObject>
@@ -14,7 +15,7 @@ namespace amb {
 QJsonObject dumpState(const WindowState &state);
 
 // Writes dumpState() as indented JSON, atomically (the file is either the old
-// one or the complete new one). On failure returns false and says why.
-bool writeStateDump(const WindowState &state, const QString &path, QString *error = nullptr);
+// one or the complete new one).
+Status writeStateDump(const WindowState &state, const QString &path);
 
 } // namespace amb

@@ -187,19 +187,22 @@ int main(int argc, char **argv)
             std::make_unique<amb::WebcastServer>(QString::fromLatin1(amb::kDemoTeamCode),
                                                  QString::fromLatin1(amb::kProgramVersion), clock);
         demoServer->setPace(*demoPace);
-        if (parser.isSet(QStringLiteral("game"))
-            && !demoServer->loadRecording(parser.value(QStringLiteral("game")))) {
-            std::fprintf(stderr, "ambrevion: the recording cannot be replayed: %s\n",
-                         qPrintable(demoServer->errorString()));
-            return 2;
+        if (parser.isSet(QStringLiteral("game"))) {
+            const amb::Status loaded =
+                demoServer->loadRecording(parser.value(QStringLiteral("game")));
+            if (!loaded) {
+                std::fprintf(stderr, "ambrevion: the recording cannot be replayed: %s\n",
+                             qPrintable(loaded.error()));
+                return 2;
+            }
         }
-        const QString base = demoServer->start();
-        if (base.isEmpty()) {
+        const amb::Result<QString> base = demoServer->start();
+        if (!base) {
             std::fprintf(stderr, "ambrevion: the demo server could not start: %s\n",
-                         qPrintable(demoServer->errorString()));
+                         qPrintable(base.error()));
             return 2;
         }
-        settings.serverBaseUrl = base;
+        settings.serverBaseUrl = base.value();
         settings.defaultTeamCode = demoServer->teamCode();
         settings.teamCodeFromCommandLine = true;
         // The demo keeps its local files apart from a real game's, in a

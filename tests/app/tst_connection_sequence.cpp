@@ -111,7 +111,7 @@ private slots:
                  QStringLiteral("No update yet \u2014 Connection refused"));
 
         // The server comes back; Connect clears the failure.
-        QCOMPARE(rig.server->start(quint16(QUrl(base).port())), base);
+        QCOMPARE(rig.server->start(quint16(QUrl(base).port())).value(), base);
         v.clickUpdates();
         QTRY_COMPARE(s.caption(), QStringLiteral("Palocrest: Ready"));
         QVERIFY(!s.isVisible(ctl::lblConnectFailure));
@@ -300,7 +300,8 @@ private slots:
     void settingsFileAndRestart()
     {
         Rig rig;
-        QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")), rig.code()).ok);
+        QVERIFY(
+            writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")), rig.code()).ok());
         Viewer &v = rig.make();
         v.state().setTeamCode(QStringLiteral("99999999999999"));
         QCoro::waitFor(v.start());
@@ -311,7 +312,7 @@ private slots:
         v.clickCancel();
         QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")),
                                   QStringLiteral("11111111111111"))
-                    .ok);
+                    .ok());
         const int homeFetches =
             rig.server->requestCount(QStringLiteral("webcast/%1_home.bmp").arg(rig.code()));
         v.clickCancel();
@@ -331,7 +332,7 @@ private slots:
         Rig rig;
         QVERIFY(writeSettingsFile(rig.dir.filePath(QStringLiteral("webcast.dat")),
                                   QStringLiteral("00000000000000"))
-                    .ok);
+                    .ok());
         Viewer &v = rig.make();
         rig.dialogs.answers = {rig.code()};
         QCoro::waitFor(v.start());

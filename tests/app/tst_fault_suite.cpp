@@ -285,7 +285,7 @@ void TestFaultSuite::followsTheGameThroughFaults()
         rig.clock.advance(1s);
         QTRY_VERIFY(rig.state().status().contains(u"trying again in 2 s"_s));
         QCOMPARE(rig.state().text(ctl::cmdUpdates), u"Connect"_s);
-        QCOMPARE(rig.server->start(port), rig.server->baseUrl());
+        QCOMPARE(rig.server->start(port).value(), rig.server->baseUrl());
         rig.finish(start, true);
         QCOMPARE(rig.state().caption(), u"Palocrest: Ready"_s);
     } else {
@@ -295,7 +295,7 @@ void TestFaultSuite::followsTheGameThroughFaults()
         QCOMPARE(rig.state().caption(), u"Palocrest: Ready"_s);
     }
     const QString settingsFile = rig.workDir + u"/webcast.dat"_s;
-    QVERIFY(writeSettingsFile(settingsFile, rig.server->teamCode()).ok);
+    QVERIFY(writeSettingsFile(settingsFile, rig.server->teamCode()).ok());
     const QByteArray goodSettings = [&] {
         QFile f(settingsFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -356,7 +356,7 @@ void TestFaultSuite::followsTheGameThroughFaults()
     }
     if (disk != Disk::Normal) {
         // The settings file keeps its good code when it cannot be written.
-        QVERIFY(!writeSettingsFile(settingsFile, rig.server->teamCode()).ok);
+        QVERIFY(!writeSettingsFile(settingsFile, rig.server->teamCode()).ok());
         QFile f(settingsFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), goodSettings);
@@ -367,7 +367,7 @@ void TestFaultSuite::followsTheGameThroughFaults()
     // The fault ends; the game goes on.
     rig.server->clearFaults();
     if (kind == u"killed")
-        QCOMPARE(rig.server->start(port), rig.server->baseUrl());
+        QCOMPARE(rig.server->start(port).value(), rig.server->baseUrl());
     if (disk == Disk::ReadOnly)
         QVERIFY(rig.mount->remount(u"rw"_s));
     QFile::remove(rig.workDir + u"/filler"_s);

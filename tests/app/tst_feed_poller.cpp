@@ -473,7 +473,7 @@ void TestFeedPoller::failedPollKeepsLastGoodState()
     // The next good poll goes on as always.
     rig.server->clearFaults();
     if (failure == QLatin1String("stopped"))
-        QCOMPARE(rig.server->start(port), rig.server->baseUrl());
+        QCOMPARE(rig.server->start(port).value(), rig.server->baseUrl());
     rig.server->setReplayTime(60);
     rig.ticks(10);
     QCOMPARE(rig.viewer->poller().pollCount(), 3);
@@ -700,7 +700,7 @@ void TestFeedPoller::healthIndicatorFollowsThePolls()
     QCOMPARE(s.text(id), QStringLiteral("No update for 1 min 20 s \u2014 Connection refused"));
 
     // The server is back: the next poll resets the indicator.
-    QCOMPARE(rig.server->start(port), rig.server->baseUrl());
+    QCOMPARE(rig.server->start(port).value(), rig.server->baseUrl());
     runTo(90);
     QCOMPARE(s.text(id), QStringLiteral("Updated 0 s ago"));
     QCOMPARE(s.get(id).fore, kFeedHealthyColor);

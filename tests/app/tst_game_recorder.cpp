@@ -104,8 +104,8 @@ private slots:
         QVERIFY(!QDir(folder).entryList({u"*.part"_s}, QDir::Files).size());
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), 5);
 
         Rig b(folder);
@@ -181,8 +181,8 @@ private slots:
         const Recording &served = a.server->recording();
         QCOMPARE(game.readAll(), served.fullLog(int(served.publications().size()) - 1));
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.eventCount(), served.eventCount());
     }
 
@@ -207,8 +207,8 @@ private slots:
         QVERIFY(!a.recorder.isRecording());
         QVERIFY(QFileInfo::exists(dump));
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), a.recorder.storedFeeds());
     }
 
@@ -283,8 +283,8 @@ private slots:
         part.close();
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), publications);
         const Publication &last = recording.publications().last();
         QVERIFY(recording.eventCount() >= last.events);
@@ -350,8 +350,8 @@ private slots:
         QCOMPARE(warnings.size(), 1);
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QVERIFY(recording.publications().size() >= 1);
     }
 
@@ -375,8 +375,8 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QTRY_VERIFY(!a.recorder.writesPending());
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), 1);
     }
 
@@ -401,8 +401,8 @@ private slots:
         QTRY_VERIFY(!a.recorder.writesPending());
         QCOMPARE(a.viewer->state().status(), u"Recording saved in "_s + folder);
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), 1);
     }
 

@@ -150,7 +150,8 @@ void TestNginxEndToEnd::viewerFollowsAGamePublishedThroughNginx()
     WebcastServer source(kCode, QString::fromLatin1(kProgramVersion), publishClock);
     const Recording &recording = source.recording();
     Publisher publisher(source, site, publishClock, 1.0);
-    QVERIFY2(publisher.start(), qPrintable(publisher.errorString()));
+    const Status publishing = publisher.start();
+    QVERIFY2(publishing, qPrintable(publishing.error()));
 
     Nginx nginx;
     QVERIFY2(nginx.start(dir.filePath(u"nginx"_s), site), qPrintable(nginx.output()));

@@ -517,7 +517,7 @@ private slots:
         Rig rig;
         const QString placeholder = Settings().placeholderTeamCode;
         const QString settingsFile = rig.dir.filePath(QStringLiteral("webcast.dat"));
-        QVERIFY(writeSettingsFile(settingsFile, placeholder).ok);
+        QVERIFY(writeSettingsFile(settingsFile, placeholder).ok());
         const QString base = rig.server->baseUrl();
         const quint16 port = rig.server->port();
         rig.server->stop();
@@ -536,9 +536,9 @@ private slots:
         // The server comes back on the same port; the settings file changed.
         const QString code = placeholderAgain ? placeholder : QStringLiteral("20191108100410");
         rig.server->setTeamCode(code);
-        QVERIFY(writeSettingsFile(settingsFile, code).ok);
+        QVERIFY(writeSettingsFile(settingsFile, code).ok());
         s.setTeamCode(QStringLiteral("99999999999999")); // only the file can bring the code back
-        QCOMPARE(rig.server->start(port), base);
+        QCOMPARE(rig.server->start(port).value(), base);
         v.clickUpdates();
         QCOMPARE(s.text(ctl::cmdUpdates), QStringLiteral("Updates"));
         rig.waitForRunEnd();

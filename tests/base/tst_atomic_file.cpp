@@ -38,11 +38,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"a.dat"_s);
-        QVERIFY(writeFileAtomically(path, "first version, longer").ok);
-        const AtomicWriteResult r = writeFileAtomically(path, "second");
-        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(writeFileAtomically(path, "first version, longer").ok());
+        const Status r = writeFileAtomically(path, "second");
+        QVERIFY2(r.ok(), qPrintable(r.error()));
         QCOMPARE(readAll(path), QByteArray("second"));
-        QVERIFY(writeFileAtomically(path, QByteArrayView()).ok);
+        QVERIFY(writeFileAtomically(path, QByteArrayView()).ok());
         QCOMPARE(readAll(path), QByteArray());
         QCOMPARE(strays(dir.path(), u"a.dat"_s), QStringList());
     }
@@ -59,11 +59,11 @@ private slots:
         QFETCH(qint64, space);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"a.dat"_s);
-        QVERIFY(writeFileAtomically(path, "good").ok);
+        QVERIFY(writeFileAtomically(path, "good").ok());
         setAtomicWriteSpaceForTesting(space);
-        const AtomicWriteResult r = writeFileAtomically(path, "0123456789");
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(u"No space left on device"_s), qPrintable(r.error));
+        const Status r = writeFileAtomically(path, "0123456789");
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().contains(u"No space left on device"_s), qPrintable(r.error()));
         QCOMPARE(readAll(path), QByteArray("good"));
         QCOMPARE(strays(dir.path(), u"a.dat"_s), QStringList());
     }
@@ -72,9 +72,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString folder = dir.filePath(u"gone"_s);
-        const AtomicWriteResult r = writeFileAtomically(folder + u"/a.dat"_s, "x");
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(u"gone"_s), qPrintable(r.error));
+        const Status r = writeFileAtomically(folder + u"/a.dat"_s, "x");
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().contains(u"gone"_s), qPrintable(r.error()));
     }
 
     // The real thing: a 64 KiB tmpfs, where the machine lets us mount one.
@@ -90,11 +90,11 @@ private slots:
             QSKIP("cannot mount a tmpfs here");
         auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mnt}); });
         const QString path = mnt + u"/a.dat"_s;
-        QVERIFY(writeFileAtomically(path, "good").ok);
+        QVERIFY(writeFileAtomically(path, "good").ok());
         const QByteArray big(200 * 1024, 'x');
-        const AtomicWriteResult r = writeFileAtomically(path, big);
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(u"No space left on device"_s), qPrintable(r.error));
+        const Status r = writeFileAtomically(path, big);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().contains(u"No space left on device"_s), qPrintable(r.error()));
         QCOMPARE(readAll(path), QByteArray("good"));
         QCOMPARE(strays(mnt, u"a.dat"_s), QStringList());
     }

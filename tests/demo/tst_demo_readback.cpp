@@ -49,7 +49,7 @@ void TestDemoReadback::initTestCase()
 {
     m_server = std::make_unique<test::FaultyWebcastServer>(
         kCode, QString::fromLatin1(kProgramVersion), test::realClock());
-    QVERIFY(!m_server->start().isEmpty());
+    QVERIFY(m_server->start());
     m_recorded = recordedLines(m_server->recording());
     QCOMPARE(m_recorded.size(), 2 + 506);
 }

@@ -291,7 +291,8 @@ void TestHttpServer::start(const HttpServer::Limits &limits)
         return m_handler(request);
     });
     m_server->setLimits(limits);
-    QVERIFY2(m_server->listen(0), qPrintable(m_server->errorString()));
+    const Status listening = m_server->listen(0);
+    QVERIFY2(listening, qPrintable(listening.error()));
 }
 
 void TestHttpServer::stallHoldsTheWholeAnswer()

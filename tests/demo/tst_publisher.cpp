@@ -110,12 +110,16 @@ void TestPublisher::atomicWriteLeavesTargetOnFailure()
     // A folder where the file should be: the rename fails, the folder stays.
     const QString blocked = dir.filePath(QStringLiteral("webcast/blocked"));
     QVERIFY(QDir().mkpath(blocked + QStringLiteral("/inside")));
-    QString error;
-    QVERIFY(!publishFileAtomically(blocked, "new\r\n", when, &error));
-    QVERIFY2(error.contains(QStringLiteral("blocked")), qPrintable(error));
+    const Status renamed = publishFileAtomically(blocked, "new\r\n", when);
+    QVERIFY(!renamed);
+    QVERIFY2(renamed.error().contains(QStringLiteral("blocked")), qPrintable(renamed.error()));
     QVERIFY(QFileInfo(blocked).isDir());
     // A file where the folder should be.
-    QVERIFY(!publishFileAtomically(target + QStringLiteral("/x.txt"), "new\r\n", when, &error));
+    const Status folderMade =
+        publishFileAtomically(target + QStringLiteral("/x.txt"), "new\r\n", when);
+    QVERIFY(!folderMade);
+    QCOMPARE(folderMade.error(),
+             QStringLiteral("%1: cannot create the folder").arg(QDir::toNativeSeparators(target)));
     QCOMPARE(readFile(target), QByteArray("old\r\n"));
     QVERIFY(hiddenFiles(dir.path()).isEmpty());
 }

@@ -205,7 +205,7 @@ void TestWebcastServer::demoFeedAndLogAgree()
     QFETCH(int, events);
 
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     server.setReplayTime(moment);
     const Answer feed = get(server, WebcastServer::liveFeedPath(kCode));
     const Answer log = get(server, WebcastServer::gameLogPath(kCode));
@@ -232,7 +232,7 @@ void TestWebcastServer::paceScalesTheClock()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
     server.setPace(200);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     const double before = server.replayTime();
     m_clock.advance(100ms);
     // 0.1 s of the clock is 20 s of the recording at pace 200.
@@ -248,7 +248,7 @@ void TestWebcastServer::paceScalesTheClock()
 void TestWebcastServer::fixedResources()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
 
     Answer users = get(server, QStringLiteral("webcast/users.txt"));
     QCOMPARE(users.status, 200);
@@ -282,7 +282,7 @@ void TestWebcastServer::fixedResources()
 void TestWebcastServer::picturesAreDrawnAndDiffer()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     const QString team = QStringLiteral("webcast/") + kCode;
     const struct {
         QString path;
@@ -320,7 +320,7 @@ void TestWebcastServer::picturesAreDrawnAndDiffer()
 void TestWebcastServer::teamCodeNamesTheResources()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     server.setReplayTime(100);
     const QString other = QStringLiteral("12345678901234");
     server.setTeamCode(other);
@@ -338,7 +338,7 @@ void TestWebcastServer::teamCodeNamesTheResources()
 void TestWebcastServer::conditionalRequests()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     server.setReplayTime(10);
     const QString feed = WebcastServer::liveFeedPath(kCode);
 
@@ -372,7 +372,7 @@ void TestWebcastServer::conditionalRequests()
 void TestWebcastServer::keepAlivePipelineHeadAndClose()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());
     QVERIFY(socket.waitForConnected(2000));
@@ -408,7 +408,7 @@ void TestWebcastServer::keepAlivePipelineHeadAndClose()
 void TestWebcastServer::faultsApplyPerPath()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     const QString home = QStringLiteral("webcast/") + kCode + QStringLiteral("_home.bmp");
     const QString visitor = QStringLiteral("webcast/") + kCode + QStringLiteral("_visitor.bmp");
 
@@ -436,7 +436,7 @@ void TestWebcastServer::faultsApplyPerPath()
 void TestWebcastServer::hugePictureClaimsItsSize()
 {
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.start().isEmpty());
+    QVERIFY(server.start());
     const QString logo = QStringLiteral("webcast/") + kCode + QStringLiteral("_logo.bmp");
     server.setFault(logo, Fault::HugePicture);
     QByteArray body = get(server, logo).body;
@@ -492,8 +492,9 @@ void TestWebcastServer::badRecordingIsRefused()
     index.close();
 
     test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
-    QVERIFY(!server.loadRecording(folder));
-    QVERIFY2(server.errorString().contains(why), qPrintable(server.errorString()));
+    const Status loaded = server.loadRecording(folder);
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().contains(why), qPrintable(loaded.error()));
     QCOMPARE(server.recording().eventCount(), 506); // the demo game stays
     QVERIFY(!server.loadRecording(folder + QStringLiteral("/nowhere")));
 }

@@ -269,7 +269,7 @@ void TestHttpTransfer::refusedWhileStoppedThenWorksAfterRestart()
     QCOMPARE(refused.info, QStringLiteral("Connection refused"));
     QVERIFY(!refused.succeeded);
 
-    QCOMPARE(m_server->start(port), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    QCOMPARE(m_server->start(port).value(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
     const TransferResult again = QCoro::waitFor(transfer.get(m_server->url(kUsers)));
     QCOMPARE(again.text(), kCode + QStringLiteral(":1:2\r\n"));
     QCOMPARE(again.info, QStringLiteral("HTTP 200 OK"));

@@ -591,7 +591,9 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
-        QCOMPARE(notAFeedReason(body), reason);
+        const Status shape = mayBeLiveFeed(body);
+        QCOMPARE(shape.ok(), reason.isEmpty());
+        QCOMPARE(shape.error(), reason);
     }
 };
 

@@ -196,7 +196,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("webcast.dat"));
         QVERIFY(!readSettingsFile(path).has_value());
-        QVERIFY(writeSettingsFile(path, QStringLiteral("12345678901234")).ok);
+        QVERIFY(writeSettingsFile(path, QStringLiteral("12345678901234")).ok());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("12345678901234\r\n"));
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(loadPictureFile(good).size(), QSize(40, 30));
         // No picture at all.
         const QString html = dir.filePath(QStringLiteral("page.bmp"));
-        QVERIFY(writeFileAtomically(html, "<!DOCTYPE html><html></html>").ok);
+        QVERIFY(writeFileAtomically(html, "<!DOCTYPE html><html></html>").ok());
         QVERIFY(loadPictureFile(html).isNull());
         // A header that claims 30000 x 30000 pixels: refused without decoding.
         QByteArray huge;
@@ -231,7 +231,7 @@ private slots:
         put32(18, 30000);
         put32(22, 30000);
         const QString claims = dir.filePath(QStringLiteral("huge.bmp"));
-        QVERIFY(writeFileAtomically(claims, huge).ok);
+        QVERIFY(writeFileAtomically(claims, huge).ok());
         QVERIFY(loadPictureFile(claims).isNull());
     }
 
@@ -255,7 +255,7 @@ private slots:
         QFETCH(QSize, decoded);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("home.bmp"));
-        QVERIFY(writeFileAtomically(path, pictureBomb(picture.width(), picture.height())).ok);
+        QVERIFY(writeFileAtomically(path, pictureBomb(picture.width(), picture.height())).ok());
         const QImage image = loadPictureFile(path, box);
         QCOMPARE(image.isNull(), decoded.isEmpty());
         if (!decoded.isEmpty())
@@ -287,7 +287,7 @@ private slots:
         QTemporaryDir dir;
         // The bomb is sound: decoded small, it is a real picture.
         const QString small = dir.filePath(QStringLiteral("small.bmp"));
-        QVERIFY(writeFileAtomically(small, pictureBomb(300, 200)).ok);
+        QVERIFY(writeFileAtomically(small, pictureBomb(300, 200)).ok());
         QCOMPARE(loadPictureFile(small).size(), QSize(300, 200));
 
         // 30000 x 30000 pixels (over 100 MB even at one bit each) in a file
@@ -295,7 +295,7 @@ private slots:
         const QByteArray bomb = pictureBomb(30000, 30000);
         QVERIFY(bomb.size() < 1024 * 1024);
         const QString path = dir.filePath(QStringLiteral("ad1.bmp"));
-        QVERIFY(writeFileAtomically(path, bomb).ok);
+        QVERIFY(writeFileAtomically(path, bomb).ok());
         const qint64 before = peakRssKiB();
         QVERIFY(loadPictureFile(path).isNull());
         const qint64 grown = peakRssKiB() - before;

@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(recordingFeedName(12), u"feeds/0012.txt"_s);
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(dir.path(), &error), qPrintable(error));
+        const Status loaded = recording.load(dir.path());
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QCOMPARE(recording.publications().size(), 3);
         QCOMPARE(recording.publications().at(1).seconds, 10.2);
         QCOMPARE(recording.publications().at(2).events, 3);

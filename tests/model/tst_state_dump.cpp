@@ -15,11 +15,10 @@ using namespace Qt::StringLiterals;
 namespace {
 test::StateDump readBack(const WindowState &state)
 {
-    QString error;
-    const std::optional<test::StateDump> dump = test::StateDump::read(dumpState(state), &error);
+    Result<test::StateDump> dump = test::StateDump::read(dumpState(state));
     if (!dump)
-        qFatal("the dump does not read back: %s", qPrintable(error));
-    return *dump;
+        qFatal("the dump does not read back: %s", qPrintable(dump.error()));
+    return std::move(dump).value();
 }
 } // namespace
 
@@ -59,9 +58,7 @@ private slots:
 
     void everyControlOnceByItsName()
     {
-        test::ShownGame shownGame;
-        Game &game = shownGame.game;
-        WindowState &state = shownGame.state;
+        WindowState state;
         const QJsonObject controls = dumpState(state).value(u"controls"_s).toObject();
         QCOMPARE(controls.size(), kControlCount);
         // Names as the window spells them, a sample over every band and kind.
@@ -78,9 +75,9 @@ private slots:
         QJsonObject controls = json.value(u"controls"_s).toObject();
         controls.insert(u"lblTeam(9)"_s, controls.value(u"lblTeam(0)"_s));
         json.insert(u"controls"_s, controls);
-        QString error;
-        QVERIFY(!test::StateDump::read(json, &error));
-        QVERIFY2(error.contains(u"lblTeam(9)"_s), qPrintable(error));
+        const Result<test::StateDump> dump = test::StateDump::read(json);
+        QVERIFY(!dump);
+        QVERIFY2(dump.error().contains(u"lblTeam(9)"_s), qPrintable(dump.error()));
     }
 
     void namesAndIdentifiersMatch()
@@ -121,9 +118,7 @@ private slots:
 
     void tablesWithAllRows()
     {
-        test::ShownGame shownGame;
-        Game &game = shownGame.game;
-        WindowState &state = shownGame.state;
+        WindowState state;
         GameTable &log = state.eventLog();
         log.pasteLine(0, u"Team\tC1\tRun\tPlayer\tEvent");
         log.appendRow();
@@ -165,9 +160,7 @@ private slots:
         old.write("stale");
         old.close();
 
-        test::ShownGame shownGame;
-        Game &game = shownGame.game;
-        WindowState &state = shownGame.state;
+        WindowState state;
         state.setText(ctl::lblTeam_1, QString::fromUtf8("Caf\u00e9 \"Quotes\""));
         QVERIFY(writeStateDump(state, path));
         QFile file(path);
@@ -175,17 +168,16 @@ private slots:
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
-        QString reason;
-        const auto dump = test::StateDump::read(doc.object(), &reason);
-        QVERIFY2(dump, qPrintable(reason));
-        QCOMPARE(dump->text(ctl::lblTeam_1), QString::fromUtf8("Caf\u00e9 \"Quotes\""));
+        const Result<test::StateDump> dump = test::StateDump::read(doc.object());
+        QVERIFY2(dump, qPrintable(dump.error()));
+        QCOMPARE(dump.value().text(ctl::lblTeam_1), QString::fromUtf8("Caf\u00e9 \"Quotes\""));
     }
 
     void unwritablePathIsReported()
     {
-        QString error;
-        QVERIFY(!writeStateDump(WindowState(), u"/nonexistent-dir/x/state.json"_s, &error));
-        QVERIFY(!error.isEmpty());
+        const Status written = writeStateDump(WindowState(), u"/nonexistent-dir/x/state.json"_s);
+        QVERIFY(!written);
+        QVERIFY2(written.error().contains(u"/nonexistent-dir/x"_s), qPrintable(written.error()));
     }
 };
 

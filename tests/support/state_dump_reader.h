@@ -2,6 +2,7 @@
 // Reads a state dump (the JSON of --dump-state) back by control identifier.
 // Every control name in it must be one the control table knows: an unknown
 // name is a hard error, so a renamed control cannot slip through a test.
+#include "base/result.h"
 #include "model/window_state.h"
 
 #include <QJsonArray>
@@ -31,9 +32,9 @@ struct DumpedTable {
 class StateDump
 {
 public:
-    // The dump, or nullopt with `error` naming what is wrong (an unknown
-    // control, a missing control or table).
-    static std::optional<StateDump> read(const QJsonObject &json, QString *error);
+    // The dump, or what is wrong with it (an unknown control, a missing
+    // control or table).
+    static Result<StateDump> read(const QJsonObject &json);
 
     QString caption;
     const DumpedControl &control(ControlId id) const { return m_controls[size_t(id)]; }
@@ -47,13 +48,8 @@ private:
     std::array<DumpedTable, 5> m_tables;
 };
 
-inline std::optional<StateDump> StateDump::read(const QJsonObject &json, QString *error)
+inline Result<StateDump> StateDump::read(const QJsonObject &json)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
     StateDump dump;
     dump.caption = json.value(QStringLiteral("caption")).toString();
 

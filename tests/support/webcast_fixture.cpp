@@ -77,10 +77,12 @@ std::unique_ptr<test::FaultyWebcastServer> startServer(const QString &recordingF
 {
     auto server = std::make_unique<FaultyWebcastServer>(
         QString::fromLatin1(kDemoTeamCode), QString::fromLatin1(kProgramVersion), clock);
-    if (!recordingFolder.isEmpty() && !server->loadRecording(recordingFolder))
-        qWarning("Recording not loaded: %s", qPrintable(server->errorString()));
-    if (server->start().isEmpty())
-        qWarning("Server not started: %s", qPrintable(server->errorString()));
+    if (!recordingFolder.isEmpty()) {
+        if (const Status loaded = server->loadRecording(recordingFolder); !loaded)
+            qWarning("Recording not loaded: %s", qPrintable(loaded.error()));
+    }
+    if (const Result<QString> started = server->start(); !started)
+        qWarning("Server not started: %s", qPrintable(started.error()));
     return server;
 }
 

@@ -175,7 +175,6 @@ private slots:
         QFETCH(QString, expected);
         test::ShownGame shownGame;
         Game &game = shownGame.game;
-        WindowState &state = shownGame.state;
         if (fedInLiveMode) {
             const QString feed = readDemoFeed();
             QVERIFY(!feed.isEmpty());

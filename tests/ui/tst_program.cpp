@@ -63,21 +63,21 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
 
-        QString error;
-        const std::optional<test::StateDump> state = test::StateDump::read(readJson(dump), &error);
-        QVERIFY2(state, qPrintable(error));
-        QCOMPARE(state->text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
-        QCOMPARE(state->text(ctl::lblTeam_1), QStringLiteral("Lakeland Magic"));
-        QCOMPARE(state->text(ctl::lblVersion), QString::fromLatin1(kProgramVersion));
-        QVERIFY(state->caption.startsWith(QLatin1String("Palocrest: ")));
+        const Result<test::StateDump> readBack = test::StateDump::read(readJson(dump));
+        QVERIFY2(readBack, qPrintable(readBack.error()));
+        const test::StateDump &state = readBack.value();
+        QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(state.text(ctl::lblTeam_1), QStringLiteral("Lakeland Magic"));
+        QCOMPARE(state.text(ctl::lblVersion), QString::fromLatin1(kProgramVersion));
+        QVERIFY(state.caption.startsWith(QLatin1String("Palocrest: ")));
 
         // Closing turned the poller off; playback was running.
-        QCOMPARE(state->timer(ctl::Timer1), false);
-        QCOMPARE(state->timer(ctl::Timer2), true);
-        QCOMPARE(state->control(ctl::cmdCancel).tag, QString());
+        QCOMPARE(state.timer(ctl::Timer1), false);
+        QCOMPARE(state.timer(ctl::Timer2), true);
+        QCOMPARE(state.control(ctl::cmdCancel).tag, QString());
 
         // The event log holds the recording's first events, row i = event i.
-        const test::DumpedTable &log = state->table(TableId::EventLog);
+        const test::DumpedTable &log = state.table(TableId::EventLog);
         QVERIFY2(log.rows >= 13, qPrintable(QString::number(log.rows)));
         QCOMPARE(log.cells.size(), log.rows);
         const QStringList expected = demoEventLines(log.rows - 1);
@@ -280,8 +280,8 @@ private slots:
         QVERIFY(p.waitForFinished(20000));
 
         Recording recording;
-        QString error;
-        QVERIFY2(recording.load(folder, &error), qPrintable(error));
+        const Status loaded = recording.load(folder);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QVERIFY(recording.publications().size() >= 2);
         QCOMPARE(recording.homeTeam(), QStringLiteral("Fort Wayne Mad Ants"));
 
@@ -293,12 +293,11 @@ private slots:
                                  QStringLiteral("--exit-after"), QStringLiteral("2")});
         QVERIFY(replay.waitForFinished(60000));
         QCOMPARE(replay.exitCode(), 0);
-        QString readError;
-        const std::optional<test::StateDump> state =
-            test::StateDump::read(readJson(dump), &readError);
-        QVERIFY2(state, qPrintable(readError));
-        QCOMPARE(state->text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
-        const test::DumpedTable &log = state->table(TableId::EventLog);
+        const Result<test::StateDump> readBack = test::StateDump::read(readJson(dump));
+        QVERIFY2(readBack, qPrintable(readBack.error()));
+        const test::StateDump &state = readBack.value();
+        QCOMPARE(state.text(ctl::lblTeam_0), QStringLiteral("Fort Wayne Mad Ants"));
+        const test::DumpedTable &log = state.table(TableId::EventLog);
         QCOMPARE(log.rows - 1, recording.publications().first().events);
     }
 

@@ -30,12 +30,9 @@ void headSideList(GameTable &list, QStringView header)
 }
 } // namespace
 
-void LoadGameLog(Game &game, QStringView text)
+void LoadGameLog(Game &game, const GameLog &fullLog)
 {
-    FetchedLines lines(text);
-    QStringView marker;
-    if (!lines.next(marker))
-        marker = {};
+    const QStringView marker = fullLog.sideMarker;
     Sides sides;
     sides.marker = marker.toString();
     if (withoutLeadingBlanks(marker) == u"H")
@@ -56,18 +53,13 @@ void LoadGameLog(Game &game, QStringView text)
                 stop = game.stopRequested();
         });
 
-    QStringView line;
-    for (int c = 0; lines.next(line); ++c) {
+    for (int c = 0; c < fullLog.lines.size(); ++c) {
         if (stop)
             break;
-        if (line.startsWith(u'G')) { // markers are rare: test their first letter first
-            if (isEventsEnd(line))
-                break;
-            if (isEventsStart(line))
-                continue;
-        }
-        if (c >= kMaxEventLogRows)
-            break;
+        const QStringView line = fullLog.lines[c];
+        // Markers are rare: their first letter is tested first.
+        if (line.startsWith(u'G') && isEventsStart(line))
+            continue; // its row holds no event
         if (c == 0) {
             headSideList(game.eventsLeft(), line);
             headSideList(game.eventsRight(), line);
@@ -184,7 +176,7 @@ private:
 
 } // namespace
 
-HealResult healEventLog(Game &game, QStringView fullLog)
+HealResult healEventLog(Game &game, const GameLog &fullLog)
 {
     HealResult result;
     GameTable &log = game.eventLog();
@@ -193,19 +185,10 @@ HealResult healEventLog(Game &game, QStringView fullLog)
     const int shown = position.live ? log.rowCount() : position.row;
 
     SideListRepair sideLists(game, shown);
-    FetchedLines lines(fullLog);
-    QStringView line;
-    lines.next(line); // the side marker
-    int last = 0;     // the log's last event row
-    for (int c = 0; lines.next(line); ++c) {
-        if (isEventsEnd(line)) {
-            result.complete = true;
-            break;
-        }
-        if (c == 0)
-            continue; // the header row stays as loaded
-        if (c >= kMaxEventLogRows)
-            break;
+    result.complete = fullLog.ended;
+    int last = 0; // the log's last event row
+    for (int c = 1; c < fullLog.lines.size(); ++c) { // the header row stays as loaded
+        const QStringView line = fullLog.lines[c];
         last = c;
         const QStringView text = isEventsStart(line) ? QStringView() : line;
         if (c >= log.rowCount()) {
@@ -250,6 +233,20 @@ int ReadTeamNames(Game &game, QStringView liveFeedText)
         return 1;
     game.setTeamName(1, teamNameFromFeed(name));
     return 2;
+}
+
+} // namespace amb
+
+namespace amb {
+
+void LoadGameLog(Game &game, const QString &text)
+{
+    LoadGameLog(game, parseGameLog(text));
+}
+
+HealResult healEventLog(Game &game, const QString &fullLog)
+{
+    return healEventLog(game, parseGameLog(fullLog));
 }
 
 } // namespace amb

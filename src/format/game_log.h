@@ -1,0 +1,35 @@
+#pragma once
+// A full game log read once into its lines: line 1 the side marker, line 2
+// the header, then one event per line up to "GRIDLOG [END]". Loading it at
+// start-up and healing the event log from it both take it from here.
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace amb {
+
+// Row numbers are 16-bit: the event log never grows past this many rows.
+inline constexpr int kMaxEventLogRows = 32767;
+
+struct GameLog {
+    QString text; // the log as fetched; the views below point into it
+    // Line 1; empty when the text holds no complete line.
+    QStringView sideMarker;
+    // Line 2 on, the header first: row i of the event log is lines[i]. A
+    // start marker's line stays in its place (its row holds no event). At
+    // most kMaxEventLogRows lines.
+    QList<QStringView> lines;
+    bool ended = false; // the end marker came
+
+    GameLog() = default;
+    GameLog(GameLog &&) = default;
+    GameLog &operator=(GameLog &&) = default;
+    GameLog(const GameLog &) = delete;
+    GameLog &operator=(const GameLog &) = delete;
+};
+
+// A line ends at a CR (the CR and the one character after it are removed) or
+// a lone LF; text after the last line end is no line.
+GameLog parseGameLog(QString text);
+
+} // namespace amb

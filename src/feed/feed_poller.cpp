@@ -37,13 +37,14 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::tick()
     if (m_busy)
         co_return std::nullopt;
     // 1. Count towards the update rate.
-    const std::optional<int> count = m_game.updateCountdown();
+    // Not counted yet: from 0.
+    const int count = m_game.updateCountdown().value_or(0);
     const auto rate = numberInt16(m_state.updateRate());
-    if (!count || !rate || *count == 32767) {
+    if (!rate || count == 32767) {
         m_state.setStatus(QStringLiteral("Error reading file"));
         co_return std::nullopt;
     }
-    const int next = *count + 1;
+    const int next = count + 1;
     m_game.setUpdateCountdown(next);
     if (*rate > next)
         co_return std::nullopt;
@@ -110,10 +111,10 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
     PollResult found;
-    found.outcome = good ? Status()
-                         : fail(result.succeeded && isHtmlPage(result.body)
-                                    ? FeedHealth::failureReason(result)
-                                    : failure);
+    found.outcome =
+        good ? Status()
+             : fail(result.succeeded && isHtmlPage(result.body) ? FeedHealth::failureReason(result)
+                                                                : failure);
     found.responseInfo = info;
 
     // 7. Heartbeat.

@@ -186,7 +186,7 @@ HealResult healEventLog(Game &game, const GameLog &fullLog)
 
     SideListRepair sideLists(game, shown);
     result.complete = fullLog.ended;
-    int last = 0; // the log's last event row
+    int last = 0;                                    // the log's last event row
     for (int c = 1; c < fullLog.lines.size(); ++c) { // the header row stays as loaded
         const QStringView line = fullLog.lines[c];
         last = c;

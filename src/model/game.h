@@ -65,14 +65,19 @@ struct Sides {
     bool operator==(const Sides &) const = default;
 };
 
-// Where playback stands: at the live end, or at an event row.
+// Where playback stands: at the live end, or at an event row. A game no
+// reset has touched yet has none (and counts as before row 1).
 struct PlayPosition {
     bool live = false;
     int row = 0;
-    static PlayPosition atLive() { return {true, 0}; }
-    static PlayPosition at(int row) { return {false, row}; }
-    // As the event number shows it: "Live" or the row.
-    QString text() const { return live ? QStringLiteral("Live") : QString::number(row); }
+    bool chosen = false;
+    static PlayPosition atLive() { return {true, 0, true}; }
+    static PlayPosition at(int row) { return {false, row, true}; }
+    // As the event number shows it: "Live", the row, or nothing.
+    QString text() const
+    {
+        return !chosen ? QString() : live ? QStringLiteral("Live") : QString::number(row);
+    }
     bool operator==(const PlayPosition &) const = default;
 };
 
@@ -95,7 +100,13 @@ struct GameChange {
     bool has(GamePart part) const { return parts.testFlag(part); }
 };
 
-enum class GameTableId { EventsLeft = 0, EventsRight = 1, EventLog = 2, StatHome = 3, StatVisitor = 4 };
+enum class GameTableId {
+    EventsLeft = 0,
+    EventsRight = 1,
+    EventLog = 2,
+    StatHome = 3,
+    StatVisitor = 4
+};
 
 class Game : public QObject
 {
@@ -126,8 +137,8 @@ public:
     bool atLiveEnd() const { return m_atLiveEnd; }
     void setAtLiveEnd(bool live);
 
-    // Seconds counted towards the next poll; none when the update rate it
-    // started from was no 16-bit number.
+    // Seconds counted towards the next poll; none before the first count
+    // (which starts from 0).
     std::optional<int> updateCountdown() const { return m_countdown; }
     void setUpdateCountdown(std::optional<int> seconds);
     bool stopRequested() const { return m_stop; }
@@ -169,7 +180,7 @@ private:
     PlayPosition m_position;
     quint64 m_positionSets = 0;
     bool m_atLiveEnd = false;
-    std::optional<int> m_countdown = 0;
+    std::optional<int> m_countdown;
     bool m_stop = false;
     std::unique_ptr<GameTable> m_tables[5];
     int m_editDepth = 0;

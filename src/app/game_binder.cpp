@@ -3,7 +3,7 @@
 namespace amb {
 
 namespace {
-constexpr GameParts kAllParts = GameParts::fromInt(0x1FF);
+constexpr GameParts kAllParts = GameParts::fromInt(0x3FF);
 } // namespace
 
 GameBinder::GameBinder(WindowState &state, QObject *parent)

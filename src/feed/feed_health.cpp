@@ -12,7 +12,7 @@ constexpr QChar kDash(0x2014);
 constexpr int kDefaultUpdateSeconds = 10;
 } // namespace
 
-FeedHealth::FeedHealth(const Game &game, WindowState &state, Clock &clock)
+FeedHealth::FeedHealth(Game &game, WindowState &state, Clock &clock)
     : m_game(game)
     , m_state(state)
     , m_clock(clock)
@@ -21,15 +21,15 @@ FeedHealth::FeedHealth(const Game &game, WindowState &state, Clock &clock)
 
 void FeedHealth::goodUpdate()
 {
-    m_lastGood = m_clock.now();
-    m_lastGoodWallTime = m_clock.wallTime();
-    m_reason.clear();
+    m_game.setFeedUpdates({m_clock.now(), m_clock.wallTime(), QString()});
     refresh();
 }
 
 void FeedHealth::failedUpdate(const QString &reason)
 {
-    m_reason = reason;
+    FeedUpdates updates = m_game.feedUpdates();
+    updates.lastFailure = reason;
+    m_game.setFeedUpdates(updates);
     refresh();
 }
 
@@ -64,18 +64,21 @@ QString FeedHealth::duration(Millis elapsed)
 void FeedHealth::refresh()
 {
     constexpr ControlId id = ctl::lblFeedHealth;
-    if (!m_lastGood && m_reason.isEmpty()) {
+    const FeedUpdates &updates = m_game.feedUpdates();
+    const std::optional<Millis> &lastGood = updates.lastGood;
+    const QString &failure = updates.lastFailure;
+    if (!lastGood && failure.isEmpty()) {
         m_state.setVisible(id, false);
         return;
     }
     // Two update intervals without a good poll: something is wrong.
     const double rate = leadingNumber(m_state.updateRate());
     const Millis interval(qint64(rate >= 1 && rate <= 32767 ? rate : kDefaultUpdateSeconds) * 1000);
-    const bool everGood = m_lastGood.has_value();
-    const Millis age = everGood ? m_clock.now() - m_lastGood.value() : Millis(0);
+    const bool everGood = lastGood.has_value();
+    const Millis age = everGood ? m_clock.now() - lastGood.value() : Millis(0);
     const bool warning = !everGood || age >= 2 * interval;
     // While the user has stopped the polls, that is why nothing comes.
-    const QString reason = m_game.stopRequested() ? QStringLiteral("Stopped") : m_reason;
+    const QString reason = m_game.stopRequested() ? QStringLiteral("Stopped") : failure;
     const QString because =
         reason.isEmpty() ? QString() : QStringLiteral(" ") + kDash + QStringLiteral(" ") + reason;
 
@@ -88,10 +91,10 @@ void FeedHealth::refresh()
         text = QStringLiteral("Updated ") + duration(age) + QStringLiteral(" ago");
 
     QString tip = everGood ? QStringLiteral("Last good update of the live feed at ")
-                                 + m_lastGoodWallTime.toString(QStringLiteral("HH:mm:ss"))
+                                 + updates.lastGoodWallTime.toString(QStringLiteral("HH:mm:ss"))
                            : QStringLiteral("No good update of the live feed yet");
-    if (!m_reason.isEmpty())
-        tip += QStringLiteral("\nLast poll failed: ") + m_reason;
+    if (!failure.isEmpty())
+        tip += QStringLiteral("\nLast poll failed: ") + failure;
 
     m_state.setText(id, text);
     m_state.setFore(id, warning ? kFeedWarningColor : kFeedHealthyColor);

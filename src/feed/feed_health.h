@@ -17,7 +17,8 @@ class WindowState;
 class FeedHealth
 {
 public:
-    FeedHealth(const Game &game, WindowState &state, Clock &clock);
+    // The updates are kept with `game`; the indicator shows them in `state`.
+    FeedHealth(Game &game, WindowState &state, Clock &clock);
 
     // A poll (or a connection run) brought the live feed.
     void goodUpdate();
@@ -33,12 +34,9 @@ public:
     static QString duration(Millis elapsed);
 
 private:
-    const Game &m_game;
+    Game &m_game;
     WindowState &m_state;
     Clock &m_clock;
-    std::optional<Millis> m_lastGood;
-    QDateTime m_lastGoodWallTime;
-    QString m_reason;
 };
 
 } // namespace amb

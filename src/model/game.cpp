@@ -2,6 +2,21 @@
 
 namespace amb {
 
+QChar panelTeam(const QString &header)
+{
+    if (header == QLatin1String("Home"))
+        return u'H';
+    if (header == QLatin1String("Visitor"))
+        return u'V';
+    return {};
+}
+
+bool belongsLeft(QStringView line, const QString &leftHeader)
+{
+    const QChar team = panelTeam(leftHeader);
+    return !team.isNull() && !line.isEmpty() && line.front() == team;
+}
+
 Game::Game(QObject *parent)
     : QObject(parent)
 {
@@ -136,6 +151,14 @@ void Game::setUpdateCountdown(std::optional<int> seconds)
         return;
     m_countdown = seconds;
     touch(GamePart::Countdown);
+}
+
+void Game::setFeedUpdates(const FeedUpdates &updates)
+{
+    if (updates == m_updates)
+        return;
+    m_updates = updates;
+    touch(GamePart::Health);
 }
 
 void Game::setStopRequested(bool stop)

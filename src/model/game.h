@@ -5,9 +5,11 @@
 // Plain values, no controls: the binder shows a Game in the window, and any
 // number of Games may exist. Every change is told through `changed`, once
 // per edit, naming the parts that changed.
+#include "base/clock.h"
 #include "base/game_table.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -81,6 +83,22 @@ struct PlayPosition {
     bool operator==(const PlayPosition &) const = default;
 };
 
+// The team letter a side panel's header stands for: 'H' for "Home", 'V' for
+// "Visitor", none for any other text.
+QChar panelTeam(const QString &header);
+// Whether an event row goes to the left side list: its team cell starts with
+// the letter of the left panel's header. Every other row goes right.
+bool belongsLeft(QStringView line, const QString &leftHeader);
+
+// How the live feed has been coming: when the last good poll was, and why
+// the last poll failed (empty after a good one).
+struct FeedUpdates {
+    std::optional<Millis> lastGood; // on the viewer's clock
+    QDateTime lastGoodWallTime;
+    QString lastFailure;
+    bool operator==(const FeedUpdates &) const = default;
+};
+
 enum class GamePart : unsigned {
     Teams = 1u << 0,      // the team names on the scoreboard
     Scoreboard = 1u << 1, // scores, fouls, time-outs, bonus, runs, arrows, clock, period
@@ -91,6 +109,7 @@ enum class GamePart : unsigned {
     LiveMark = 1u << 6,  // whether the game is shown at its live end
     Countdown = 1u << 7, // the seconds counted towards the next poll
     StopRequest = 1u << 8,
+    Health = 1u << 9, // how the live feed has been coming
 };
 Q_DECLARE_FLAGS(GameParts, GamePart)
 Q_DECLARE_OPERATORS_FOR_FLAGS(GameParts)
@@ -143,6 +162,8 @@ public:
     void setUpdateCountdown(std::optional<int> seconds);
     bool stopRequested() const { return m_stop; }
     void setStopRequested(bool stop);
+    const FeedUpdates &feedUpdates() const { return m_updates; }
+    void setFeedUpdates(const FeedUpdates &updates);
 
     GameTable &table(GameTableId id) { return *m_tables[int(id)]; }
     const GameTable &table(GameTableId id) const { return *m_tables[int(id)]; }
@@ -182,6 +203,7 @@ private:
     bool m_atLiveEnd = false;
     std::optional<int> m_countdown;
     bool m_stop = false;
+    FeedUpdates m_updates;
     std::unique_ptr<GameTable> m_tables[5];
     int m_editDepth = 0;
     GameParts m_pending;

@@ -2,21 +2,6 @@
 
 namespace amb {
 
-QChar panelTeam(const QString &header)
-{
-    if (header == QLatin1String("Home"))
-        return u'H';
-    if (header == QLatin1String("Visitor"))
-        return u'V';
-    return {};
-}
-
-bool belongsLeft(QStringView line, const QString &leftHeader)
-{
-    const QChar team = panelTeam(leftHeader);
-    return !team.isNull() && !line.isEmpty() && line.front() == team;
-}
-
 WindowState::WindowState(QObject *parent)
     : QObject(parent)
     , m_caption(designCaption())

@@ -6,6 +6,7 @@
 // a game is lives in its Game; the binder shows it here.
 #include "base/game_table.h"
 #include "model/control_spec.h"
+#include "model/game.h"
 
 #include <QImage>
 #include <QObject>
@@ -35,13 +36,6 @@ struct Control {
     int selectionLength = 0;
     int order = 0; // position in the control table (stacking)
 };
-
-// The team letter a side panel's header stands for: 'H' for "Home", 'V' for
-// "Visitor", none for any other text.
-QChar panelTeam(const QString &header);
-// Whether an event row goes to the left side list: its team cell starts with
-// the letter of the left panel's header. Every other row goes right.
-bool belongsLeft(QStringView line, const QString &leftHeader);
 
 enum class TableId { EventsLeft = 0, EventsRight = 1, EventLog = 2, StatHome = 3, StatVisitor = 4 };
 

@@ -126,7 +126,7 @@ void GameNotifications::liveFeedRead(const LiveFeed &feed)
     if (!now)
         return;
     // Followed while off too, so turning them on tells nothing stale.
-    const QList<GameMoment> moments = m_watcher.observe(*now);
+    const QList<GameMoment> moments = m_watcher.observe(*now, feed.afterBoard.events.entries);
     if (!m_enabled)
         return;
     for (const GameMoment &m : moments)

@@ -1,5 +1,7 @@
 #include "feed/game_moments.h"
 
+#include "base/number_rule.h"
+
 namespace amb {
 
 namespace {
@@ -20,6 +22,31 @@ QString scoreLine(const ScoreboardSnapshot &s)
         .arg(s.secondScore);
 }
 
+// Columns of an event row.
+constexpr int kPeriodColumn = 5;
+constexpr int kFirstScoreColumn = 7;
+constexpr int kSecondScoreColumn = 8;
+
+// The scores of the last event row of `period` among `events`; none when
+// the window holds no row of it with both scores.
+std::optional<std::pair<int, int>> lastScoresOf(int period, const QList<QString> &events)
+{
+    for (qsizetype i = events.size() - 1; i >= 0; --i) {
+        const QList<QStringView> cells = QStringView(events[i]).split(u'\t');
+        if (cells.size() <= kSecondScoreColumn)
+            continue;
+        if (numberInt16(cells[kPeriodColumn]) != period)
+            continue;
+        const auto first = numberInt16(cells[kFirstScoreColumn]);
+        const auto second = numberInt16(cells[kSecondScoreColumn]);
+        if (!first || !second || cells[kFirstScoreColumn].trimmed().isEmpty()
+            || cells[kSecondScoreColumn].trimmed().isEmpty())
+            return std::nullopt;
+        return std::pair<int, int>{*first, *second};
+    }
+    return std::nullopt;
+}
+
 QString periodName(int period)
 {
     if (period <= GameMomentWatcher::kRegulationPeriods)
@@ -37,11 +64,15 @@ void GameMomentWatcher::reset()
     m_told.clear();
 }
 
-void GameMomentWatcher::periodEnded(const ScoreboardSnapshot &at, int period,
+void GameMomentWatcher::periodEnded(ScoreboardSnapshot at, int period, const QList<QString> &events,
                                     QList<GameMoment> &out)
 {
     if (period < 1)
         return;
+    if (const auto scores = lastScoresOf(period, events)) {
+        at.firstScore = scores->first;
+        at.secondScore = scores->second;
+    }
     const bool final = endsTheGame(period, at.firstScore, at.secondScore);
     if (final) {
         if (m_told.contains(QStringLiteral("final")))
@@ -58,7 +89,8 @@ void GameMomentWatcher::periodEnded(const ScoreboardSnapshot &at, int period,
                 scoreLine(at)});
 }
 
-QList<GameMoment> GameMomentWatcher::observe(const ScoreboardSnapshot &now)
+QList<GameMoment> GameMomentWatcher::observe(const ScoreboardSnapshot &now,
+                                             const QList<QString> &events)
 {
     QList<GameMoment> out;
     // Other team names: another game.
@@ -68,7 +100,7 @@ QList<GameMoment> GameMomentWatcher::observe(const ScoreboardSnapshot &now)
     // A later period without a zero clock seen: the one before has ended, at
     // the score the last feed of it showed.
     if (m_last && now.period > m_last->period)
-        periodEnded(*m_last, m_last->period, out);
+        periodEnded(*m_last, m_last->period, events, out);
 
     const int leader = leaderOf(now);
     const bool late = now.period >= kRegulationPeriods && now.clockSeconds <= kLateSeconds;
@@ -91,7 +123,7 @@ QList<GameMoment> GameMomentWatcher::observe(const ScoreboardSnapshot &now)
         m_leader = leader;
 
     if (now.clockRunOut)
-        periodEnded(now, now.period, out);
+        periodEnded(now, now.period, events, out);
 
     m_last = now;
     return out;

@@ -21,7 +21,9 @@ struct GameMoment {
 };
 
 // Follows one game's feeds. A period ends when its clock reads zero, or when
-// the next period shows up before a zero clock was seen. The end of the
+// the next period shows up before a zero clock was seen; it ends at the
+// score of its last event row when the feed's events window still holds one
+// (the scoreboard block may lag the events), else at the scoreboard's. The end of the
 // fourth period or of an overtime with the scores apart is the final score
 // instead. A lead change counts in the last two minutes (clock at or below
 // 2:00) of the fourth period or overtime, when the leading team differs from
@@ -33,12 +35,14 @@ public:
     static constexpr int kRegulationPeriods = amb::kRegulationPeriods;
     static constexpr int kLateSeconds = 120;
 
-    QList<GameMoment> observe(const ScoreboardSnapshot &now);
+    // `events`: the feed's events window, oldest first (rows of the event log).
+    QList<GameMoment> observe(const ScoreboardSnapshot &now, const QList<QString> &events = {});
     // A new game: forget what was told.
     void reset();
 
 private:
-    void periodEnded(const ScoreboardSnapshot &at, int period, QList<GameMoment> &out);
+    void periodEnded(ScoreboardSnapshot at, int period, const QList<QString> &events,
+                     QList<GameMoment> &out);
 
     std::optional<ScoreboardSnapshot> m_last;
     int m_leader = -1; // 0 first team, 1 second team, -1 nobody yet

@@ -3,14 +3,17 @@
 #include "app/desktop_notifier.h"
 #include "app/viewer.h"
 #include "feed/feed_poller.h"
+#include "format/recording.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/test_util.h"
 #include "support/webcast_fixture.h"
 
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +166,51 @@ class TestNotifications : public QObject
 {
     Q_OBJECT
 private slots:
+    // Over the demo recording, polled at several paces (every publication,
+    // or every n-th, so that a period's last feeds are missed): each period's
+    // end is told with the score of that period's last event row.
+    void periodEndsCarryTheLastRowsScore_data()
+    {
+        QTest::addColumn<int>("stride");
+        for (int stride : {1, 3, 6, 9})
+            QTest::addRow("every %d", stride) << stride;
+    }
+    void periodEndsCarryTheLastRowsScore()
+    {
+        QFETCH(int, stride);
+        Recording demo;
+        QVERIFY(demo.load(QFileInfo(test::demoGameLogPath()).path()));
+        QFile log(test::demoGameLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        // The independent pass: the last row of each period, in the log.
+        QMap<int, QString> lastScore;
+        const QList<QByteArray> rows = log.readAll().split('\n');
+        for (qsizetype i = 2; i < rows.size(); ++i) {
+            const QList<QByteArray> cells = rows[i].trimmed().split('\t');
+            if (cells.size() > 8 && cells[5].toInt() > 0)
+                lastScore[cells[5].toInt()] =
+                    u"%1, %2"_s.arg(QString::fromLatin1(cells[7]), QString::fromLatin1(cells[8]));
+        }
+        QCOMPARE(lastScore.size(), 4);
+
+        FakeSink sink;
+        GameNotifications notifications(sink);
+        notifications.setEnabled(true);
+        const QList<Publication> &published = demo.publications();
+        for (qsizetype i = 0; i < published.size(); i += stride)
+            tell(notifications, QString::fromLatin1(published[i].liveFeed));
+        tell(notifications, QString::fromLatin1(published.last().liveFeed));
+        QStringList expected;
+        const QString first = demo.homeTeam(), second = demo.visitorTeam();
+        for (auto it = lastScore.cbegin(); it != lastScore.cend(); ++it) {
+            const QStringList scores = it.value().split(u", "_s);
+            const QString line = u"%1 %2, %3 %4"_s.arg(first, scores[0], second, scores[1]);
+            expected << (it.key() < 4 ? u"End of period %1 | "_s.arg(it.key()) + line
+                                      : u"Final score | "_s + line);
+        }
+        QCOMPARE(sink.shown.filter(QRegularExpression(u"^(End|Final)"_s)), expected);
+    }
+
     void scriptedGame()
     {
         FakeSink sink;

@@ -46,10 +46,12 @@ QCoro::Task<int> boxScore(QString logPathOrUrl, QString feedPathOrUrl, BoxScoreF
                                        "from the live feed"));
         co_return 2;
     }
-    const std::optional<QString> log = co_await readCommandText(logPathOrUrl, "game log", err);
+    const std::optional<QString> log =
+        co_await readCommandText(logPathOrUrl, GameText::GameLog, err);
     if (!log)
         co_return 2;
-    const std::optional<QString> feed = co_await readCommandText(feedPathOrUrl, "live feed", err);
+    const std::optional<QString> feed =
+        co_await readCommandText(feedPathOrUrl, GameText::LiveFeed, err);
     if (!feed)
         co_return 2;
 

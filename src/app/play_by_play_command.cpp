@@ -7,6 +7,7 @@
 #include "feed/game_log_reader.h"
 #include "feed/http_transfer.h"
 #include "format/feed_format.h"
+#include "format/game_log.h"
 #include "model/game.h"
 
 #include <QCoreApplication>
@@ -66,12 +67,13 @@ QCoro::Task<Input> readInput(QString pathOrUrl)
 QCoro::Task<int> playByPlay(QString logPathOrUrl, QString feedPathOrUrl, QIODevice &out,
                             QIODevice &err)
 {
-    const std::optional<QString> log = co_await readCommandText(logPathOrUrl, "game log", err);
+    const std::optional<QString> log =
+        co_await readCommandText(logPathOrUrl, GameText::GameLog, err);
     if (!log)
         co_return 2;
     std::optional<QString> feed;
     if (!feedPathOrUrl.isEmpty()) {
-        feed = co_await readCommandText(feedPathOrUrl, "live feed", err);
+        feed = co_await readCommandText(feedPathOrUrl, GameText::LiveFeed, err);
         if (!feed)
             co_return 2;
     }
@@ -111,13 +113,23 @@ void sayCommandError(QIODevice &err, const QString &message)
     err.write("\n");
 }
 
-QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, const char *what,
+QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, GameText kind,
                                                     QIODevice &err)
 {
+    const QString what =
+        kind == GameText::GameLog ? QStringLiteral("game log") : QStringLiteral("live feed");
     Input in = co_await readInput(pathOrUrl);
     if (!in) {
         sayCommandError(err, QStringLiteral("ambrevion: cannot read the %1 \"%2\": %3")
-                                 .arg(QLatin1String(what), pathOrUrl, in.error()));
+                                 .arg(what, pathOrUrl, in.error()));
+        co_return std::nullopt;
+    }
+    const Status kept = kind == GameText::GameLog ? mayBeGameLog(parseGameLog(in.value()))
+                                                  : mayBeLiveFeed(in.value().toUtf8());
+    if (!kept) {
+        sayCommandError(
+            err,
+            QStringLiteral("ambrevion: \"%1\" is not a %2: %3").arg(pathOrUrl, what, kept.error()));
         co_return std::nullopt;
     }
     co_return std::move(in).value();

@@ -14,11 +14,15 @@ namespace amb {
 // Writes a command-line message and a line end to err.
 void sayCommandError(QIODevice &err, const QString &message);
 
+enum class GameText { GameLog, LiveFeed };
+
 // A game text given on the command line (a file path or an http(s) URL):
 // its text, or none after saying on err why not, as "ambrevion: cannot read
-// the <what> "<pathOrUrl>": <reason>". An HTML page counts as unreadable: a
-// server's answer for a missing resource. Completes without waiting for a file.
-QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, const char *what,
+// the <what> "<pathOrUrl>": <reason>", or, for a text that is plainly no
+// game log or live feed, "ambrevion: "<pathOrUrl>" is not a <what>:
+// <reason>". An HTML page counts as unreadable: a server's answer for a
+// missing resource. Completes without waiting for a file.
+QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, GameText kind,
                                                     QIODevice &err);
 
 // Awaits a command-line routine. An exception that ends it (such as a failed

@@ -25,4 +25,15 @@ GameLog parseGameLog(QString text)
     return log;
 }
 
+Status mayBeGameLog(const GameLog &log)
+{
+    if (isHtmlPage(QStringView(log.text)))
+        return fail(QStringLiteral("an HTML page"));
+    if (log.lines.isEmpty())
+        return fail(QStringLiteral("it has no second line, the header of the event columns"));
+    if (log.lines.first().count(u'\t') + 1 < kMinEventColumns)
+        return fail(QStringLiteral("its second line is no header of event columns"));
+    return {};
+}
+
 } // namespace amb

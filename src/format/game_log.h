@@ -2,6 +2,8 @@
 // A full game log read once into its lines: line 1 the side marker, line 2
 // the header, then one event per line up to "GRIDLOG [END]". Loading it at
 // start-up and healing the event log from it both take it from here.
+#include "base/result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -31,5 +33,12 @@ struct GameLog {
 // A line ends at a CR (the CR and the one character after it are removed) or
 // a lone LF; text after the last line end is no line.
 GameLog parseGameLog(QString text);
+
+// Columns an event row has at least: up to the second team's score.
+inline constexpr int kMinEventColumns = 9;
+
+// Why a text is plainly no full game log: an HTML page, no second line, or a
+// second line that is no header of event columns. Success when it may be one.
+Status mayBeGameLog(const GameLog &log);
 
 } // namespace amb

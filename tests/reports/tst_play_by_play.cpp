@@ -547,6 +547,17 @@ private slots:
         QTest::newRow("HTML page instead of a feed")
             << demo << test::dataPath(u"reports/html_page.txt"_s) << 2 << QByteArray()
             << QByteArray("an HTML page");
+        // Another text where a game log or a feed belongs: one clear line, no listing.
+        const QString other = test::dataPath(u"reports/not_a_game.txt"_s);
+        QTest::newRow("a password file as the log")
+            << other << QString() << 2 << QByteArray()
+            << QByteArray("not_a_game.txt\" is not a game log: its second line is no header");
+        QTest::newRow("the live feed as the log")
+            << test::dataPath(u"reports/demo_feed.txt"_s) << QString() << 2 << QByteArray()
+            << QByteArray("is not a game log");
+        QTest::newRow("a password file as the feed")
+            << demo << other << 2 << QByteArray()
+            << QByteArray("is not a live feed: 3 lines, fewer than the scoreboard needs");
         QTest::newRow("score out of range")
             << test::dataPath(u"reports/overflow_game.dat"_s) << QString() << 1
             << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1 ") << kPlayByPlayErrorText.toUtf8();

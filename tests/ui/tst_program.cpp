@@ -203,6 +203,11 @@ private slots:
             << QStringList{game, QStringLiteral("--feed"), feed, QStringLiteral("--format"),
                            QStringLiteral("xls")}
             << 2 << false;
+        const QString other = QStringLiteral(AMBREVION_TEST_DATA "/reports/not_a_game.txt");
+        QTest::newRow("log is not a game log")
+            << QStringList{other, QStringLiteral("--feed"), feed} << 2 << false;
+        QTest::newRow("feed is not a live feed")
+            << QStringList{game, QStringLiteral("--feed"), other} << 2 << false;
         // A feed without stat blocks: the page says so, and the status tells.
         QTest::newRow("feed without stat tables")
             << QStringList{game, QStringLiteral("--feed"),

@@ -139,8 +139,11 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::checkVersion(std::s
         const QString reason = FeedHealth::failureReason(version);
         showFailure(QStringLiteral("Could not reach the webcast server at\n")
                     + m_settings.serverBaseUrl + QStringLiteral("\n(") + reason
-                    + QStringLiteral(").\n\nCheck the server address and the network connection, "
-                                     "then press Connect (bottom right)."));
+                    + (m_settings.reconnect
+                           ? QStringLiteral(").\n\nThe viewer tries again by itself; press Stop "
+                                            "on the Games/Settings tab to give up.")
+                           : QStringLiteral(").\n\nCheck the server address and the network "
+                                            "connection, then press Connect (bottom right).")));
         feedOutcome(fail(reason));
         m_state.setText(ctl::cmdUpdates, QStringLiteral("Connect"));
         m_state.setVisible(ctl::cmdUpdates, true);

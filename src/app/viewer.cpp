@@ -167,15 +167,18 @@ QCoro::Task<> Viewer::runConnection(std::stop_token stop)
         if (stop.stop_requested() || generation != m_connections || !m_settings.reconnect
             || !waitsForConnect())
             co_return;
+        // The status line counts the seconds down.
         const QString why = m_state.status();
-        m_state.setStatus(why
-                          + QStringLiteral("  (trying again in %1 s)").arg(pause.count() / 1000));
-        const bool waited = co_await m_clock.sleep(pause, stop);
-        if (!waited || stop.stop_requested())
-            co_return;
-        // Pressed Connect meanwhile, stopped, or another run: that one goes on.
-        if (generation != m_connections || !waitsForConnect() || m_sequence->isRunning())
-            co_return;
+        for (Millis left = pause; left > Millis(0); left -= Millis(1000)) {
+            m_state.setStatus(
+                why + QStringLiteral("  (trying again in %1 s)").arg((left.count() + 999) / 1000));
+            const bool waited = co_await m_clock.sleep(std::min(left, Millis(1000)), stop);
+            if (!waited || stop.stop_requested())
+                co_return;
+            // Pressed Connect meanwhile, stopped, or another run: that one goes on.
+            if (generation != m_connections || !waitsForConnect() || m_sequence->isRunning())
+                co_return;
+        }
         pause = std::min(pause * 2, kLongestReconnectPause);
         // As if Connect had been pressed.
         m_state.setText(ctl::cmdUpdates, QStringLiteral("Updates"));

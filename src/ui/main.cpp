@@ -47,7 +47,20 @@ bool wantsConsoleOnly(int argc, char **argv)
 
 void addOptions(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral("Follow a basketball game scored live."));
+    const amb::Settings defaults;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Follow a basketball game scored live.\n\n"
+            "Without --server and --team the viewer asks %1 for the team code %2; "
+            "--demo serves the demo game from the program itself.\n\n"
+            "Keys in the window: Space play or pause, Left and Right the previous and next "
+            "event, Home go to the top, End go to live, + and - one second more or less "
+            "between events, Ctrl+Tab and Ctrl+Shift+Tab the next and previous tab, Ctrl+R "
+            "start or stop recording.\n\n"
+            "Exit status: 0 done; 1 --play-by-play or --box-score wrote what it could but "
+            "not all of it (a listing cut short, no player statistics); 2 a bad option, or "
+            "an input that cannot be read or is no game log or live feed.")
+            .arg(defaults.serverBaseUrl, defaults.defaultTeamCode));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({

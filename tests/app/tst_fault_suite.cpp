@@ -284,6 +284,10 @@ void TestFaultSuite::followsTheGameThroughFaults()
                      qPrintable(rig.state().status()));
         rig.clock.advance(1s);
         QTRY_VERIFY(rig.state().status().contains(u"trying again in 2 s"_s));
+        // The seconds count down, and the bar over the court asks for nothing.
+        rig.clock.advance(1s);
+        QTRY_VERIFY(rig.state().status().contains(u"trying again in 1 s"_s));
+        QVERIFY(rig.state().text(ctl::lblConnectFailure).contains(u"tries again by itself"_s));
         QCOMPARE(rig.state().text(ctl::cmdUpdates), u"Connect"_s);
         QCOMPARE(rig.server->start(port).value(), rig.server->baseUrl());
         rig.finish(start, true);

@@ -470,13 +470,13 @@ private slots:
     {
         QTest::addColumn<ControlId>("id");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("Go to Live")
-            << ctl::cmdPlay_2 << "Press Pause first, then jump to live events (End)";
+        QTest::newRow("Go to Live") << ctl::cmdPlay_2 << "Jump to the live events (End)";
         QTest::newRow("Go to Top")
             << ctl::cmdPlay_5 << "Restart the game from the beginning (Home)";
         QTest::newRow("step back") << ctl::cmdPlay_3 << "Previous event (Left)";
         QTest::newRow("play picture") << ctl::Image1_0 << "Play (Space)";
-        QTest::newRow("seconds") << ctl::lblTimeIndicator << "Set Playback Speed (+ / -)";
+        QTest::newRow("seconds") << ctl::lblTimeIndicator
+                                 << "Seconds between two events in playback (+ / -)";
         QTest::newRow("no key") << ctl::cmdCancel << "Stop checking online for game updates";
     }
     void tipsNameTheKeys()

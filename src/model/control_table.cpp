@@ -134,7 +134,7 @@ constexpr ControlSpec kControls[] = {
     {.id = C::imgBall, .parent = C::Picture2, .kind = K::Image, .left = 120, .top = 210, .width = 345, .height = 360, .stretch = true},
     {.id = C::lblShot, .parent = C::Picture2, .kind = K::Label, .left = 150, .top = 2580, .width = 765, .height = 255, .text = "0", .visible = false, .font = kSansBold},
     // How far the replay is behind the live end, above the event number.
-    {.id = C::lblBehindLive, .parent = C::Picture2, .kind = K::Label, .left = 150, .top = 2330, .width = 1800, .height = 240, .visible = false, .fore = kDarkRed, .font = kSansBold},
+    {.id = C::lblBehindLive, .parent = C::Picture2, .kind = K::Label, .left = 150, .top = 2330, .width = 4200, .height = 240, .visible = false, .fore = kDarkRed, .font = kSansBold},
     // Why the viewer could not connect, and what to do, over the court.
     {.id = C::lblConnectFailure, .parent = C::Picture2, .kind = K::Label, .left = 450, .top = 600, .width = 4875, .height = 1680, .visible = false, .back = kFailureBack, .fore = kFailureText, .font = kSans975Bold, .align = A::Center, .border = true},
     {.id = C::Picture1, .kind = K::Container, .left = 4770, .top = 5020, .width = 5775, .height = 405, .back = kBoardBack},

@@ -9,6 +9,7 @@
 #include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
 #include "model/state_dump.h"
+#include "playback/live_distance.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/viewer_rig.h"
@@ -754,12 +755,17 @@ void TestFeedPoller::behindLiveFollowsTheReplayAndTheFeed()
 
     rig.viewer->clickPlay(5); // Go to Top: event 1 of 20
     QVERIFY(s.isVisible(id));
-    QCOMPARE(s.text(id), QStringLiteral("19 behind live"));
+    QCOMPARE(s.text(ctl::lblEventNo), QStringLiteral("1-20"));
+    const int played = secondsOfPlayBetween(s.eventLog(), 1, 20);
+    QVERIFY(played > 0);
+    QCOMPARE(s.text(id), behindLiveText(19, played));
 
+    // The log grows: the counter's last row and the figure move together.
     rig.server->setReplayTime(35); // 24 events
     rig.tick();
     QCOMPARE(s.eventLog().rowCount(), 25);
-    QCOMPARE(s.text(id), QStringLiteral("23 behind live"));
+    QCOMPARE(s.text(ctl::lblEventNo), QStringLiteral("1-24"));
+    QCOMPARE(s.text(id), behindLiveText(23, secondsOfPlayBetween(s.eventLog(), 1, 24)));
 
     rig.viewer->clickPlay(2); // Go to Live: the next tick jumps
     QCoro::Task<> jump = rig.viewer->tickTimer2();

@@ -73,7 +73,7 @@ QCoro::Task<int> playByPlay(QString logPathOrUrl, QString feedPathOrUrl, QIODevi
         co_return 2;
     std::optional<QString> feed;
     if (!feedPathOrUrl.isEmpty()) {
-        feed = co_await readCommandText(feedPathOrUrl, GameText::LiveFeed, err);
+        feed = co_await readCommandText(feedPathOrUrl, GameText::TeamNames, err);
         if (!feed)
             co_return 2;
     }
@@ -124,8 +124,9 @@ QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, GameText 
                                  .arg(what, pathOrUrl, in.error()));
         co_return std::nullopt;
     }
-    const Status kept = kind == GameText::GameLog ? mayBeGameLog(parseGameLog(in.value()))
-                                                  : mayBeLiveFeed(in.value().toUtf8());
+    const Status kept = kind == GameText::GameLog    ? mayBeGameLog(parseGameLog(in.value()))
+                        : kind == GameText::LiveFeed ? mayBeLiveFeed(in.value().toUtf8())
+                                                     : Status();
     if (!kept) {
         sayCommandError(
             err,

@@ -14,12 +14,14 @@ namespace amb {
 // Writes a command-line message and a line end to err.
 void sayCommandError(QIODevice &err, const QString &message);
 
-enum class GameText { GameLog, LiveFeed };
+// What a command-line text must be: a full game log, a whole live feed, or
+// a live feed read only for the team names of its first two lines.
+enum class GameText { GameLog, LiveFeed, TeamNames };
 
 // A game text given on the command line (a file path or an http(s) URL):
 // its text, or none after saying on err why not, as "ambrevion: cannot read
 // the <what> "<pathOrUrl>": <reason>", or, for a text that is plainly no
-// game log or live feed, "ambrevion: "<pathOrUrl>" is not a <what>:
+// game log or (whole) live feed, "ambrevion: "<pathOrUrl>" is not a <what>:
 // <reason>". An HTML page counts as unreadable: a server's answer for a
 // missing resource. Completes without waiting for a file.
 QCoro::Task<std::optional<QString>> readCommandText(QString pathOrUrl, GameText kind,

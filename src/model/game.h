@@ -153,6 +153,10 @@ public:
     // that a button (or a reset) chose the position meanwhile.
     void setPosition(PlayPosition position);
     quint64 positionSets() const { return m_positionSets; }
+    // The event row on show (playback showed it, or a step chose it); 0 for
+    // none. New rows of the log do not move it.
+    int shownRow() const { return m_shownRow; }
+    void setShownRow(int row) { m_shownRow = row; }
     bool atLiveEnd() const { return m_atLiveEnd; }
     void setAtLiveEnd(bool live);
 
@@ -200,6 +204,7 @@ private:
     Sides m_sides;
     PlayPosition m_position;
     quint64 m_positionSets = 0;
+    int m_shownRow = 0;
     bool m_atLiveEnd = false;
     std::optional<int> m_countdown;
     bool m_stop = false;

@@ -48,6 +48,7 @@ void cleargame(Game &game, WindowState &state)
     game.statVisitor().setRowCount(1);
 
     game.setPosition(PlayPosition::at(game.eventLog().rowCount() - 1));
+    game.setShownRow(0);
 }
 
 } // namespace amb

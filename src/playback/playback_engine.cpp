@@ -114,6 +114,7 @@ QCoro::Task<> PlaybackEngine::tick()
 
         const int p = position;
         log.setCurrentRow(p);
+        m_game.setShownRow(p);
         const EventRow row(log.rowText(p));
 
         m_state.setText(ctl::lblEventNo, QString::number(p) + u'-' + QString::number(lastRow));

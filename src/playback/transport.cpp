@@ -64,6 +64,12 @@ void Transport::click(int index)
     case GoToTop: {
         const Game::Edit edit(m_game);
         m_game.setPosition(PlayPosition::at(1));
+        // The first event is the one on show: the court shows it, and the
+        // steps go on from it.
+        GameTable &log = m_game.eventLog();
+        if (log.rowCount() > 1)
+            log.setCurrentRow(1);
+        m_game.setShownRow(log.rowCount() > 1 ? 1 : 0);
         showEventNumber();
         m_game.eventsLeft().setRowCount(1);
         m_game.eventsRight().setRowCount(1);
@@ -71,8 +77,18 @@ void Transport::click(int index)
         m_state.setStatus(QStringLiteral(
             "Playing recorded events from the start, Press [LIVE] to move to live events"));
         applyRecordedPlayerPanelLayout(m_game, m_state);
-        m_game.setScores(QStringLiteral("0"), QStringLiteral("0"));
-        m_game.setPeriod(QStringLiteral("1"));
+        // The board as the game starts: no points, no team fouls or
+        // time-outs, period 1, the clock of the first event.
+        Scoreboard board = m_game.board();
+        for (TeamBoard &team : board.teams) {
+            team.score = QStringLiteral("0");
+            team.fouls = QStringLiteral("0");
+            team.timeouts = QStringLiteral("0");
+        }
+        board.period = QStringLiteral("1");
+        if (log.rowCount() > 1)
+            board.clock = log.cell(1, 6);
+        m_game.setBoard(board);
         break;
     }
     case Speed: {
@@ -123,9 +139,12 @@ void Transport::step(int delta)
 {
     GameTable &log = m_game.eventLog();
     const int lastRow = log.rowCount() - 1;
+    // From the row on show: rows a poll appended meanwhile do not move it.
+    const int from = m_game.shownRow() >= 1 ? m_game.shownRow() : log.currentRow();
     // Stays on the event rows 1..N; with no event rows on the header row.
-    const int row = lastRow >= 1 ? std::clamp(log.currentRow() + delta, 1, lastRow) : 0;
+    const int row = lastRow >= 1 ? std::clamp(from + delta, 1, lastRow) : 0;
     log.setCurrentRow(row);
+    m_game.setShownRow(row);
     m_game.setPosition(PlayPosition::at(log.currentRow()));
     showEventNumber();
 }

@@ -33,12 +33,13 @@ private slots:
             << Rows{{u"1"_s, u"12:00"_s}, {u"1"_s, u"11:30"_s}, {u"1"_s, u"10:05"_s}} << 1 << 115;
         QTest::newRow("the clock standing (substitutions)")
             << Rows{{u"1"_s, u"5:00"_s}, {u"1"_s, u"5:00"_s}, {u"1"_s, u"4:50"_s}} << 1 << 10;
-        QTest::newRow("across a period's end")
-            << Rows{{u"1"_s, u"0:40"_s}, {u"1"_s, u"0:00"_s}, {u"2"_s, u"12:00"_s},
-                    {u"2"_s, u"11:00"_s}}
-            << 1 << 100;
-        QTest::newRow("a clock with tenths") << Rows{{u"4"_s, u"0:35"_s}, {u"4"_s, u"12.5"_s}}
-                                             << 1 << 22;
+        QTest::newRow("across a period's end") << Rows{{u"1"_s, u"0:40"_s},
+                                                       {u"1"_s, u"0:00"_s},
+                                                       {u"2"_s, u"12:00"_s},
+                                                       {u"2"_s, u"11:00"_s}}
+                                               << 1 << 100;
+        QTest::newRow("a clock with tenths")
+            << Rows{{u"4"_s, u"0:35"_s}, {u"4"_s, u"12.5"_s}} << 1 << 22;
         QTest::newRow("from the last row") << Rows{{u"1"_s, u"12:00"_s}} << 1 << 0;
     }
     void secondsOfPlay()

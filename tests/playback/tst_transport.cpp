@@ -49,6 +49,10 @@ struct Bar {
         }
         game.setScores(u"33"_s, u"35"_s);
         game.setPeriod(u"3"_s);
+        Scoreboard board = game.board();
+        board.teams[0].fouls = u"4"_s;
+        board.clock = u"3:21"_s;
+        game.setBoard(board);
         game.setAtLiveEnd(true);
         applyLivePlayerPanelLayout(state);
         for (int i = 1; i <= 10; ++i)
@@ -75,8 +79,21 @@ struct Bar {
             state.setText(ctl::lblTimeIndicator, words.value(1));
         else if (words[0] == u"row"_s)
             state.eventLog().setCurrentRow(arg);
+        else if (words[0] == u"poll"_s)
+            appendAsAPoll(arg);
         else
             QFAIL(qPrintable(u"unknown action "_s + action));
+    }
+
+    // `rows` new events taken from a feed: the log's current row follows them.
+    void appendAsAPoll(int rows)
+    {
+        GameTable &log = state.eventLog();
+        for (int i = 0; i < rows; ++i) {
+            const int row = log.appendRow();
+            log.pasteLine(row, eventRow(u"H"_s, u"New%1"_s.arg(row), u"E%1"_s.arg(row)));
+            log.setCurrentRow(row);
+        }
     }
 
     // A state item by a short name: a control's text, or "name.visible",
@@ -188,11 +205,6 @@ private slots:
             << QStringList{u"picture 0"_s, u"picture 1"_s}
             << Expectations{{u"Timer2"_s, u"off"_s}, {u"Image1(0).visible"_s, u"shown"_s}};
 
-        const Expectations courtTextsRow7{{u"lblPlayer"_s, u"P7"_s},
-                                          {u"lblPlayer.visible"_s, u"hidden"_s},
-                                          {u"Label1(0)"_s, u"P7"_s},
-                                          {u"lblEvent"_s, u"E7"_s},
-                                          {u"lblEvent.visible"_s, u"shown"_s}};
         Expectations top{{u"PlayPosition"_s, u"1"_s},
                          {u"lblEventNo"_s, u"1-11"_s},
                          {u"GridEvents(0).rows"_s, u"1"_s},
@@ -205,7 +217,13 @@ private slots:
                          {u"Label14(4)"_s, u"1"_s},
                          {u"Timer2"_s, u"off"_s},
                          {u"Image1(0).visible"_s, u"shown"_s},
-                         {u"currentRow"_s, u"7"_s},
+                         // The first event is on show: the court tells it.
+                         {u"currentRow"_s, u"1"_s},
+                         {u"lblPlayer"_s, u"P1"_s},
+                         {u"Label1(0)"_s, u"P1"_s},
+                         {u"lblEvent"_s, u"E1"_s},
+                         {u"lblTime"_s, u"12:00"_s},
+                         {u"Label14(0)"_s, u"0"_s},
                          // recorded player-panel layout
                          {u"lblName(1)"_s, u"Name"_s},
                          {u"lblName(1).left"_s, u"60"_s},
@@ -218,8 +236,11 @@ private slots:
                          {u"Label1(1).visible"_s, u"hidden"_s},
                          {u"Label1(6).visible"_s, u"hidden"_s},
                          {u"lblPts(0).visible"_s, u"shown"_s}};
-        top += courtTextsRow7;
         QTest::newRow("Go to Top while paused") << QStringList{u"click 5"_s} << top;
+        QTest::newRow("Go to Top while paused, then >") << QStringList{u"click 5"_s, u"click 4"_s}
+                                                        << Expectations{{u"currentRow"_s, u"2"_s},
+                                                                        {u"PlayPosition"_s, u"2"_s},
+                                                                        {u"lblEvent"_s, u"E2"_s}};
         QTest::newRow("Go to Top, Play, first tick shows row 1")
             << QStringList{u"click 5"_s, u"click 0"_s, u"tick"_s}
             << Expectations{{u"lblEventNo"_s, u"1-10"_s},
@@ -255,6 +276,11 @@ private slots:
             << Expectations{{u"lblEventNo"_s, u"8-10"_s},
                             {u"Label1(0)"_s, u"P8 E8"_s},
                             {u"PlayPosition"_s, u"9"_s}};
+        QTest::newRow("paused after row 7, events arrive, < goes back from row 7")
+            << QStringList{u"tick"_s, u"poll 2"_s, u"click 3"_s}
+            << Expectations{{u"currentRow"_s, u"6"_s},
+                            {u"PlayPosition"_s, u"6"_s},
+                            {u"lblEvent"_s, u"E6"_s}};
         QTest::newRow("< from row 7") << QStringList{u"click 3"_s}
                                       << Expectations{{u"currentRow"_s, u"6"_s},
                                                       {u"PlayPosition"_s, u"6"_s},

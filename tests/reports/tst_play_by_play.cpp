@@ -555,9 +555,6 @@ private slots:
         QTest::newRow("the live feed as the log")
             << test::dataPath(u"reports/demo_feed.txt"_s) << QString() << 2 << QByteArray()
             << QByteArray("is not a game log");
-        QTest::newRow("a password file as the feed")
-            << demo << other << 2 << QByteArray()
-            << QByteArray("is not a live feed: 3 lines, fewer than the scoreboard needs");
         QTest::newRow("score out of range")
             << test::dataPath(u"reports/overflow_game.dat"_s) << QString() << 1
             << QByteArray("Play-by-Play\r\n vs \r\n\r\nPeriod:1 ") << kPlayByPlayErrorText.toUtf8();

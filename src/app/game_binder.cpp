@@ -45,9 +45,12 @@ void GameBinder::show(const GameChange &change)
             m_state.setText(ctl::lblScoreboard(2 + t), team.run);
             m_state.setFore(ctl::lblBonus(t), team.arrow);
         }
-        m_state.setText(ctl::lblTime, board.clock);
         m_state.setText(ctl::Label14_4, board.period);
     }
+    // At the live end of a game that is over the clock box says so.
+    if (change.has(GamePart::Scoreboard) || change.has(GamePart::LiveMark))
+        m_state.setText(ctl::lblTime,
+                        game.isOver() && game.atLiveEnd() ? QStringLiteral("Final") : board.clock);
     if (change.has(GamePart::Players)) {
         for (int k = 0; k < 10; ++k) {
             const CourtPlayer &player = board.players[size_t(k)];

@@ -152,6 +152,9 @@ FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed)
     FeedReadResult result;
     const Game::Edit edit(game);
     const bool live = game.atLiveEnd();
+    // Whatever is on show, the feed tells whether the game is over.
+    if (const std::optional<ScoreboardSnapshot> board = feed.scoreboard())
+        game.setOver(isFinalScore(*board));
 
     result.linesMissing = feed.firstTeam.missing || feed.secondTeam.missing;
     Scoreboard board = game.board();

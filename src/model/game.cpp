@@ -137,6 +137,14 @@ void Game::setPosition(PlayPosition position)
     touch(GamePart::Position);
 }
 
+void Game::setOver(bool over)
+{
+    if (over == m_over)
+        return;
+    m_over = over;
+    touch(GamePart::Scoreboard);
+}
+
 void Game::setAtLiveEnd(bool live)
 {
     if (live == m_atLiveEnd)

@@ -148,6 +148,10 @@ public:
     void setClock(const QString &clock);
     void setPlayerName(int slot, const QString &name);
 
+    // The feed's scoreboard shows the final score: the game is over.
+    bool isOver() const { return m_over; }
+    void setOver(bool over);
+
     PlayPosition position() const { return m_position; }
     // Every setting counts, the same position too: a tick that waits can tell
     // that a button (or a reset) chose the position meanwhile.
@@ -205,6 +209,7 @@ private:
     PlayPosition m_position;
     quint64 m_positionSets = 0;
     int m_shownRow = 0;
+    bool m_over = false;
     bool m_atLiveEnd = false;
     std::optional<int> m_countdown;
     bool m_stop = false;

@@ -5,6 +5,7 @@
 #include "support/test_util.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +69,34 @@ private slots:
         takeLiveFeed(game, feed);
         QCOMPARE(told.count(), 0);
         QCOMPARE(changes.names, QStringList());
+    }
+
+    // The final feed: at the live end the clock box says "Final" and the live
+    // indicator keeps its meaning; a replay behind it shows the event's clock.
+    void finalGameSaysFinal()
+    {
+        WindowState state;
+        Game game;
+        GameBinder binder(state);
+        binder.bind(game, false);
+        game.setAtLiveEnd(true);
+        const QString last = demoFeed("0050.txt");
+        takeLiveFeed(game, parseLiveFeed(last));
+        QVERIFY(!game.isOver());
+        QCOMPARE(state.text(ctl::lblTime), game.board().clock);
+
+        QFile f(QFileInfo(test::demoGameLogPath()).path() + u"/feeds/0124.txt"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        takeLiveFeed(game, parseLiveFeed(QString::fromLatin1(f.readAll()) + u"\r\n"_s));
+        QVERIFY(game.isOver());
+        QCOMPARE(state.text(ctl::lblTime), u"Final"_s);
+        QCOMPARE(state.text(ctl::lblLive), u"Live"_s);
+
+        game.setAtLiveEnd(false); // replaying: the event on show has its clock
+        game.setClock(u"3:12"_s);
+        QCOMPARE(state.text(ctl::lblTime), u"3:12"_s);
+        game.setAtLiveEnd(true);
+        QCOMPARE(state.text(ctl::lblTime), u"Final"_s);
     }
 
     // One edit, one signal, naming every part it changed.

@@ -1,6 +1,7 @@
 #include "feed/game_moments.h"
 
 #include "base/number_rule.h"
+#include "format/game_log.h"
 
 namespace amb {
 
@@ -22,10 +23,9 @@ QString scoreLine(const ScoreboardSnapshot &s)
         .arg(s.secondScore);
 }
 
-// Columns of an event row.
-constexpr int kPeriodColumn = 5;
-constexpr int kFirstScoreColumn = 7;
-constexpr int kSecondScoreColumn = 8;
+constexpr int kPeriodColumn = eventcolumn::kPeriod;
+constexpr int kFirstScoreColumn = eventcolumn::kFirstScore;
+constexpr int kSecondScoreColumn = eventcolumn::kSecondScore;
 
 // The scores of the last event row of `period` among `events`; none when
 // the window holds no row of it with both scores.

@@ -34,8 +34,21 @@ struct GameLog {
 // a lone LF; text after the last line end is no line.
 GameLog parseGameLog(QString text);
 
+// The columns of an event row, in the full log, the feed's events window and
+// the event log alike.
+namespace eventcolumn {
+inline constexpr int kTeam = 0;
+inline constexpr int kPlayer = 3;
+inline constexpr int kEvent = 4;
+inline constexpr int kPeriod = 5;
+inline constexpr int kClock = 6;
+inline constexpr int kFirstScore = 7;
+inline constexpr int kSecondScore = 8;
+inline constexpr int kShot = 9;
+} // namespace eventcolumn
+
 // Columns an event row has at least: up to the second team's score.
-inline constexpr int kMinEventColumns = 9;
+inline constexpr int kMinEventColumns = eventcolumn::kSecondScore + 1;
 
 // Why a text is plainly no full game log: an HTML page, no second line, or a
 // second line that is no header of event columns. Success when it may be one.

@@ -1,6 +1,8 @@
 #include "playback/live_distance.h"
 
 #include "base/number_rule.h"
+#include "format/feed_format.h"
+#include "format/game_log.h"
 #include "model/game.h"
 #include "model/window_state.h"
 
@@ -9,16 +11,11 @@
 namespace amb {
 
 namespace {
-constexpr int kPeriodColumn = 5;
-constexpr int kClockColumn = 6;
+constexpr int kPeriodColumn = eventcolumn::kPeriod;
 
 double clockOf(const GameTable &log, int row)
 {
-    const QStringView clock = log.cellView(row, kClockColumn);
-    const qsizetype colon = clock.indexOf(u':');
-    if (colon < 0)
-        return leadingNumber(clock);
-    return leadingNumber(clock.first(colon)) * 60 + leadingNumber(clock.sliced(colon + 1));
+    return clockTimeLeft(log.cellView(row, eventcolumn::kClock));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "playback/playback_engine.h"
 
 #include "base/number_rule.h"
+#include "format/game_log.h"
 #include "model/game.h"
 #include "model/window_state.h"
 #include "playback/player_panels.h"
@@ -18,13 +19,13 @@ constexpr ControlId kHeader = ctl::Label1_0;
 
 // Columns of an event row.
 enum class Column {
-    Player = 3,
-    Event = 4,
-    Period = 5,
-    Clock = 6,
-    FirstTeamScore = 7,
-    SecondTeamScore = 8,
-    Shot = 9
+    Player = eventcolumn::kPlayer,
+    Event = eventcolumn::kEvent,
+    Period = eventcolumn::kPeriod,
+    Clock = eventcolumn::kClock,
+    FirstTeamScore = eventcolumn::kFirstScore,
+    SecondTeamScore = eventcolumn::kSecondScore,
+    Shot = eventcolumn::kShot
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "playback/transport.h"
 
 #include "base/number_rule.h"
+#include "format/game_log.h"
 #include "model/game.h"
 #include "model/window_state.h"
 #include "playback/player_panels.h"
@@ -87,7 +88,7 @@ void Transport::click(int index)
         }
         board.period = QStringLiteral("1");
         if (log.rowCount() > 1)
-            board.clock = log.cell(1, 6);
+            board.clock = log.cell(1, eventcolumn::kClock);
         m_game.setBoard(board);
         break;
     }

@@ -137,14 +137,20 @@ LiveFeed parseLiveFeed(const QString &text)
     feed.text = text;
     CopyLines in(feed.text);
     QStringView line;
+    // Whether a line from the second team's on holds the marker word: only
+    // then do the two readings of the events differ.
+    bool markerBeforeBoardEnd = false;
     auto next = [&](FeedLine &to) {
+        markerBeforeBoardEnd |= line.contains(QLatin1String(kMarkerWord));
         to.missing = !in.read(line);
         to.text = line.toString();
     };
 
     next(feed.firstTeam);
     next(feed.secondTeam);
-    feed.afterTeams = TailReader(in, line).read(false);
+    markerBeforeBoardEnd = false; // the first team's line is not looked at
+    const CopyLines afterTeamsIn = in;
+    const QStringView afterTeamsLine = line;
 
     FeedBoard &b = feed.board;
     next(b.teams[0].score);
@@ -172,6 +178,12 @@ LiveFeed parseLiveFeed(const QString &text)
     for (FeedLine &cell : b.lineScore)
         next(cell);
     feed.afterBoard = TailReader(in, line).read(true);
+    // Both look for the events from line 78 on when no line before holds the
+    // marker word: the window is read once.
+    if (markerBeforeBoardEnd)
+        feed.afterTeams = TailReader(afterTeamsIn, afterTeamsLine).read(false);
+    else
+        feed.afterTeams.events = feed.afterBoard.events;
     return feed;
 }
 

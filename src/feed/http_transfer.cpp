@@ -477,6 +477,16 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         run->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         run->error = r->error();
         run->errorString = r->errorString();
+        // Qt can finish a reply without an error when the server closes the
+        // connection between two reads of a body it cut short: a body shorter
+        // than its Content-Length is a closed connection, not an answer.
+        // (Bodies arrive undecoded: the gzip step is ours. A 304 may name the
+        // length of the copy it stands for.)
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        const bool bodyExpected = run->status != 304 && run->status != 204;
+        if (run->error == QNetworkReply::NoError && run->abort == Abort::None && bodyExpected
+            && length.isValid() && run->body.size() < length.toLongLong())
+            run->error = QNetworkReply::RemoteHostClosedError;
         run->contentEncoding = r->rawHeader("Content-Encoding").trimmed().toLower();
         run->etag = r->rawHeader("ETag");
         run->lastModified = r->rawHeader("Last-Modified");

@@ -235,10 +235,15 @@ void TestHttpTransfer::bodyCutShortFails()
     m_server->setFault(feed, Fault::CutShort);
     HttpTransfer transfer(m_clock);
     transfer.setLimits(shortLimits());
-    const TransferResult result = QCoro::waitFor(transfer.get(m_server->url(feed)));
-    QVERIFY(result.body.isEmpty());
-    QVERIFY(!result.succeeded);
-    QVERIFY2(result.info.startsWith(QStringLiteral("Connection closed")), qPrintable(result.info));
+    // Whether Qt sees the close before or after it has read the half body
+    // varies from run to run; neither order may pass for an answer.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const TransferResult result = QCoro::waitFor(transfer.get(m_server->url(feed)));
+        QVERIFY2(result.body.isEmpty(), qPrintable(QString::number(attempt)));
+        QVERIFY(!result.succeeded);
+        QVERIFY2(result.info.startsWith(QStringLiteral("Connection closed")),
+                 qPrintable(result.info));
+    }
 }
 
 void TestHttpTransfer::bodyOverLimitFails()

@@ -46,6 +46,7 @@ void GameTable::setRowCount(int rows)
     if (rows == old)
         return;
     m_rows.resize(size_t(rows));
+    ++m_revision;
     if (rows < old && size_t(rows) * 4 < m_rows.capacity() && m_rows.capacity() > 64)
         m_rows.shrink_to_fit();
     m_currentRow = std::min(m_currentRow, rows - 1);
@@ -58,6 +59,7 @@ int GameTable::appendRow()
 {
     const int old = rowCount();
     m_rows.emplace_back();
+    ++m_revision;
     if (m_observer)
         m_observer->rowCountChanged(old, old + 1);
     return old;
@@ -134,6 +136,7 @@ void GameTable::setCell(int row, int column, QStringView text)
         joined += cells[c];
     }
     line = withoutTrailingTabs(std::move(joined));
+    ++m_revision;
     if (m_observer)
         m_observer->rowChanged(row);
 }
@@ -182,6 +185,7 @@ void GameTable::pasteLine(int row, QStringView text)
         }
         line = withoutTrailingTabs(std::move(merged));
     }
+    ++m_revision;
     if (m_observer)
         m_observer->rowChanged(row);
 }

@@ -28,6 +28,9 @@ public:
     GameTable(int columns, int rows = 1);
 
     int rowCount() const { return int(m_rows.size()); }
+    // Grows with every change of the rows' texts or count: whoever keeps
+    // something computed from the rows can tell it is still good.
+    quint64 revision() const { return m_revision; }
     // Larger appends empty rows at the end, smaller drops rows from the end.
     // Never fewer than one row nor fewer than the fixed rows.
     void setRowCount(int rows);
@@ -84,6 +87,7 @@ private:
     QStringView keptCells(QStringView line, int *cells) const;
 
     int m_columns;
+    quint64 m_revision = 0;
     std::vector<QString> m_rows;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;

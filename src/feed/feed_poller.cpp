@@ -134,7 +134,7 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
         if (!warning.isEmpty())
             showFailure(warning);
         auto feed = std::make_shared<const LiveFeed>(parseLiveFeed(decodeFeedText(bytes)));
-        found.read = takeLiveFeed(m_game, *feed);
+        found.read = takeLiveFeed(m_game, *feed, FeedBlocks::WithTheirEvent);
         found.feed = feed;
         // The copy keeps the feed with one CR LF more than it came with.
         found.body = feed->text.chopped(2);

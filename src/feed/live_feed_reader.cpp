@@ -105,15 +105,14 @@ void takeStatBlock(const FeedStatBlock &block, GameTable &t)
     }
 }
 
-// Lines 3..78 into the board and the line score; colour lines that hold no
-// colour leave the arrow as it is.
-void takeBoard(Game &game, const FeedBoard &in, FeedReadResult &result)
+// Lines 3..78 over `board` and `line`; colour lines that hold no colour
+// leave the arrow as it is.
+void readBoard(const FeedBoard &in, Scoreboard &board, LineScore &line, FeedReadResult &result)
 {
-    auto text = [&result](const FeedLine &line) {
-        result.linesMissing |= line.missing;
-        return line.text;
+    auto text = [&result](const FeedLine &fed) {
+        result.linesMissing |= fed.missing;
+        return fed.text;
     };
-    Scoreboard board = game.board();
     for (int t = 0; t < 2; ++t) {
         const FeedTeamLines &from = in.teams[size_t(t)];
         TeamBoard &to = board.teams[size_t(t)];
@@ -136,18 +135,34 @@ void takeBoard(Game &game, const FeedBoard &in, FeedReadResult &result)
     }
     board.clock = text(in.clock);
     board.period = text(in.period);
-    game.setBoard(board);
-
-    LineScore line = game.lineScore();
     line.firstTeamFinal = text(in.firstTeamFinal);
     for (size_t i = 0; i < line.cells.size(); ++i)
         line.cells[i] = text(in.lineScore[i]);
-    game.setLineScore(line);
+}
+
+// What the feed shows beside its events, kept for the moment its marker
+// names; a feed cut short or without a marker is no moment.
+void keepMoment(Game &game, const LiveFeed &feed)
+{
+    const std::optional<int> events = feed.eventsNamed();
+    const FeedTail &tail = feed.afterBoard;
+    if (!events || !tail.events.complete || !tail.homeStats.complete || !tail.visitorStats.complete)
+        return;
+    FeedMoment moment;
+    moment.events = *events;
+    moment.board = game.board();
+    moment.lineScore = game.lineScore();
+    FeedReadResult read;
+    readBoard(feed.board, moment.board, moment.lineScore, read);
+    if (read.linesMissing)
+        return;
+    moment.stats = {tail.homeStats.rows, tail.visitorStats.rows};
+    game.keepFeedMoment(std::move(moment));
 }
 
 } // namespace
 
-FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed)
+FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed, FeedBlocks blocks)
 {
     FeedReadResult result;
     const Game::Edit edit(game);
@@ -167,17 +182,25 @@ FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed)
     line.teams = {first, second};
     game.setLineScore(line);
 
-    if (live)
-        takeBoard(game, feed.board, result);
+    keepMoment(game, feed);
 
     const FeedTail &tail = live ? feed.afterBoard : feed.afterTeams;
-    if (tail.events.found) {
-        if (!tail.events.complete)
-            return result;
+    const int rowsBefore = game.eventLog().rowCount();
+    if (tail.events.found && tail.events.complete)
         takeEvents(tail.events, game.eventLog(), result);
+    const bool takeBlocks =
+        live && (blocks == FeedBlocks::AtLiveEnd || game.eventLog().rowCount() == rowsBefore);
+    if (takeBlocks) {
+        Scoreboard shown = game.board();
+        LineScore shownLine = game.lineScore();
+        readBoard(feed.board, shown, shownLine, result);
+        game.setBoard(shown);
+        game.setLineScore(shownLine);
     }
+    if (tail.events.found && !tail.events.complete)
+        return result;
     result.fitEventGrids = true;
-    if (!live)
+    if (!takeBlocks)
         return result;
     takeStatBlock(tail.homeStats, game.statHome());
     if (!tail.homeStats.present || tail.homeStats.complete)

@@ -21,10 +21,21 @@ struct FeedReadResult {
     bool fitStatGrids = false;
 };
 
+// When the feed's scoreboard block, line score and stat tables are taken.
+enum class FeedBlocks {
+    AtLiveEnd,
+    // At the live end, and only while the feed brings no event not shown
+    // yet: a window that plays the new events shows each one's moment, and
+    // the feed's blocks with its last event.
+    WithTheirEvent,
+};
+
 // At the live end (`game.atLiveEnd()`) the scoreboard, players, line score
 // and stat tables are taken too; behind it the team names and the events.
 // The event log only grows: rows the feed's window names that the log lacks
-// are appended once the window is complete.
-FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed);
+// are appended once the window is complete. Every complete feed is kept as
+// the game's moment at the event its marker names.
+FeedReadResult takeLiveFeed(Game &game, const LiveFeed &feed,
+                            FeedBlocks blocks = FeedBlocks::AtLiveEnd);
 
 } // namespace amb

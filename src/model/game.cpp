@@ -1,5 +1,7 @@
 #include "model/game.h"
 
+#include <algorithm>
+
 namespace amb {
 
 QChar panelTeam(const QString &header)
@@ -175,6 +177,55 @@ void Game::setStopRequested(bool stop)
         return;
     m_stop = stop;
     touch(GamePart::StopRequest);
+}
+
+} // namespace amb
+
+namespace amb {
+
+namespace {
+// A hostile feed naming ever other counts cannot make the kept moments grow
+// without bound: past this many, every other older one goes.
+constexpr size_t kMaxFeedMoments = 2048;
+} // namespace
+
+void Game::keepFeedMoment(FeedMoment moment)
+{
+    const int events = moment.events;
+    m_moments.insert_or_assign(events, std::move(moment));
+    if (m_moments.size() <= kMaxFeedMoments)
+        return;
+    bool drop = false;
+    for (auto it = m_moments.begin(); it != m_moments.end() && it->first != events;) {
+        it = drop ? m_moments.erase(it) : std::next(it);
+        drop = !drop;
+    }
+}
+
+const FeedMoment *Game::feedMomentAt(int row) const
+{
+    auto after = m_moments.upper_bound(row);
+    if (after == m_moments.begin())
+        return nullptr;
+    return &std::prev(after)->second;
+}
+
+const FeedMoment *Game::latestFeedMoment() const
+{
+    return m_moments.empty() ? nullptr : &m_moments.rbegin()->second;
+}
+
+const GameTally &Game::tallyAt(int row) const
+{
+    const GameTable &log = eventLog();
+    if (log.revision() != m_tallyRevision || row < m_tally.rows()) {
+        m_tally = GameTally();
+        m_tallyRevision = log.revision();
+    }
+    const int last = std::min(row, log.rowCount() - 1);
+    for (int r = m_tally.rows() + 1; r <= last; ++r)
+        m_tally.add(log.rowText(r));
+    return m_tally;
 }
 
 } // namespace amb

@@ -7,12 +7,14 @@
 // per edit, naming the parts that changed.
 #include "base/clock.h"
 #include "base/game_table.h"
+#include "model/game_tally.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -99,6 +101,17 @@ struct FeedUpdates {
     bool operator==(const FeedUpdates &) const = default;
 };
 
+// What one live feed showed beside its events: the board, the line score
+// and the stat blocks (header first) at the moment its marker names. Kept
+// so a moment behind the live end can show what its events cannot give
+// (assists, the possession arrow, ...) as the feed last had it.
+struct FeedMoment {
+    int events = 0; // the events the feed's marker named
+    Scoreboard board;
+    LineScore lineScore;
+    std::array<QList<QString>, 2> stats;
+};
+
 enum class GamePart : unsigned {
     Teams = 1u << 0,      // the team names on the scoreboard
     Scoreboard = 1u << 1, // scores, fouls, time-outs, bonus, runs, arrows, clock, period
@@ -173,6 +186,18 @@ public:
     const FeedUpdates &feedUpdates() const { return m_updates; }
     void setFeedUpdates(const FeedUpdates &updates);
 
+    // What the feeds showed, by the events they named. The newest feed
+    // whose moment is not after `row`; none when every kept feed is later.
+    void keepFeedMoment(FeedMoment moment);
+    const FeedMoment *feedMomentAt(int row) const;
+    const FeedMoment *latestFeedMoment() const;
+    void clearFeedMoments() { m_moments.clear(); }
+
+    // The event log added up to `row` (1 the first event row). Going on from
+    // the last row asked costs only the rows between; a changed log is added
+    // up again from its first row.
+    const GameTally &tallyAt(int row) const;
+
     GameTable &table(GameTableId id) { return *m_tables[int(id)]; }
     const GameTable &table(GameTableId id) const { return *m_tables[int(id)]; }
     GameTable &eventLog() { return table(GameTableId::EventLog); }
@@ -215,6 +240,9 @@ private:
     bool m_stop = false;
     FeedUpdates m_updates;
     std::unique_ptr<GameTable> m_tables[5];
+    std::map<int, FeedMoment> m_moments;
+    mutable GameTally m_tally;
+    mutable quint64 m_tallyRevision = 0;
     int m_editDepth = 0;
     GameParts m_pending;
 };

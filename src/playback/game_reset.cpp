@@ -50,6 +50,7 @@ void cleargame(Game &game, WindowState &state)
     game.setPosition(PlayPosition::at(game.eventLog().rowCount() - 1));
     game.setShownRow(0);
     game.setOver(false);
+    game.clearFeedMoments();
 }
 
 } // namespace amb

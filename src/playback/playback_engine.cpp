@@ -4,6 +4,7 @@
 #include "format/game_log.h"
 #include "model/game.h"
 #include "model/window_state.h"
+#include "playback/moment_on_show.h"
 #include "playback/player_panels.h"
 
 #include <algorithm>
@@ -167,6 +168,7 @@ QCoro::Task<> PlaybackEngine::tick()
         m_state.setVisible(ctl::lblEvent, true);
 
         showScores(row);
+        showMoment(m_game, p, MomentScore::AsShown);
         appendToSideList(row.line, leftHeader, true);
         advancePosition();
 

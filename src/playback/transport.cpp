@@ -4,6 +4,7 @@
 #include "format/game_log.h"
 #include "model/game.h"
 #include "model/window_state.h"
+#include "playback/moment_on_show.h"
 #include "playback/player_panels.h"
 
 #include <algorithm>
@@ -90,6 +91,7 @@ void Transport::click(int index)
         if (log.rowCount() > 1)
             board.clock = log.cell(1, eventcolumn::kClock);
         m_game.setBoard(board);
+        showMoment(m_game, m_game.shownRow());
         break;
     }
     case Speed: {
@@ -147,6 +149,7 @@ void Transport::step(int delta)
     log.setCurrentRow(row);
     m_game.setShownRow(row);
     m_game.setPosition(PlayPosition::at(log.currentRow()));
+    showMoment(m_game, row);
     showEventNumber();
 }
 

@@ -10,6 +10,7 @@
 #include "feed/http_transfer.h"
 #include "model/state_dump.h"
 #include "playback/live_distance.h"
+#include "playback/moment_on_show.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/viewer_rig.h"
@@ -365,12 +366,16 @@ void TestFeedPoller::liveAndRecordedMode()
     QCOMPARE(s.eventLog().currentRow(), 24);
 
     const QList<ScoreboardControl> controls = scoreboardControls();
-    if (indicator == QLatin1String("Rec")) {
-        QCOMPARE(after.labels.mid(4), before.labels.mid(4)); // scoreboard and line score
-        QCOMPARE(after.statHome, before.statHome);
-        QCOMPARE(after.statVisitor, before.statVisitor);
+    // The feed names events the window has not shown yet: in both modes the
+    // scoreboard, the line score and the stat tables wait for them.
+    QCOMPARE(after.labels.mid(4), before.labels.mid(4));
+    QCOMPARE(after.statHome, before.statHome);
+    QCOMPARE(after.statVisitor, before.statVisitor);
+    if (indicator == QLatin1String("Rec"))
         return;
-    }
+    // Playback comes to the feed's last event at the live end: the feed's
+    // own blocks are shown.
+    showMoment(rig.game(), 24);
     for (int i = 0; i < controls.size(); ++i) {
         if (!controls[i].colour)
             QCOMPARE(s.text(controls[i].id), lineOf(feed, 3 + i));
@@ -483,8 +488,11 @@ void TestFeedPoller::failedPollKeepsLastGoodState()
     for (int row = 1; row <= 5; ++row)
         QCOMPARE(s.eventLog().rowAsLine(row),
                  QString::fromLatin1(test::RecordingFixture::eventLine(row)));
-    QCOMPARE(s.text(ctl::lblScoreboard_0), QStringLiteral("6"));
     QCOMPARE(s.text(ctl::lblTeam_1), fixture.visitor);
+    // Its board waits for its event, then shows.
+    QCOMPARE(s.text(ctl::lblScoreboard_0), QStringLiteral("4"));
+    showMoment(rig.game(), 5);
+    QCOMPARE(s.text(ctl::lblScoreboard_0), QStringLiteral("6"));
 }
 
 void TestFeedPoller::waitsForRunningTransferAndDropsTicks()

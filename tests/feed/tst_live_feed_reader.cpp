@@ -567,6 +567,44 @@ private slots:
         QCOMPARE(state.status(), QString::fromLatin1("Starting WebCast"));
     }
 
+    // The window's polls take a feed's blocks with the feed's last event:
+    // a feed that brings events the window has not shown yet leaves the
+    // board and the tables to them, and is kept as that event's moment.
+    void blocksWaitForTheirEvent()
+    {
+        QFile log(test::demoGameLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList gameDat = QString::fromLatin1(log.readAll()).split(u"\r\n"_s);
+        auto feed = [](const QString &name) {
+            QFile f(test::dataPath(u"feed/"_s + name));
+            return f.open(QIODevice::ReadOnly) ? parseLiveFeed(QString::fromLatin1(f.readAll()))
+                                               : LiveFeed();
+        };
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        LoadGameLog(game,
+                    QString(gameDat.mid(0, 2 + 12).join(u"\r\n"_s) + u"\r\nGRIDLOG [END]\r\n"_s));
+        game.setAtLiveEnd(true);
+        const Scoreboard before = game.board();
+
+        const LiveFeed next = feed(u"0001.txt"_s); // events 13..16
+        takeLiveFeed(game, next, FeedBlocks::WithTheirEvent);
+        QCOMPARE(game.eventLog().rowCount(), 17);
+        QCOMPARE(game.board().teams[0].score, before.teams[0].score);
+        QCOMPARE(game.board().clock, before.clock);
+        QCOMPARE(game.statHome().rowCount(), 1);
+        const FeedMoment *kept = game.feedMomentAt(16);
+        QVERIFY(kept && kept->events == 16);
+        QCOMPARE(kept->board.clock, next.board.clock.text);
+        QCOMPARE(kept->stats[0], next.afterBoard.homeStats.rows);
+        QVERIFY(!game.feedMomentAt(15));
+
+        // The same feed again brings nothing new: its blocks are shown.
+        takeLiveFeed(game, next, FeedBlocks::WithTheirEvent);
+        QCOMPARE(game.board().clock, next.board.clock.text);
+        QCOMPARE(game.statHome().rowCount(), int(next.afterBoard.homeStats.rows.size()));
+    }
+
     // What makes a poll's body no live feed (the poll keeps the last good
     // state then).
     void notAFeed_data()

@@ -4,7 +4,8 @@
 # e.g. scripts/screenshot.sh docs/screenshot.png 20 -- --demo
 # Environment: AMBREVION_BIN (default build/ambrevion), QT_SCALE_FACTOR passes
 # through, SCREEN (default 1280x800x24), KEYS (keys typed into the window
-# just before the shot, as xdotool names them, e.g. KEYS="Tab Tab"). Needs
+# just before the shot, as xdotool names them, e.g. KEYS="Tab Tab"; KEYS_WAIT
+# seconds between the keys and the shot, default 1). Needs
 # xvfb, x11-apps (xwd), imagemagick, to find the window x11-utils (xwininfo)
 # and for KEYS xdotool.
 set -euo pipefail
@@ -40,7 +41,7 @@ if [ -n "${KEYS:-}" ]; then
   DISPLAY=":$display" xdotool windowfocus --sync "$win"
   # shellcheck disable=SC2086 # one key name per word
   DISPLAY=":$display" xdotool key --delay 150 $KEYS
-  sleep 1
+  sleep "${KEYS_WAIT:-1}"
 fi
 mkdir -p "$(dirname "$out")"
 # The window's own area: the largest top-level window (there is no window

@@ -219,6 +219,16 @@ QCoro::Task<> Viewer::tickTimer2()
 {
     if (m_state.timer2Enabled())
         co_await m_engine->tick();
+    fitStatsWhenChanged();
+}
+
+void Viewer::fitStatsWhenChanged()
+{
+    const std::pair revisions{m_game.statHome().revision(), m_game.statVisitor().revision()};
+    if (revisions == m_statsFitted || m_game.statHome().rowCount() <= 1)
+        return;
+    FitStatGridColumns(m_game.statHome(), m_game.statVisitor(), m_textWidth);
+    m_statsFitted = revisions;
 }
 
 void Viewer::showPoll(const PollResult &poll)
@@ -233,8 +243,10 @@ void Viewer::showPoll(const PollResult &poll)
         m_state.setStatus(poll.responseInfo);
     if (read.fitEventGrids)
         FitEventGridColumns(m_game.eventsLeft(), m_game.eventsRight(), m_textWidth);
-    if (read.fitStatGrids)
+    if (read.fitStatGrids) {
         FitStatGridColumns(m_game.statHome(), m_game.statVisitor(), m_textWidth);
+        m_statsFitted = {m_game.statHome().revision(), m_game.statVisitor().revision()};
+    }
     showBehindLive(m_game, m_state); // the live end moved on
     emit liveFeedRead(poll.body, *poll.feed);
 }
@@ -253,6 +265,7 @@ void Viewer::hoverTab(int index)
 void Viewer::clickPlay(int index)
 {
     m_transport->click(index);
+    fitStatsWhenChanged();
 }
 
 void Viewer::clickPlayPicture(int index)

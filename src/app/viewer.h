@@ -17,6 +17,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace amb {
 
@@ -102,6 +103,9 @@ signals:
     void liveFeedRead(const QString &body, const amb::LiveFeed &feed);
 
 private:
+    // The stat tables follow the event on show: their columns are fitted
+    // again when their rows changed.
+    void fitStatsWhenChanged();
     // The reactions of the viewer to changes of the state, registered in one
     // place: the timers follow their enabled flags, the tab panels take the
     // room a new advertisement leaves, the period picks the advertisement.
@@ -143,7 +147,9 @@ private:
     std::unique_ptr<Alarm> m_closeAlarm;
     int m_connections = 0;  // runConnection() calls; the newest one does the retrying
     bool m_polling = false; // a Timer1 tick runs (its poll, then the court it redraws)
-    TaskScope m_scope;      // last: the viewer's own waits end while all else is whole
+    // The stat tables' revisions when their columns were last fitted.
+    std::pair<quint64, quint64> m_statsFitted{~0ull, ~0ull};
+    TaskScope m_scope; // last: the viewer's own waits end while all else is whole
 };
 
 } // namespace amb

@@ -92,8 +92,8 @@ void GameTally::add(QStringView row)
         m_fouls = {};
     }
     for (int t = 0; t < 2; ++t) {
-        const double score =
-            leadingNumber(cellOf(cells, t == 0 ? eventcolumn::kFirstScore : eventcolumn::kSecondScore));
+        const double score = leadingNumber(
+            cellOf(cells, t == 0 ? eventcolumn::kFirstScore : eventcolumn::kSecondScore));
         if (score > 0 && toInt16(score))
             m_score[size_t(t)] = int(score);
     }

@@ -9,10 +9,10 @@ namespace amb {
 
 namespace {
 
-constexpr int kPeriodColumns = 7;        // 1st..4th and three overtimes
-constexpr int kFirstPeriodCell = 3;      // second team's; the first team's is next
-constexpr int kFirstFactorCell = 17;     // likewise, six factors
-constexpr int kBenchFactor = 4;          // Paint, off-TO, 2nd-Ch, Trans, Bench, Ucst
+constexpr int kPeriodColumns = 7;    // 1st..4th and three overtimes
+constexpr int kFirstPeriodCell = 3;  // second team's; the first team's is next
+constexpr int kFirstFactorCell = 17; // likewise, six factors
+constexpr int kBenchFactor = 4;      // Paint, off-TO, 2nd-Ch, Trans, Bench, Ucst
 constexpr int kDateCell = 1, kTimeCell = 2;
 
 TallySide other(TallySide side)

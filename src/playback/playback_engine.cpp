@@ -152,6 +152,9 @@ QCoro::Task<> PlaybackEngine::tick()
                 m_state.setVisible(ctl::lblEvent, true);
                 break;
             }
+        } else if (m_game.isOver() && p >= lastRow) {
+            // The game's last event, once the feed shows the final score.
+            m_state.setText(kHeader, QStringLiteral("Final"));
         } else {
             m_state.setText(kHeader, row.player + u' ' + row.event);
         }

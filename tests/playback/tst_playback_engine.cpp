@@ -282,6 +282,31 @@ private slots:
         QCOMPARE(e.game.position().text(), u"2"_s);
     }
 
+    // The court's header says a finished game is over at its last event;
+    // before it, and for a game still on, it names the event.
+    void finalAtTheLastEventOfAGameOver_data()
+    {
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("over, last event") << true << 2 << u"Final"_s;
+        QTest::newRow("over, an earlier event") << true << 1 << u" End of Period"_s;
+        QTest::newRow("still on, last event") << false << 2 << u" End of Period"_s;
+    }
+    void finalAtTheLastEventOfAGameOver()
+    {
+        QFETCH(bool, over);
+        QFETCH(int, row);
+        QFETCH(QString, header);
+        Engine e({eventRow(u"H"_s, {}, u"End of Period"_s, u"3"_s, u"0:00"_s),
+                  eventRow(u"H"_s, {}, u"End of Period"_s, u"4"_s, u"0:00"_s)});
+        e.game.setOver(over);
+        e.game.setPosition(test::playPosition(QString::number(row)));
+        QVERIFY(e.tick());
+        QCOMPARE(e.state.text(ctl::Label1_0), header);
+        QCOMPARE(e.state.text(ctl::lblEvent), u"End of Period"_s);
+    }
+
     void liveEndWaitsForTheNextRow()
     {
         Engine e(plainRows(4));

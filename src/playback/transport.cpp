@@ -48,6 +48,7 @@ void Transport::click(int index)
         break;
     case Pause:
         playing(false);
+        m_game.setFollowsLive(false);
         break;
     case GoToLive:
         playing(false);
@@ -65,6 +66,7 @@ void Transport::click(int index)
     case GoToTop: {
         const Game::Edit edit(m_game);
         m_game.setPosition(PlayPosition::at(1));
+        m_game.setFollowsLive(false);
         // The first event is the one on show: the court shows it, and the
         // steps go on from it.
         GameTable &log = m_game.eventLog();
@@ -113,6 +115,7 @@ void Transport::stop()
     m_state.setVisible(ctl::Image1_0, true);
     m_state.setTimer2Enabled(false);
     m_game.setPosition(m_game.position());
+    m_game.setFollowsLive(false);
 }
 
 void Transport::changeHScroll(int value)
@@ -147,6 +150,7 @@ void Transport::step(int delta)
     log.setCurrentRow(row);
     m_game.setShownRow(row);
     m_game.setPosition(PlayPosition::at(log.currentRow()));
+    m_game.setFollowsLive(false);
     showEventNumber();
 }
 

@@ -209,6 +209,11 @@ void PlaybackEngine::jumpToLive()
     m_game.setPosition(PlayPosition::at(std::max(lastRow, 1)));
     m_game.setAtLiveEnd(true);
     m_game.setFollowsLive(true);
+    // The board as it stood before the live event: the tick shows that event
+    // next, and its scores only after its shot, while the board still held
+    // those of the row the replay had reached.
+    if (lastRow - 1 >= 1)
+        showScores(EventRow(log.rowText(lastRow - 1)));
     // Rows up to two before the last; the tick then shows the last one.
     const QString leftHeader = m_game.sides().headers[0];
     for (int i = from; i <= log.rowCount() - 3; ++i)

@@ -451,6 +451,39 @@ private slots:
         QVERIFY(e.state.timer1Enabled());
     }
 
+    // Go to Live from early in a replay, the live event a missed shot: while
+    // its ball flies, the board reads the score and period of the live end,
+    // not those of the row the replay had reached.
+    void goToLiveShowsTheLiveBoardDuringTheShot()
+    {
+        QStringList rows = plainRows(4);
+        rows << eventRow(u"V"_s, u"Jo"_s, u"Made Layup"_s, u"1"_s, u"6:51"_s, u"7"_s, u"14"_s,
+                         u"x300:400"_s)
+             << eventRow(u"H"_s, u"Al"_s, u"Foul"_s, u"2"_s, u"11:38"_s, u"22"_s, u"30"_s)
+             << eventRow(u"H"_s, u"Ike"_s, u"Missed Layup"_s, u"2"_s, u"11:25"_s, u"22"_s, u"30"_s,
+                         u"500:900"_s);
+        Engine e(rows);
+        e.courtHold = 7500ms;
+        Transport transport(e.game, e.state);
+        e.game.setPosition(test::playPosition(u"5"_s));
+        QVERIFY(!e.tick());
+        e.clock.advance(8500ms);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"7"_s);
+        QCOMPARE(e.state.text(ctl::Label14_4), u"1"_s);
+
+        transport.click(Transport::GoToLive);
+        QCoro::Task<> t = e.engine.tick();
+        QVERIFY(!t.isReady());
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"7-7"_s);
+        QCOMPARE(e.state.text(ctl::lblTime), u"11:25"_s);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"22"_s);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_1), u"30"_s);
+        QCOMPARE(e.state.text(ctl::Label14_4), u"2"_s);
+        e.clock.advance(8500ms);
+        QVERIFY(t.isReady());
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"22"_s);
+    }
+
     void jumpToLiveTurnsThePollerOffAroundTheCopy()
     {
         Engine e(plainRows(10));

@@ -35,7 +35,8 @@ private slots:
         QTest::addColumn<double>("pace");
         QTest::addColumn<qint64>("shortest");
         QTest::addColumn<qint64>("paced");
-        QTest::newRow("pace 1 keeps the time") << qint64(2000) << 1.0 << qint64(250) << qint64(2000);
+        QTest::newRow("pace 1 keeps the time")
+            << qint64(2000) << 1.0 << qint64(250) << qint64(2000);
         QTest::newRow("halved") << qint64(2000) << 2.0 << qint64(250) << qint64(1000);
         QTest::newRow("rounded to the millisecond")
             << qint64(1000) << 3.5 << qint64(250) << qint64(286);
@@ -60,8 +61,7 @@ private slots:
         QTest::newRow("pace 1 keeps the text as it stands") << u" 10000 "_s << 1.0 << u" 10000 "_s;
         QTest::newRow("speed 1 at pace 2") << u"10000"_s << 2.0 << u"5000"_s;
         QTest::newRow("whole milliseconds") << u"10000"_s << 6.0 << u"1667"_s;
-        QTest::newRow("never a shorter flight than speed 10")
-            << u"4000"_s << 8.0 << u"1000"_s;
+        QTest::newRow("never a shorter flight than speed 10") << u"4000"_s << 8.0 << u"1000"_s;
         QTest::newRow("speed 10 stays") << u"1000"_s << 8.0 << u"1000"_s;
         QTest::newRow("no number stays") << u"abc"_s << 8.0 << u"abc"_s;
     }

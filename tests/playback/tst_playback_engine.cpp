@@ -846,7 +846,7 @@ private slots:
             },
             600s);
         QVERIFY2(caughtUp <= 120s, qPrintable(QString::number(caughtUp.count())));
-        QVERIFY(e.state.text(ctl::lblLive) == u"Live"_s);
+        QCOMPARE(e.state.text(ctl::lblLive), u"Live"_s);
         QCOMPARE(fastest, kFastestCatchUp);
         // Shots were paced faster than the chosen speed, which itself stands.
         QVERIFY(e.courtStepDelays.contains(u"1250"_s));

@@ -40,7 +40,7 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     , m_binder(m_state)
     , m_transfer(std::make_unique<HttpTransfer>(clock))
     , m_timer1(clock, Millis(1000), [this] { launch(tickTimer1()); })
-    , m_timer2(clock, Millis(2000), [this] { launch(tickTimer2()); })
+    , m_timer2(clock, PlaybackEngine::kTickInterval, [this] { launch(tickTimer2()); })
     , m_healthTimer(clock, Millis(1000), [this] { m_health->refresh(); })
     , m_textWidth(approximateTextWidth)
 {
@@ -56,7 +56,10 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
 
     m_court = std::make_unique<CourtView>(m_state, m_clock);
     auto drawCourt = [this]() { return m_court->DrawCourt(); };
-    m_engine = std::make_unique<PlaybackEngine>(m_game, m_state, m_clock, drawCourt);
+    m_engine =
+        std::make_unique<PlaybackEngine>(m_game, m_state, m_clock, [this](QString stepDelay) {
+            return m_court->DrawCourt(std::move(stepDelay));
+        });
     m_transport = std::make_unique<Transport>(m_game, m_state);
     m_periodDisplay = std::make_unique<PeriodDisplay>(m_game, m_state, m_settings.workDir);
     m_health = std::make_unique<FeedHealth>(m_game, m_state, m_clock);

@@ -33,7 +33,7 @@ void CourtView::placeBall(const QPoint &topLeft)
     emit ballPlaced(topLeft);
 }
 
-QCoro::Task<> CourtView::DrawCourt()
+QCoro::Task<> CourtView::DrawCourt(std::optional<QString> stepDelay)
 {
     const std::stop_token stop = m_flights.supersede();
 
@@ -45,7 +45,7 @@ QCoro::Task<> CourtView::DrawCourt()
     ShotInput in;
     in.shotCode = m_state.shotCode();
     in.eventText = m_state.text(kEvent);
-    in.stepDelay = m_state.stepDelay();
+    in.stepDelay = stepDelay ? *stepDelay : m_state.stepDelay();
     in.pictureWidth = picture.width;
     in.ballWidth = ball.width;
     in.ballHeight = ball.height;

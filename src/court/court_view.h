@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <optional>
 
 namespace amb {
 
@@ -34,8 +35,9 @@ public:
     // Clears and redraws the court, then handles ShotCode: the hold, the
     // flight (and rebound, or "Good!"). Completes when the animation has ended.
     // A later call supersedes one still running: the earlier one ends at
-    // once without touching the ball again.
-    QCoro::Task<> DrawCourt();
+    // once without touching the ball again. `stepDelay` paces the hold and
+    // the flight instead of StepDelay (playback shortens it to catch up).
+    QCoro::Task<> DrawCourt(std::optional<QString> stepDelay = std::nullopt);
 
     // The court as last drawn; empty before the first DrawCourt.
     const QList<CourtCommand> &courtCommands() const { return m_court; }

@@ -176,6 +176,11 @@ public:
     void setShownRow(int row) { m_shownRow = row; }
     bool atLiveEnd() const { return m_atLiveEnd; }
     void setAtLiveEnd(bool live);
+    // Playback has reached the live end and the user has not stepped away
+    // since (no step, Go to Top, Pause or Stop): it catches up when a burst
+    // of events leaves it behind. Go to Live returns to following live.
+    bool followsLive() const { return m_followsLive; }
+    void setFollowsLive(bool follows) { m_followsLive = follows; }
 
     // Seconds counted towards the next poll; none before the first count
     // (which starts from 0).
@@ -236,6 +241,7 @@ private:
     int m_shownRow = 0;
     bool m_over = false;
     bool m_atLiveEnd = false;
+    bool m_followsLive = false;
     std::optional<int> m_countdown;
     bool m_stop = false;
     FeedUpdates m_updates;

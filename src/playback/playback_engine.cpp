@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 
-using namespace std::chrono_literals;
-
 namespace amb {
 
 namespace {
@@ -70,18 +68,25 @@ QCoro::Task<bool> PlaybackEngine::showShot(const EventRow &row, Shot shot, std::
     m_state.setVisible(ctl::imgBall, true);
     m_state.setShotCode(QLatin1Char(shot == Shot::Made ? 'x' : 'o') + m_state.shotCode());
     if (m_drawCourt) {
-        co_await m_drawCourt();
+        co_await m_drawCourt(pacedStepDelay(m_state.stepDelay(), m_pace));
         if (stop.stop_requested())
             co_return false;
     }
     m_state.setText(kHeader, row.event);
     if (shot == Shot::Missed) {
-        const bool paused = co_await m_clock.sleep(1000ms, stop);
+        const bool paused =
+            co_await m_clock.sleep(pacedTime(kMissedShotHold, m_pace, kShortestCatchUpPause), stop);
         if (!paused)
             co_return false;
         m_state.setText(kHeader, QStringLiteral("Rebounded by"));
     }
     co_return true;
+}
+
+void PlaybackEngine::choosePace(int row)
+{
+    const int behind = m_game.eventLog().rowCount() - 1 - row;
+    m_pace = m_catchUp.paceFor(behind, m_game.followsLive());
 }
 
 QCoro::Task<> PlaybackEngine::tick()
@@ -121,6 +126,9 @@ QCoro::Task<> PlaybackEngine::tick()
 
         m_state.setText(ctl::lblEventNo, QString::number(p) + u'-' + QString::number(lastRow));
         m_game.setAtLiveEnd(p >= lastRow);
+        if (p >= lastRow)
+            m_game.setFollowsLive(true);
+        choosePace(p);
 
         m_state.setVisible(ctl::imgBall, false);
         m_state.setVisible(ctl::lblGood, false);
@@ -176,7 +184,20 @@ QCoro::Task<> PlaybackEngine::tick()
         advancePosition();
 
         // A starting line-up is shown in one burst.
-        if (row.event != QLatin1String("Start"))
+        if (row.event == QLatin1String("Start"))
+            continue;
+        // Catching up, the next row follows after a shortened gap within this
+        // tick; the ticks that fall due meanwhile are dropped.
+        if (m_pace <= 1.0)
+            break;
+        const quint64 setsBefore = m_game.positionSets();
+        const bool waited =
+            co_await m_clock.sleep(pacedTime(kTickInterval, m_pace, kShortestCatchUpPause), stop);
+        if (!waited)
+            co_return;
+        // A button chose a position, or playback was paused or stopped.
+        if (m_game.positionSets() != setsBefore || !m_game.followsLive()
+            || !m_state.timer2Enabled())
             break;
     }
     m_busy = false;
@@ -192,6 +213,12 @@ void PlaybackEngine::jumpToLive()
     // With no event rows yet, wait one past the end for the first to arrive.
     m_game.setPosition(PlayPosition::at(std::max(lastRow, 1)));
     m_game.setAtLiveEnd(true);
+    m_game.setFollowsLive(true);
+    // The window as it stood before the live event: the tick shows that
+    // event next, and its scores only after its shot, while the board still
+    // held those of the row the replay had reached.
+    if (lastRow - 1 >= 1)
+        showMoment(m_game, lastRow - 1);
     // Rows up to two before the last; the tick then shows the last one.
     const QString leftHeader = m_game.sides().headers[0];
     for (int i = from; i <= log.rowCount() - 3; ++i)

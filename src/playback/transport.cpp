@@ -49,6 +49,7 @@ void Transport::click(int index)
         break;
     case Pause:
         playing(false);
+        m_game.setFollowsLive(false);
         break;
     case GoToLive:
         playing(false);
@@ -66,6 +67,7 @@ void Transport::click(int index)
     case GoToTop: {
         const Game::Edit edit(m_game);
         m_game.setPosition(PlayPosition::at(1));
+        m_game.setFollowsLive(false);
         // The first event is the one on show: the court shows it, and the
         // steps go on from it.
         GameTable &log = m_game.eventLog();
@@ -115,6 +117,7 @@ void Transport::stop()
     m_state.setVisible(ctl::Image1_0, true);
     m_state.setTimer2Enabled(false);
     m_game.setPosition(m_game.position());
+    m_game.setFollowsLive(false);
 }
 
 void Transport::changeHScroll(int value)
@@ -150,6 +153,7 @@ void Transport::step(int delta)
     m_game.setShownRow(row);
     m_game.setPosition(PlayPosition::at(log.currentRow()));
     showMoment(m_game, row);
+    m_game.setFollowsLive(false);
     showEventNumber();
 }
 

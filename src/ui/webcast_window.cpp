@@ -260,6 +260,7 @@ void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
             painted->setCursor(Qt::PointingHandCursor);
             connect(painted, &PaintedControl::clicked, this, [this, i] { m_actions.clickTab(i); });
             connect(painted, &PaintedControl::hovered, this, [this, i] { m_actions.hoverTab(i); });
+            painted->installEventFilter(this);
         } else if (const int i = indexIn(id, Family::Image1); i >= 0) {
             connect(painted, &PaintedControl::clicked, this,
                     [this, i] { m_actions.clickPlayPicture(i); });
@@ -543,6 +544,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         for (int i = 0; i < kTabCount; ++i) {
             if (watched == builtWidget(ctl::pctOptions(i)))
                 buildPanel(i);
+        }
+    }
+    // A tab chosen with the mouse leaves the keyboard to the window: Space
+    // then plays and pauses instead of pressing whatever held the focus
+    // (at first the first tab's caption).
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < kTabCount; ++i) {
+            if (watched == builtWidget(ctl::lblCareerStats(i)))
+                setFocus(Qt::MouseFocusReason);
         }
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == builtWidget(ctl::txtCode)) {

@@ -58,31 +58,41 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("delay");
         QTest::addColumn<bool>("good");
+        QTest::addColumn<QString>("paced"); // the step delay DrawCourt is given, if any
         QTest::newRow("made, fastest") << "x1000:1500"
                                        << "Made Jump Shot"
-                                       << "1000" << true;
+                                       << "1000" << true << QString();
         QTest::newRow("made, slowest") << "x1000:1500"
                                        << "Made Jump Shot"
-                                       << "10000" << true;
+                                       << "10000" << true << QString();
         QTest::newRow("made free throw") << "x0:0"
                                          << "Made Free Throw"
-                                         << "2000" << true;
+                                         << "2000" << true << QString();
         QTest::newRow("missed, stops at n/1.5") << "o2000:20"
                                                 << "Missed Hook"
-                                                << "3000" << false;
+                                                << "3000" << false << QString();
         QTest::newRow("missed, runs to i = 1") << "o2000:20"
                                                << "Missed Hook"
-                                               << "1000" << false;
+                                               << "1000" << false << QString();
+        QTest::newRow("made, paced faster than the slowest") << "x1000:1500"
+                                                             << "Made Jump Shot"
+                                                             << "10000" << true << "1250";
+        QTest::newRow("missed, paced faster") << "o2000:20"
+                                              << "Missed Hook"
+                                              << "3000" << false << "1500";
     }
     // DrawCourt through the state: the court is published, the ball visits its
     // path in order with every end point, ends where the path ends, "Good!"
-    // shows after a made shot only, and the flight's length follows StepDelay.
+    // shows after a made shot only, and the flight's length follows StepDelay,
+    // or the step delay DrawCourt is given instead.
     void animation()
     {
         QFETCH(QString, shot);
         QFETCH(QString, event);
         QFETCH(QString, delay);
         QFETCH(bool, good);
+        QFETCH(QString, paced);
+        const QString pacing = paced.isEmpty() ? delay : paced;
 
         WindowState state;
         layOutCourt(state);
@@ -100,13 +110,13 @@ private slots:
             QCOMPARE(QPoint(state.get(ctl::imgBall).left, state.get(ctl::imgBall).top), p);
             placed << p;
         });
-        auto task = view.DrawCourt();
+        auto task = paced.isEmpty() ? view.DrawCourt() : view.DrawCourt(paced);
         QCOMPARE(court.size(), 1);
         QCOMPARE(view.courtCommands(), courtCommands(5775));
         const QList<qint64> waits = runToEnd(clock, task);
         QVERIFY(task.isReady());
 
-        const BallPath path = ballPath({shot, event, delay, 5775, 345, 360});
+        const BallPath path = ballPath({shot, event, pacing, 5775, 345, 360});
         const QList<QPoint> all = path.points();
         QVERIFY(followsPath(placed, all));
         for (int e : path.endPoints())
@@ -117,7 +127,7 @@ private slots:
         QVERIFY(!view.isAnimating());
 
         // The hold, then frames of about 60 a second for StepDelay / 4 ms per flight.
-        QCOMPARE(waits.first(), qint64(delay.toInt() / 2));
+        QCOMPARE(waits.first(), qint64(pacing.toInt() / 2));
         const QList<qint64> frames = waits.mid(1);
         QVERIFY(!frames.isEmpty());
         for (qint64 f : frames)

@@ -1,3 +1,4 @@
+#include "base/number_rule.h"
 #include "model/window_state.h"
 #include "playback/game_reset.h"
 #include "playback/playback_engine.h"
@@ -8,6 +9,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 using namespace amb;
 using namespace Qt::StringLiterals;
@@ -40,15 +43,35 @@ struct Engine {
     Game &game = shownGame.game;
     WindowState &state = shownGame.state;
     FakeClock clock;
-    QStringList courtShotCodes; // ShotCode each time the court view was asked to draw
-    QStringList courtHeaders;   // the event header at that moment
-    Millis courtHold{0};        // how long the court view holds the ball
-    PlaybackEngine engine{game, state, clock, [this]() -> QCoro::Task<> {
+    QStringList courtShotCodes;  // ShotCode each time the court view was asked to draw
+    QStringList courtHeaders;    // the event header at that moment
+    QStringList courtStepDelays; // the step delay the court was to pace the shot by
+    QList<Millis> courtEnds;     // when each animation ended
+    Millis courtHold{0};         // how long the court view holds the ball
+    // The court takes as long as the court view: a hold of half the step
+    // delay, then a flight of a quarter of it.
+    bool courtTakesFlightTime = false;
+    PlaybackEngine engine{game, state, clock, [this](QString stepDelay) -> QCoro::Task<> {
                               courtShotCodes << state.shotCode();
                               courtHeaders << state.text(ctl::Label1_0);
-                              if (courtHold > Millis(0))
-                                  co_await clock.sleep(courtHold);
+                              courtStepDelays << stepDelay;
+                              const Millis wait =
+                                  courtTakesFlightTime
+                                      ? Millis(qint64(leadingNumber(stepDelay) * 3 / 4))
+                                      : courtHold;
+                              if (wait > Millis(0))
+                                  co_await clock.sleep(wait);
+                              courtEnds << clock.now();
                           }};
+    // Timer2 as the viewer runs it: a tick every interval while enabled.
+    Ticker timer2{clock, PlaybackEngine::kTickInterval, [this] {
+                      if (state.timer2Enabled())
+                          engine.tick();
+                  }};
+    // Every row shown and when; when each missed shot turned to "Rebounded by".
+    QList<int> shownRows;
+    QList<Millis> shownAt;
+    QList<Millis> reboundAt;
 
     explicit Engine(const QStringList &rows)
     {
@@ -56,6 +79,14 @@ struct Engine {
         cleargame(game, state);
         test::setSideHeaders(game, QStringLiteral("Home"), QStringLiteral("Visitor"));
         loadLog(state, rows);
+        QObject::connect(&state, &WindowState::controlChanged, &state, [this](ControlId id) {
+            if (id == ctl::lblEventNo && engine.busy()) {
+                shownRows << int(leadingNumber(state.text(id)));
+                shownAt << clock.now();
+            } else if (id == ctl::Label1_0 && state.text(id) == u"Rebounded by") {
+                reboundAt << clock.now();
+            }
+        });
     }
 
     // Runs one tick that must not wait.
@@ -65,7 +96,62 @@ struct Engine {
         return t.isReady();
     }
     int lastRow() const { return state.table(TableId::EventLog).rowCount() - 1; }
+    bool atLastRow() const { return game.shownRow() == lastRow() && !engine.busy(); }
+    void append(const QStringList &rows)
+    {
+        GameTable &log = state.eventLog();
+        for (const QString &row : rows)
+            log.pasteLine(log.appendRow(), row);
+    }
+    // Playing, following live at the last of the rows.
+    void followLive(Transport &transport)
+    {
+        transport.click(Transport::GoToLive);
+        timer2.start();
+        clock.advance(PlaybackEngine::kTickInterval);
+    }
+    // Steps the clock 100 ms at a time until `done` or `limit` has passed;
+    // the time it took.
+    Millis runUntil(const std::function<bool()> &done, Millis limit)
+    {
+        const Millis from = clock.now();
+        while (!done() && clock.now() - from < limit)
+            clock.advance(100ms);
+        return clock.now() - from;
+    }
 };
+
+// Rows `first`.. of a game in play: a missed three, a made layup and a foul
+// in turn.
+QStringList gameRows(int first, int count)
+{
+    QStringList rows;
+    for (int i = first; i < first + count; ++i) {
+        const QString player = QStringLiteral("P%1").arg(i);
+        switch (i % 3) {
+        case 0:
+            rows << eventRow(u"H"_s, player, u"Missed 3pt Jumper"_s, u"1"_s, u"9:00"_s, u"0"_s,
+                             u"0"_s, u"o500:900"_s);
+            break;
+        case 1:
+            rows << eventRow(u"V"_s, player, u"Made Layup"_s, u"1"_s, u"9:00"_s, u"0"_s, u"2"_s,
+                             u"x300:400"_s);
+            break;
+        default:
+            rows << eventRow(u"H"_s, player, u"Foul"_s);
+        }
+    }
+    return rows;
+}
+
+// The waits of a shown timeline: from each row to the next.
+QList<Millis> gapsOf(const QList<Millis> &at)
+{
+    QList<Millis> gaps;
+    for (qsizetype i = 1; i < at.size(); ++i)
+        gaps << at[i] - at[i - 1];
+    return gaps;
+}
 } // namespace
 
 class TestPlaybackEngine : public QObject
@@ -388,6 +474,39 @@ private slots:
         // The poller is off while the rows are copied and runs again afterwards.
         QCOMPARE(timer1, (QList<bool>{true}));
         QVERIFY(e.state.timer1Enabled());
+    }
+
+    // Go to Live from early in a replay, the live event a missed shot: while
+    // its ball flies, the board reads the score and period of the live end,
+    // not those of the row the replay had reached.
+    void goToLiveShowsTheLiveBoardDuringTheShot()
+    {
+        QStringList rows = plainRows(4);
+        rows << eventRow(u"V"_s, u"Jo"_s, u"Made Layup"_s, u"1"_s, u"6:51"_s, u"7"_s, u"14"_s,
+                         u"x300:400"_s)
+             << eventRow(u"H"_s, u"Al"_s, u"Foul"_s, u"2"_s, u"11:38"_s, u"22"_s, u"30"_s)
+             << eventRow(u"H"_s, u"Ike"_s, u"Missed Layup"_s, u"2"_s, u"11:25"_s, u"22"_s, u"30"_s,
+                         u"500:900"_s);
+        Engine e(rows);
+        e.courtHold = 7500ms;
+        Transport transport(e.game, e.state);
+        e.game.setPosition(test::playPosition(u"5"_s));
+        QVERIFY(!e.tick());
+        e.clock.advance(8500ms);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"7"_s);
+        QCOMPARE(e.state.text(ctl::Label14_4), u"1"_s);
+
+        transport.click(Transport::GoToLive);
+        QCoro::Task<> t = e.engine.tick();
+        QVERIFY(!t.isReady());
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"7-7"_s);
+        QCOMPARE(e.state.text(ctl::lblTime), u"11:25"_s);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"22"_s);
+        QCOMPARE(e.state.text(ctl::lblScoreboard_1), u"30"_s);
+        QCOMPARE(e.state.text(ctl::Label14_4), u"2"_s);
+        e.clock.advance(8500ms);
+        QVERIFY(t.isReady());
+        QCOMPARE(e.state.text(ctl::lblScoreboard_0), u"22"_s);
     }
 
     void jumpToLiveTurnsThePollerOffAroundTheCopy()
@@ -720,6 +839,182 @@ private slots:
         e.clock.advance(1000ms);
         QVERIFY(again.isReady());
         QCOMPARE(e.game.position().text(), u"2"_s);
+    }
+
+    // Following live at speed 1, a burst of 60 events comes, then the feed's
+    // usual four every ten seconds. At the chosen speed each shot alone takes
+    // its 7.5 s, and playback would only fall further behind; catching up, it
+    // is live again within two minutes, and then plays at the chosen speed
+    // once more.
+    void burstWhileFollowingLiveIsCaughtUp()
+    {
+        Engine e(gameRows(1, 2));
+        e.courtTakesFlightTime = true;
+        e.state.setStepDelay(u"10000"_s);
+        Transport transport(e.game, e.state);
+        e.followLive(transport);
+        QVERIFY(e.game.followsLive());
+        QCOMPARE(e.state.text(ctl::lblEventNo), u"2-2"_s);
+
+        e.append(gameRows(3, 60));
+        int next = 63;
+        Ticker feed(e.clock, 10s, [&] {
+            e.append(gameRows(next, 4));
+            next += 4;
+        });
+        feed.start();
+        double fastest = 1;
+        const Millis caughtUp = e.runUntil(
+            [&] {
+                fastest = std::max(fastest, e.engine.pace());
+                return e.game.shownRow() == e.lastRow();
+            },
+            600s);
+        QVERIFY2(caughtUp <= 120s, qPrintable(QString::number(caughtUp.count())));
+        QCOMPARE(e.state.text(ctl::lblLive), u"Live"_s);
+        QCOMPARE(fastest, kFastestCatchUp);
+        // Shots were paced faster than the chosen speed, which itself stands.
+        QVERIFY(e.courtStepDelays.contains(u"1250"_s));
+        QCOMPARE(e.state.stepDelay(), u"10000"_s);
+        QVERIFY(e.game.followsLive());
+
+        // Live again: two fouls and a missed three come at the chosen speed.
+        feed.stop();
+        e.runUntil([&] { return e.atLastRow(); }, 60s);
+        QVERIFY(e.atLastRow());
+        e.courtStepDelays.clear();
+        e.shownAt.clear();
+        e.append({eventRow(u"H"_s, u"A"_s, u"Foul"_s), eventRow(u"V"_s, u"B"_s, u"Foul"_s)});
+        e.runUntil([&] { return e.atLastRow(); }, 10s);
+        QCOMPARE(gapsOf(e.shownAt), QList<Millis>{PlaybackEngine::kTickInterval});
+        e.append(gameRows(3, 1));
+        e.runUntil([&] { return e.atLastRow(); }, 20s);
+        QCOMPARE(e.courtStepDelays, QStringList{u"10000"_s});
+        QCOMPARE(e.reboundAt.last() - e.courtEnds.last(), PlaybackEngine::kMissedShotHold);
+        QCOMPARE(e.engine.pace(), 1.0);
+    }
+
+    // Replaying is at the chosen speed however far behind: from the top, after
+    // a pause, or after a step during a catch-up.
+    void replayKeepsTheChosenSpeed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("stepDelay");
+        for (const char *how : {"Go to Top", "Pause and Play", "step"}) {
+            for (const char *delay : {"10000", "1000"})
+                QTest::addRow("%s, %s ms", how, delay) << how << delay;
+        }
+    }
+    void replayKeepsTheChosenSpeed()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, stepDelay);
+        Engine e(gameRows(1, 2));
+        e.courtTakesFlightTime = true;
+        e.state.setStepDelay(stepDelay);
+        Transport transport(e.game, e.state);
+        e.followLive(transport);
+        if (how == u"Pause and Play")
+            transport.click(Transport::Pause);
+        e.append(gameRows(3, 60));
+        if (how == u"Go to Top") {
+            transport.click(Transport::GoToTop);
+        } else if (how == u"Pause and Play") {
+            e.clock.advance(10s);
+            transport.click(Transport::Play);
+        } else {
+            e.runUntil([&] { return e.engine.pace() > 2; }, 20s);
+            QVERIFY(e.engine.pace() > 2);
+            transport.click(Transport::StepForward);
+        }
+        QVERIFY(!e.game.followsLive());
+        e.runUntil([&] { return !e.engine.busy(); }, 20s);
+        const int from = e.game.position().row;
+        e.shownRows.clear();
+        e.shownAt.clear();
+        e.courtStepDelays.clear();
+        e.courtEnds.clear();
+        e.reboundAt.clear();
+
+        e.runUntil([] { return false; }, 60s);
+        QVERIFY(e.shownRows.size() >= 8);
+        QVERIFY(e.lastRow() - e.shownRows.last() > kCatchUpThreshold);
+        // Row after row, each shot paced by the chosen delay and each miss
+        // held its full second; the next row comes with the first tick after.
+        for (qsizetype i = 0; i < e.shownRows.size(); ++i)
+            QCOMPARE(e.shownRows[i], from + int(i));
+        QVERIFY(e.courtStepDelays.size() >= 5);
+        QCOMPARE(e.courtStepDelays, QStringList(e.courtStepDelays.size(), stepDelay));
+        QVERIFY(!e.reboundAt.isEmpty());
+        for (const Millis rebound : e.reboundAt) {
+            const auto end = std::upper_bound(e.courtEnds.begin(), e.courtEnds.end(), rebound);
+            QVERIFY(end != e.courtEnds.begin());
+            QCOMPARE(rebound - *(end - 1), PlaybackEngine::kMissedShotHold);
+        }
+        const qint64 tick = PlaybackEngine::kTickInterval.count();
+        const QList<Millis> gaps = gapsOf(e.shownAt);
+        for (qsizetype i = 0; i < gaps.size(); ++i) {
+            const int kind = e.shownRows[i] % 3; // 0 missed, 1 made, 2 a foul
+            qint64 shown = kind == 2 ? 0 : qint64(stepDelay.toInt()) * 3 / 4;
+            if (kind == 0)
+                shown += PlaybackEngine::kMissedShotHold.count();
+            const qint64 ticks = std::max<qint64>(1, (shown + tick - 1) / tick);
+            QCOMPARE(gaps[i], Millis(ticks * tick));
+        }
+        QCOMPARE(e.state.stepDelay(), stepDelay);
+    }
+
+    // The missed three shown while `behind` more events wait: the step delay
+    // the court paces the ball by and the pause before "Rebounded by".
+    void shotsShortenedWhileCatchingUp_data()
+    {
+        QTest::addColumn<int>("behind");
+        QTest::addColumn<QString>("courtDelay");
+        QTest::addColumn<qint64>("missHold");
+        QTest::newRow("a few behind: the chosen speed") << 2 << "10000" << qint64(1000);
+        QTest::newRow("four behind: twice as fast") << 4 << "5000" << qint64(500);
+        QTest::newRow("ten behind") << 10 << "2857" << qint64(286);
+        QTest::newRow("forty behind: the fastest, the pause at its floor")
+            << 40 << "1250" << qint64(250);
+    }
+    void shotsShortenedWhileCatchingUp()
+    {
+        QFETCH(int, behind);
+        QFETCH(QString, courtDelay);
+        QFETCH(qint64, missHold);
+        Engine e(plainRows(1));
+        e.state.setStepDelay(u"10000"_s);
+        Transport transport(e.game, e.state);
+        e.followLive(transport);
+        e.timer2.stop();
+        e.append(gameRows(3, 1));
+        e.append(plainRows(behind));
+
+        QCoro::Task<> t = e.engine.tick();
+        QCOMPARE(e.state.text(ctl::Label1_0), u"Missed 3pt Jumper"_s);
+        QCOMPARE(e.courtStepDelays, QStringList{courtDelay});
+        QCOMPARE(e.clock.nextAlarmIn(), Millis(missHold));
+        e.clock.advance(Millis(missHold));
+        QCOMPARE(e.state.text(ctl::Label1_0), u"Rebounded by"_s);
+        QCOMPARE(e.state.stepDelay(), u"10000"_s);
+        e.engine.stop();
+    }
+
+    // Pause during a catch-up: the row on show stays, nothing more is shown.
+    void pauseEndsTheCatchUp()
+    {
+        Engine e(plainRows(1));
+        Transport transport(e.game, e.state);
+        e.followLive(transport);
+        e.append(plainRows(30));
+        e.clock.advance(PlaybackEngine::kTickInterval);
+        QVERIFY(e.engine.busy());
+        QVERIFY(e.engine.pace() > 1);
+        const int shown = e.game.shownRow();
+        transport.click(Transport::Pause);
+        e.clock.advance(10s);
+        QVERIFY(!e.engine.busy());
+        QCOMPARE(e.game.shownRow(), shown);
     }
 
     void engineGoneDuringTheWait()

@@ -291,6 +291,36 @@ private slots:
             QVERIFY2(!f.actions.calls.contains(unexpected), qPrintable(f.actions.calls.join(u' ')));
     }
 
+    // A tab clicked with the mouse leaves Space to the transport bar, whatever
+    // held the focus before: the first tab's caption, as at start, or another.
+    void spaceAfterATabClickPlays_data()
+    {
+        QTest::addColumn<ControlId>("focused");
+        QTest::addColumn<ControlId>("clicked");
+        QTest::newRow("focus as at start, another tab clicked")
+            << ctl::lblCareerStats_0 << ctl::lblCareerStats_3;
+        QTest::newRow("the focused tab clicked") << ctl::lblCareerStats_1 << ctl::lblCareerStats_1;
+        QTest::newRow("a button focused") << ctl::cmdPlay_5 << ctl::lblCareerStats_4;
+    }
+    void spaceAfterATabClickPlays()
+    {
+        QFETCH(ControlId, focused);
+        QFETCH(ControlId, clicked);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.w(focused)->setFocus();
+        QTest::mouseClick(f.w(clicked), Qt::LeftButton);
+        QVERIFY(f.actions.calls.contains(u"clickTab(%1)"_s.arg(familyOf(clicked)->index)));
+        f.actions.calls.clear();
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key_Space);
+        QCOMPARE(f.actions.calls.filter(u"click"_s), QStringList{u"clickPlayPicture(0)"_s});
+        // Tab still walks the controls from there on.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != target);
+    }
+
     void tabKeysSwitchTabs_data()
     {
         QTest::addColumn<int>("from");

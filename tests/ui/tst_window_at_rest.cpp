@@ -1,6 +1,7 @@
 // The window at rest: a poll that brings nothing new repaints nothing but
-// the feed health and leaves the local copy alone. Paint events are counted
-// per widget on a stepped clock; the server runs in the process.
+// the feed health and leaves the local copy alone, and a finished game at
+// its live end paints nothing at all while the polls go on. Paint events are
+// counted per widget on a stepped clock; the server runs in the process.
 #include "app/viewer.h"
 #include "court/court_view.h"
 #include "demo/webcast_server.h"
@@ -184,6 +185,48 @@ private slots:
         QVERIFY2(rig.paints.counts.value(controlName(ctl::lblScoreboard_0)) > 0,
                  qPrintable(rig.painted().join(u", "_s)));
         QVERIFY(QFileInfo(rig.copyPath()).lastModified().toUTC() > past);
+    }
+
+    // The game is over and shown at its live end: over a minute of polls and
+    // playback ticks nothing flies and nothing is painted.
+    void finishedGameRests()
+    {
+        Rig rig(1e6);
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QCoro::waitFor(rig.viewer->start());
+        rig.viewer->clickPlay(Transport::GoToLive);
+        for (int i = 0; i < 3; ++i) {
+            rig.playbackTick();
+            rig.poll();
+        }
+        Game &game = rig.viewer->game();
+        QVERIFY(game.isOver());
+        QVERIFY(game.atLiveEnd());
+        QVERIFY(!rig.viewer->courtView().isAnimating());
+        paintPending();
+
+        rig.paints.counts.clear();
+        QSignalSpy flights(&rig.viewer->courtView(), &CourtView::ballPlaced);
+        QSignalSpy redraws(&rig.viewer->courtView(), &CourtView::courtChanged);
+        const int polls = rig.viewer->poller().pollCount();
+        for (int i = 0; i < 6; ++i) {
+            rig.poll(); // ten seconds
+            for (int t = 0; t < 5; ++t)
+                rig.playbackTick();
+            paintPending();
+        }
+        QCOMPARE(rig.viewer->poller().pollCount(), polls + 6);
+        QCOMPARE(flights.size(), 0);
+        QCOMPARE(redraws.size(), 0);
+        QVERIFY(!rig.viewer->courtView().isAnimating());
+        QVERIFY2(rig.paints.counts.isEmpty(), qPrintable(rig.painted().join(u", "_s)));
+        QCOMPARE(rig.viewer->state().text(ctl::lblFeedHealth), u"Final score in"_s);
+
+        // The user acts: stepping back shows an event again.
+        rig.viewer->clickPlay(Transport::StepBack);
+        rig.playbackTick();
+        paintPending();
+        QVERIFY(!rig.paints.counts.isEmpty());
     }
 };
 

@@ -222,6 +222,28 @@ void HttpTransfer::forget(const QUrl &url)
     std::erase_if(m_remembered, [&](const auto &e) { return e.first == url; });
 }
 
+void HttpTransfer::rememberAnswer(const QUrl &url, const QByteArray &etag,
+                                  const QByteArray &lastModified, const QByteArray &body)
+{
+    if (body.isEmpty() || (etag.isEmpty() && lastModified.isEmpty())
+        || etag.size() > kMaxValidatorBytes || lastModified.size() > kMaxValidatorBytes)
+        return;
+    TransferResult result;
+    result.status = 200;
+    result.info = statusText(200, QStringLiteral("OK"));
+    result.body = body;
+    result.succeeded = true;
+    result.etag = etag;
+    result.lastModified = lastModified;
+    Run run;
+    run.etag = etag;
+    run.lastModified = lastModified;
+    // Kept as the server's own date: it was usable when the answer came.
+    run.modifiedAt = httpDate(lastModified);
+    run.date = lastModified;
+    remember(url, run, result);
+}
+
 void HttpTransfer::abortCurrent(Abort reason)
 {
     if (!stillExecuting())
@@ -318,6 +340,8 @@ TransferResult HttpTransfer::resultOf(const Run &run)
     if (run.status > 0 && !isTransportFailure(run.error, run.status)) {
         r.info = statusText(run.status, run.reason);
         r.succeeded = run.status >= 200 && run.status < 300;
+        r.etag = run.etag;
+        r.lastModified = run.lastModified;
         if (r.succeeded && run.body.isEmpty())
             r.info += QStringLiteral(" (empty body)");
         r.body = run.body;

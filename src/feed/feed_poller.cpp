@@ -120,6 +120,8 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
         }
     } else if (!good) {
         showFailure(failure);
+    } else {
+        clearFailure(); // the same feed again: a failure shown since is over
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
     PollResult found;

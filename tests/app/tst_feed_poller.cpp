@@ -696,6 +696,17 @@ void TestFeedPoller::sameFeedIsTakenAgainOnlyOnceTheGameMoved()
     rig.ticks(10);
     QCOMPARE(polls.size(), 2);
     QCOMPARE(rig.game().board().clock, clock);
+
+    // A failure in between is over with the next good poll, the same feed
+    // though it brings.
+    const QString status = rig.state().status();
+    rig.server->setFault(rig.feedPath(), Fault::ServerError);
+    rig.ticks(10);
+    QVERIFY2(rig.state().status().contains(u"500"_s), qPrintable(rig.state().status()));
+    rig.server->clearFaults();
+    rig.ticks(10);
+    QCOMPARE(polls.size(), 4);
+    QCOMPARE(rig.state().status(), status);
 }
 
 // The whole viewer on the stepped clock: polls every ten seconds against a

@@ -28,10 +28,8 @@ const std::map<QString, Write> &writes()
         {u"back"_s, [](WindowState &s, ControlId id, int n) { s.setBack(id, qRgb(n, 0, 0)); }},
         {u"fore"_s, [](WindowState &s, ControlId id, int n) { s.setFore(id, qRgb(0, n, 0)); }},
         {u"bold"_s, [](WindowState &s, ControlId id, int n) { s.setBold(id, n == 1); }},
-        {u"font size"_s,
-         [](WindowState &s, ControlId id, int n) { s.setFontSize(id, 8.0 + n); }},
-        {u"selection"_s,
-         [](WindowState &s, ControlId id, int n) { s.setSelection(id, n, 1); }},
+        {u"font size"_s, [](WindowState &s, ControlId id, int n) { s.setFontSize(id, 8.0 + n); }},
+        {u"selection"_s, [](WindowState &s, ControlId id, int n) { s.setSelection(id, n, 1); }},
         {u"picture"_s,
          [](WindowState &s, ControlId id, int n) {
              // A new image each time: equal pixels are the same picture.

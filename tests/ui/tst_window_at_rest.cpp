@@ -41,8 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            const QString name = qobject_cast<CourtWidget *>(watched) ? u"court"_s
-                                                                       : watched->objectName();
+            const QString name =
+                qobject_cast<CourtWidget *>(watched) ? u"court"_s : watched->objectName();
             ++counts[name.isEmpty() ? u"(unnamed)"_s : name];
         }
         return false;

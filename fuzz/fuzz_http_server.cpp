@@ -19,13 +19,14 @@ amb::WebcastServer &server()
         auto *made = new amb::WebcastServer(QString::fromLatin1(amb::kDemoTeamCode),
                                             QString::fromLatin1(amb::kProgramVersion), clock);
         made->setReplayTime(60);
-        // Short bounds, so an exchange that leaves a head unfinished ends
-        // within a fraction of a second.
+        // Short bounds, so an exchange that leaves a head unfinished, or a
+        // connection that asks no more, ends within a fraction of a second.
         auto *http = made->findChild<amb::HttpServer *>();
         if (!http)
             __builtin_trap();
         amb::HttpServer::Limits limits = http->limits();
         limits.headDeadline = amb::Millis(300);
+        limits.keepAliveWait = amb::Millis(300);
         limits.idleTimeout = std::chrono::seconds(1);
         http->setLimits(limits);
         if (!made->start())

@@ -241,6 +241,13 @@ void Viewer::showPoll(const PollResult &poll)
         return;
     }
     m_health->goodUpdate();
+    // The same feed again: the window shows it already. The recorder and
+    // the notifications still hear of it (a recording started meanwhile
+    // begins with it).
+    if (!poll.changed) {
+        emit liveFeedRead(poll.body, *poll.feed);
+        return;
+    }
     const FeedReadResult &read = poll.read;
     if (read.linesMissing)
         m_state.setStatus(poll.responseInfo);

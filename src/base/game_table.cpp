@@ -135,7 +135,11 @@ void GameTable::setCell(int row, int column, QStringView text)
             joined += u'\t';
         joined += cells[c];
     }
-    line = withoutTrailingTabs(std::move(joined));
+    joined = withoutTrailingTabs(std::move(joined));
+    // The same text again is no change: the view repaints nothing.
+    if (joined == line)
+        return;
+    line = std::move(joined);
     ++m_revision;
     if (m_observer)
         m_observer->rowChanged(row);
@@ -175,7 +179,10 @@ void GameTable::pasteLine(int row, QStringView text)
     const QStringView kept = keptCells(text, &cells);
     QString &line = m_rows[size_t(row)];
     if (cells >= m_columns || line.isEmpty()) {
-        line = withoutTrailingTabsView(kept).toString();
+        const QStringView whole = withoutTrailingTabsView(kept);
+        if (whole == line)
+            return;
+        line = whole.toString();
     } else {
         // A short line fills the leading columns; the others keep their text.
         QString merged = kept.toString();
@@ -183,7 +190,10 @@ void GameTable::pasteLine(int row, QStringView text)
             merged += u'\t';
             merged += cellOf(line, c);
         }
-        line = withoutTrailingTabs(std::move(merged));
+        merged = withoutTrailingTabs(std::move(merged));
+        if (merged == line)
+            return;
+        line = std::move(merged);
     }
     ++m_revision;
     if (m_observer)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cstdarg>
@@ -125,6 +126,8 @@ struct HttpServer::Private {
         std::unique_ptr<Alarm> firstRequestDeadline;
         quint64 acceptedInRun = 0;
         Millis acceptedAt{0};
+        std::optional<Millis> answeredAt; // kept alive: waiting for its next request since
+        std::unique_ptr<Alarm> keepAliveEnd;
         bool requested = false; // a request line has come
         bool ended = false;     // its socket is shut down; MHD closes it next
     };
@@ -154,8 +157,11 @@ struct HttpServer::Private {
     void suspend(MHD_Connection *connection);
     void resume(MHD_Connection *connection);
     void awaitHead(Connection *connection);
+    void awaitNextRequest(Connection *connection);
     void end(Connection *connection);
     void makeRoom();
+    bool clientWaits() const;
+    void makeRoomFromKeptAlive();
     MHD_Result answer(MHD_Connection *connection, const HttpResponse &response, bool closeAfter);
     MHD_Result present(Connection *connection, Exchange *exchange, const char *method,
                        const char *version);
@@ -183,6 +189,9 @@ struct HttpServer::Private {
     Limits limits;
     MHD_Daemon *daemon = nullptr;
     std::unique_ptr<QSocketNotifier> notifier;
+    // At the cap: tells of a client waiting in the listen queue.
+    std::unique_ptr<QSocketNotifier> listenNotifier;
+    int listenFd = -1;
     std::unique_ptr<Alarm> wake;
     std::unique_ptr<Alarm> roomDue; // a silent connection may make room then
     QSet<Connection *> connections;
@@ -230,6 +239,14 @@ Status HttpServer::Private::listen(quint16 wanted)
     const int epollFd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
     notifier = std::make_unique<QSocketNotifier>(epollFd, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, q, [this] { run(); });
+    listenFd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD)->listen_fd;
+    listenNotifier = std::make_unique<QSocketNotifier>(listenFd, QSocketNotifier::Read);
+    listenNotifier->setEnabled(false);
+    QObject::connect(listenNotifier.get(), &QSocketNotifier::activated, q, [this] {
+        // Once per wait: the socket stays readable until MHD accepts.
+        listenNotifier->setEnabled(false);
+        makeRoom();
+    });
     armWake();
     return {};
 }
@@ -250,7 +267,10 @@ void HttpServer::Private::close()
     suspended.clear();
     MHD_run(daemon);
     notifier.reset();
+    listenNotifier.reset();
+    listenFd = -1;
     wake.reset();
+    roomDue.reset();
     MHD_stop_daemon(daemon);
     daemon = nullptr;
     qDeleteAll(connections); // MHD has told of each close; nothing should be left
@@ -317,6 +337,15 @@ void HttpServer::Private::awaitHead(Connection *connection)
         clock.schedule(limits.headDeadline, [this, connection] { end(connection); });
 }
 
+void HttpServer::Private::awaitNextRequest(Connection *connection)
+{
+    connection->answeredAt = clock.now();
+    if (connection->fd < 0 || limits.keepAliveWait.count() <= 0)
+        return;
+    connection->keepAliveEnd =
+        clock.schedule(limits.keepAliveWait, [this, connection] { end(connection); });
+}
+
 // Ending the socket makes MHD see the client gone and close it; MHD has no
 // call to close a connection from outside its callbacks.
 void HttpServer::Private::end(Connection *connection)
@@ -334,13 +363,17 @@ void HttpServer::Private::end(Connection *connection)
 void HttpServer::Private::makeRoom()
 {
     roomDue.reset();
+    if (listenNotifier)
+        listenNotifier->setEnabled(false);
     if (closing || connections.size() < limits.maxConnections)
         return;
     const Millis now = clock.now();
     std::optional<Millis> next;
+    bool silentOnes = false;
     for (Connection *connection : std::as_const(connections)) {
         if (connection->requested || connection->ended)
             continue;
+        silentOnes = true;
         const Millis due = connection->acceptedAt + kSilentAtCap;
         if (due <= now && connection->acceptedInRun < runs)
             end(connection);
@@ -349,6 +382,42 @@ void HttpServer::Private::makeRoom()
     }
     if (next)
         roomDue = clock.schedule(std::max(*next - now, Millis(1)), [this] { run(); });
+    if (!silentOnes)
+        makeRoomFromKeptAlive();
+}
+
+bool HttpServer::Private::clientWaits() const
+{
+    pollfd listening{listenFd, POLLIN, 0};
+    return listenFd >= 0 && ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN);
+}
+
+// Every place is held by a client that has asked before. Kept-alive
+// connections waiting for their next request could hold the places for
+// long: when a client waits to be accepted, the one idle longest (a moment
+// at least, so an answer just sent is read) ends; its client asks again on
+// a new connection. Nobody waiting: the listening socket tells when one does.
+void HttpServer::Private::makeRoomFromKeptAlive()
+{
+    Connection *idlest = nullptr;
+    for (Connection *connection : std::as_const(connections)) {
+        if (connection->ended || connection->exchange || !connection->answeredAt)
+            continue;
+        if (!idlest || *connection->answeredAt < *idlest->answeredAt)
+            idlest = connection;
+    }
+    if (!idlest)
+        return; // every place is busy answering: a run after an answer looks again
+    if (!clientWaits()) {
+        listenNotifier->setEnabled(true);
+        return;
+    }
+    const Millis now = clock.now();
+    const Millis due = *idlest->answeredAt + kSilentAtCap;
+    if (due <= now)
+        end(idlest);
+    else
+        roomDue = clock.schedule(due - now, [this] { run(); });
 }
 
 HttpServer::Private::Connection *HttpServer::Private::connectionOf(MHD_Connection *connection)
@@ -472,7 +541,7 @@ MHD_Result HttpServer::Private::onRequest(void *cls, MHD_Connection *connection,
     return MHD_NO;
 }
 
-void *HttpServer::Private::onRequestLine(void *, const char *uri, MHD_Connection *connection)
+void *HttpServer::Private::onRequestLine(void *cls, const char *uri, MHD_Connection *connection)
 {
     Connection *owner = connectionOf(connection);
     if (!owner)
@@ -481,6 +550,13 @@ void *HttpServer::Private::onRequestLine(void *, const char *uri, MHD_Connection
     owner->exchange->target = uri;
     owner->requested = true;
     owner->firstRequestDeadline.reset();
+    if (owner->answeredAt) {
+        // A kept-alive connection's next request: its head has the deadline
+        // from now.
+        owner->answeredAt.reset();
+        owner->keepAliveEnd.reset();
+        static_cast<Private *>(cls)->awaitHead(owner);
+    }
     return owner->exchange.get();
 }
 
@@ -493,8 +569,9 @@ void HttpServer::Private::onRequestDone(void *cls, MHD_Connection *connection, v
         return;
     d->suspended.remove(connection);
     owner->exchange.reset();
+    owner->headDeadline.reset();
     if (!d->closing)
-        d->awaitHead(owner); // the next request on a kept-alive connection
+        d->awaitNextRequest(owner);
 }
 
 void HttpServer::Private::onConnection(void *cls, MHD_Connection *connection, void **socketContext,

@@ -69,10 +69,17 @@ public:
         // closed, answer sent or not (whole seconds; 0: never).
         std::chrono::seconds idleTimeout{30};
         // A request head must be complete this long after the connection
-        // starts waiting for it (on accepting, and after each answer), so a
-        // kept-alive connection that sends nothing more ends then too; 0: no
-        // deadline.
+        // starts waiting for it: on accepting, and on a kept-alive
+        // connection when the request line of its next request has come;
+        // 0: no deadline.
         Millis headDeadline{10'000};
+        // A kept-alive connection must begin its next request (send the
+        // request line) this long after its last answer, or it ends. Above
+        // a viewer's poll interval (10 s), so one connection serves every
+        // poll; 0: only the idle timeout. While every place is taken and a
+        // client waits, the connection idle longest between requests makes
+        // room for it (the client asks again on a new one).
+        Millis keepAliveWait{20'000};
         // A new connection must begin its first request (send the request
         // line) this long after it was accepted; 0: only the head deadline.
         Millis firstRequestDeadline{2'000};

@@ -214,7 +214,8 @@ void WebcastServer::rebuildStaticResources()
 {
     m_static.clear();
     const auto add = [this](const QString &path, QByteArray body, const QByteArray &type) {
-        m_static.insert(path, Resource{std::move(body), type, m_startedAt});
+        const QByteArray tag = entityTag(body);
+        m_static.insert(path, Resource{std::move(body), type, m_startedAt, tag});
     };
     add(QString::fromLatin1(kVersionPath), m_versionFile, kTextType);
     add(QString::fromLatin1(kUsersPath),
@@ -252,7 +253,13 @@ std::optional<WebcastServer::Resource> WebcastServer::resourceFor(const QString 
         return std::nullopt; // nothing published yet
     const Publication &publication = m_recording.publications().at(at);
     const QDateTime published = m_startedAt.addMSecs(qint64(publication.seconds / m_pace * 1000.0));
-    return Resource{feed ? publication.liveFeed : m_recording.fullLog(at), kTextType, published};
+    Published &shown = feed ? m_feedShown : m_logShown;
+    if (shown.publication != at || shown.resource.lastModified != published) {
+        QByteArray body = feed ? publication.liveFeed : m_recording.fullLog(at);
+        const QByteArray tag = entityTag(body);
+        shown = {at, Resource{std::move(body), kTextType, published, tag}};
+    }
+    return shown.resource;
 }
 
 const QByteArray WebcastServer::kTextType = QByteArrayLiteral("text/plain; charset=ISO-8859-1");
@@ -278,22 +285,24 @@ HttpResponse WebcastServer::fileAnswer(const HttpRequest &request, const Resourc
                                        bool mayBeNotModified)
 {
     HttpResponse response;
-    const QByteArray tag = entityTag(resource.body);
-    response.addHeader("Content-Type", resource.contentType);
+    const QByteArray tag = resource.tag.isEmpty() ? entityTag(resource.body) : resource.tag;
     response.addHeader("ETag", tag);
     response.addHeader("Last-Modified", httpDate(resource.lastModified));
     response.addHeader("Cache-Control", "no-cache");
-    response.body = resource.body;
-    if (!mayBeNotModified)
-        return response;
-    const QByteArray noneMatch = request.header("if-none-match");
-    const QDateTime since = parseHttpDate(request.header("if-modified-since"));
-    const bool unchanged = !noneMatch.isEmpty() ? tagListMatches(noneMatch, tag)
-                                                : since.isValid() && resource.lastModified <= since;
-    if (unchanged) {
-        response.status = 304;
-        response.body.clear();
+    bool unchanged = false;
+    if (mayBeNotModified) {
+        const QByteArray noneMatch = request.header("if-none-match");
+        const QDateTime since = parseHttpDate(request.header("if-modified-since"));
+        unchanged = !noneMatch.isEmpty() ? tagListMatches(noneMatch, tag)
+                                         : since.isValid() && resource.lastModified <= since;
     }
+    if (unchanged) {
+        // The validators only: a 304 describes no body.
+        response.status = 304;
+        return response;
+    }
+    response.addHeader("Content-Type", resource.contentType);
+    response.body = resource.body;
     return response;
 }
 

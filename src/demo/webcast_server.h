@@ -90,6 +90,7 @@ public:
         QByteArray body;
         QByteArray contentType;
         QDateTime lastModified;
+        QByteArray tag; // its ETag; empty: made from the body when asked
     };
     static const QByteArray kTextType;
     static const QByteArray kBmpType;
@@ -128,6 +129,14 @@ private:
     QByteArray m_usersFile;
     bool m_customUsersFile = false;
     QHash<QString, Resource> m_static;
+    // The feed and the full log of the publication last asked for, tagged:
+    // the polls between two publications build and hash nothing.
+    struct Published {
+        int publication = -1;
+        Resource resource;
+    };
+    mutable Published m_feedShown;
+    mutable Published m_logShown;
     QStringList m_requested;
 };
 

@@ -87,6 +87,10 @@ void FeedHealth::refresh()
         text = QStringLiteral("No update yet") + because;
     else if (warning)
         text = QStringLiteral("No update for ") + duration(age) + because;
+    else if (m_game.isOver() && m_game.atLiveEnd())
+        // Nothing more is to come: a text that stands still, so a finished
+        // game on show repaints nothing while the polls keep coming.
+        text = QStringLiteral("Final score in");
     else
         text = QStringLiteral("Updated ") + duration(age) + QStringLiteral(" ago");
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace amb {
 
@@ -25,6 +26,12 @@ FeedPoller::FeedPoller(Game &game, WindowState &state, Transfer &transfer, Clock
     , m_base(std::move(serverBaseUrl))
     , m_workDir(std::move(workDir))
 {
+    // What the poll's own counting and the health indicator change does not
+    // make the last feed worth taking again.
+    connect(&m_game, &Game::changed, this, [this](const GameChange &change) {
+        if (change.parts & ~GameParts(GamePart::Countdown | GamePart::Health))
+            m_gameMoved = true;
+    });
 }
 
 QString FeedPoller::copyPath() const
@@ -95,7 +102,12 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     const bool good = failure.isEmpty();
     QByteArray bytes;
     QString warning;
-    if (good) {
+    // The same bytes as last time, with the game where that poll left it:
+    // the copy is current and the game holds the feed already.
+    const bool same = good && !m_gameMoved && !m_takenBytes.isEmpty()
+                      && m_takenBytes.size() == result.body.size() + 2
+                      && m_takenBytes.startsWith(result.body) && QFileInfo::exists(copyPath());
+    if (good && !same) {
         bytes = result.body + "\r\n";
         const Status written = writeFileAtomically(copyPath(), bytes);
         if (!written) {
@@ -106,8 +118,10 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
         } else {
             clearFailure();
         }
-    } else {
+    } else if (!good) {
         showFailure(failure);
+    } else {
+        clearFailure(); // the same feed again: a failure shown since is over
     }
     m_state.setCaption(QStringLiteral("Palocrest: Active"));
     PollResult found;
@@ -116,14 +130,21 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
              : fail(result.succeeded && isHtmlPage(result.body) ? FeedHealth::failureReason(result)
                                                                 : failure);
     found.responseInfo = info;
+    found.changed = !same;
 
-    // 7. Heartbeat.
-    m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));
+    // 7. Heartbeat, on a poll that brought something: one that changes
+    // nothing leaves the window as it is.
+    if (found.changed)
+        m_state.setVisible(ctl::lblIndicator, !m_state.isVisible(ctl::lblIndicator));
 
+    if (same) {
+        found.feed = m_takenFeed;
+        found.body = m_takenFeed->text.chopped(2);
+    }
     // 8. Read the copy back. When it could not be stored, or reads back
     // different, the downloaded text is read instead, so the game is still
     // followed.
-    if (good) {
+    if (good && !same) {
         if (warning.isEmpty()) {
             QFile f(copyPath());
             const QByteArray stored = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -140,6 +161,12 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
         found.body = feed->text.chopped(2);
         if (found.read.needsHealing)
             m_healPending = true;
+        // Only a copy that is on disk as it came may be trusted next time.
+        m_takenBytes = warning.isEmpty() ? bytes : QByteArray();
+        m_takenFeed = feed;
+        m_gameMoved = false;
+    }
+    if (good) {
         // A server may answer 304 to a feed that has changed (a validator it
         // misreads, a stale cache): after a long run of 304s the full log
         // tells whether the game has gone on without the feed.
@@ -156,7 +183,10 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     ++m_polls;
     emit polled();
 
-    // 10. Redraw the court on the first poll and every tenth.
+    // 10. Redraw the court on the first poll and every tenth that changed
+    // something; an unchanged poll leaves the court alone.
+    if (!found.changed)
+        co_return found;
     const auto counter = numberInt16(m_state.drawCourtCounter());
     const int drawCount = counter.value_or(0);
     found.courtDue = drawCount == 0;
@@ -184,6 +214,8 @@ QCoro::Task<> FeedPoller::heal(QString feedName, std::stop_token stop, QUrl stal
     const HealResult healed = healEventLog(m_game, log.text());
     // A cut log repaired what it held; the rest waits for the next fetch.
     m_healPending = !healed.complete;
+    if (healed.added > 0 || healed.repaired > 0 || healed.dropped > 0)
+        m_gameMoved = true; // the log changed under the feed last taken
     // The log has events the remembered feed lacks: the next poll asks for
     // the feed unconditionally.
     if (staleFeed.isValid() && healed.added > 0) {

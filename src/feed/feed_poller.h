@@ -30,6 +30,10 @@ struct PollResult {
     QString responseInfo;  // the transfer's response text
     FeedReadResult read;   // what taking it into the game found
     bool courtDue = false; // the first poll and every tenth redraw the court
+    // False when the poll brought what was taken last (a 304, or the same
+    // bytes) and the game has not moved since: nothing was written or taken,
+    // and nothing on the window but the feed health has to change.
+    bool changed = true;
 };
 
 class FeedPoller : public QObject
@@ -80,7 +84,13 @@ private:
     std::optional<Millis> m_unchangedSince; // the live feed has answered 304 since
     QString m_failureShown;                 // the error this poller put into the status line
     QString m_statusBefore;                 // what the status line said before it
-    TaskScope m_scope;                      // ends a poll in progress when the poller goes
+    // The copy as last written and taken into the game, and the feed read
+    // from it; a poll bringing the same bytes again skips both while the
+    // game has not moved since (a reset, a step, a connection run move it).
+    QByteArray m_takenBytes;
+    std::shared_ptr<const LiveFeed> m_takenFeed;
+    bool m_gameMoved = true;
+    TaskScope m_scope; // ends a poll in progress when the poller goes
 };
 
 } // namespace amb

@@ -222,6 +222,28 @@ void HttpTransfer::forget(const QUrl &url)
     std::erase_if(m_remembered, [&](const auto &e) { return e.first == url; });
 }
 
+void HttpTransfer::rememberAnswer(const QUrl &url, const QByteArray &etag,
+                                  const QByteArray &lastModified, const QByteArray &body)
+{
+    if (body.isEmpty() || (etag.isEmpty() && lastModified.isEmpty())
+        || etag.size() > kMaxValidatorBytes || lastModified.size() > kMaxValidatorBytes)
+        return;
+    TransferResult result;
+    result.status = 200;
+    result.info = statusText(200, QStringLiteral("OK"));
+    result.body = body;
+    result.succeeded = true;
+    result.etag = etag;
+    result.lastModified = lastModified;
+    Run run;
+    run.etag = etag;
+    run.lastModified = lastModified;
+    // Kept as the server's own date: it was usable when the answer came.
+    run.modifiedAt = httpDate(lastModified);
+    run.date = lastModified;
+    remember(url, run, result);
+}
+
 void HttpTransfer::abortCurrent(Abort reason)
 {
     if (!stillExecuting())
@@ -318,6 +340,8 @@ TransferResult HttpTransfer::resultOf(const Run &run)
     if (run.status > 0 && !isTransportFailure(run.error, run.status)) {
         r.info = statusText(run.status, run.reason);
         r.succeeded = run.status >= 200 && run.status < 300;
+        r.etag = run.etag;
+        r.lastModified = run.lastModified;
         if (r.succeeded && run.body.isEmpty())
             r.info += QStringLiteral(" (empty body)");
         r.body = run.body;
@@ -405,118 +429,132 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
     // the body limit.
     request.setRawHeader("Accept-Encoding", "gzip");
 
-    auto run = std::make_shared<Run>();
-    run->limits = limits;
-    const auto remembered = std::find_if(m_remembered.cbegin(), m_remembered.cend(),
-                                         [&](const auto &e) { return e.first == url; });
-    if (remembered != m_remembered.cend()) {
-        run->asked = remembered->second;
-        // A server weighs If-None-Match over If-Modified-Since: one of them
-        // is enough, and every idle poll is a few bytes smaller.
-        if (!run->asked->etag.isEmpty())
-            request.setRawHeader("If-None-Match", run->asked->etag);
-        else
-            request.setRawHeader("If-Modified-Since", run->asked->lastModified);
-    }
-    m_run = run;
-    m_unwoken.push_back(run);
-    QNetworkReply *reply = m_manager->get(request);
-    reply->setReadBufferSize(limits.readBufferBytes);
-    run->reply = reply;
-
-    // Qt calls these from inside the reply's code: they only record and
-    // abort; the waiting caller is resumed from the event loop.
-    // The count is shared: a handler that destroys the transfer still
-    // counts down safely.
-    struct InSignal {
-        std::shared_ptr<int> depth;
-        explicit InSignal(std::shared_ptr<int> d)
-            : depth(std::move(d))
-        {
-            ++*depth;
-        }
-        ~InSignal() { --*depth; }
+    const auto closedBeforeAnswer = [](const Run &r) {
+        return r.abort == Abort::None && r.status == 0 && r.body.isEmpty()
+               && r.error == QNetworkReply::RemoteHostClosedError;
     };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] {
-        const InSignal in(m_inReplySignal);
-        // The head of a redirect is not the answer: the bound on the head
-        // starts again with the redirected request.
-        const int status = run->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status < 300 || status >= 400 || !run->reply->hasRawHeader("Location"))
-            run->headers.reset();
-        armIdle(run);
-        const QVariant length = run->reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > run->limits.maxBodyBytes)
-            abortCurrent(Abort::TooLarge);
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, run] {
-        const InSignal in(m_inReplySignal);
-        run->body += run->reply->readAll();
-        if (run->body.size() > run->limits.maxBodyBytes)
-            abortCurrent(Abort::TooLarge);
-        else
-            armIdle(run);
-    });
-    connect(reply, &QNetworkReply::redirected, this, [this, run](const QUrl &target) {
-        const InSignal in(m_inReplySignal);
-        if (!isWebScheme(target)) {
-            abortCurrent(Abort::RedirectRefused);
-            return;
+    std::shared_ptr<Run> run;
+    // A kept-alive connection the server closed just as the request went
+    // out gives no answer at all: the GET, which changes nothing on the
+    // server, is asked once more on a new connection.
+    for (int attempt = 0;; ++attempt) {
+        run = std::make_shared<Run>();
+        run->limits = limits;
+        const auto remembered = std::find_if(m_remembered.cbegin(), m_remembered.cend(),
+                                             [&](const auto &e) { return e.first == url; });
+        if (remembered != m_remembered.cend()) {
+            run->asked = remembered->second;
+            // A server weighs If-None-Match over If-Modified-Since: one of them
+            // is enough, and every idle poll is a few bytes smaller.
+            if (!run->asked->etag.isEmpty())
+                request.setRawHeader("If-None-Match", run->asked->etag);
+            else
+                request.setRawHeader("If-Modified-Since", run->asked->lastModified);
         }
-        armIdle(run);
-        run->headers = m_clock.schedule(run->limits.headers, timeOut(run));
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, run] {
-        const InSignal in(m_inReplySignal);
-        QNetworkReply *r = run->reply;
-        if (r->isOpen() && run->abort == Abort::None)
-            run->body += r->readAll();
-        if (run->body.size() > run->limits.maxBodyBytes && run->abort == Abort::None)
-            run->abort = Abort::TooLarge;
-        run->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        run->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        run->error = r->error();
-        run->errorString = r->errorString();
-        // Qt can finish a reply without an error when the server closes the
-        // connection between two reads of a body it cut short: a body shorter
-        // than its Content-Length is a closed connection, not an answer.
-        // (Bodies arrive undecoded: the gzip step is ours. A 304 may name the
-        // length of the copy it stands for.)
-        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        const bool bodyExpected = run->status != 304 && run->status != 204;
-        if (run->error == QNetworkReply::NoError && run->abort == Abort::None && bodyExpected
-            && length.isValid() && run->body.size() < length.toLongLong())
-            run->error = QNetworkReply::RemoteHostClosedError;
-        run->contentEncoding = r->rawHeader("Content-Encoding").trimmed().toLower();
-        run->etag = r->rawHeader("ETag");
-        run->lastModified = r->rawHeader("Last-Modified");
-        run->modifiedAt = r->header(QNetworkRequest::LastModifiedHeader).toDateTime();
-        run->date = r->rawHeader("Date");
-        run->finished = true;
-        run->idle.reset();
-        run->headers.reset();
-        run->total.reset();
-        // The caller resumes from the event loop, after Qt has left the
-        // reply's code.
-        QMetaObject::invokeMethod(
-            this, [this, run] { wake(run); }, Qt::QueuedConnection);
-    });
+        m_run = run;
+        m_unwoken.push_back(run);
+        QNetworkReply *reply = m_manager->get(request);
+        reply->setReadBufferSize(limits.readBufferBytes);
+        run->reply = reply;
 
-    armIdle(run);
-    run->headers = m_clock.schedule(limits.headers, timeOut(run));
-    run->total = m_clock.schedule(limits.total, timeOut(run));
-    emit transferStarted(url);
-
-    {
-        std::stop_callback onStop(stop, [this, run] {
-            if (m_run == run)
-                abortCurrent(Abort::Cancelled);
-            // The caller stops now, not at the next turn of the event loop:
-            // whoever stopped it may be about to go away.
-            run->finished = true;
-            wake(run);
+        // Qt calls these from inside the reply's code: they only record and
+        // abort; the waiting caller is resumed from the event loop.
+        // The count is shared: a handler that destroys the transfer still
+        // counts down safely.
+        struct InSignal {
+            std::shared_ptr<int> depth;
+            explicit InSignal(std::shared_ptr<int> d)
+                : depth(std::move(d))
+            {
+                ++*depth;
+            }
+            ~InSignal() { --*depth; }
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] {
+            const InSignal in(m_inReplySignal);
+            // The head of a redirect is not the answer: the bound on the head
+            // starts again with the redirected request.
+            const int status =
+                run->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 300 || status >= 400 || !run->reply->hasRawHeader("Location"))
+                run->headers.reset();
+            armIdle(run);
+            const QVariant length = run->reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > run->limits.maxBodyBytes)
+                abortCurrent(Abort::TooLarge);
         });
-        co_await RunFinished<Run>{run.get()};
+        connect(reply, &QNetworkReply::readyRead, this, [this, run] {
+            const InSignal in(m_inReplySignal);
+            run->body += run->reply->readAll();
+            if (run->body.size() > run->limits.maxBodyBytes)
+                abortCurrent(Abort::TooLarge);
+            else
+                armIdle(run);
+        });
+        connect(reply, &QNetworkReply::redirected, this, [this, run](const QUrl &target) {
+            const InSignal in(m_inReplySignal);
+            if (!isWebScheme(target)) {
+                abortCurrent(Abort::RedirectRefused);
+                return;
+            }
+            armIdle(run);
+            run->headers = m_clock.schedule(run->limits.headers, timeOut(run));
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, run] {
+            const InSignal in(m_inReplySignal);
+            QNetworkReply *r = run->reply;
+            if (r->isOpen() && run->abort == Abort::None)
+                run->body += r->readAll();
+            if (run->body.size() > run->limits.maxBodyBytes && run->abort == Abort::None)
+                run->abort = Abort::TooLarge;
+            run->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            run->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            run->error = r->error();
+            run->errorString = r->errorString();
+            // Qt can finish a reply without an error when the server closes
+            // the connection between two reads of a body it cut short: a body
+            // shorter than its Content-Length is a closed connection, not an
+            // answer. (Bodies arrive undecoded: the gzip step is ours. A 304
+            // may name the length of the copy it stands for.)
+            const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+            const bool bodyExpected = run->status != 304 && run->status != 204;
+            if (run->error == QNetworkReply::NoError && run->abort == Abort::None && bodyExpected
+                && length.isValid() && run->body.size() < length.toLongLong())
+                run->error = QNetworkReply::RemoteHostClosedError;
+            run->contentEncoding = r->rawHeader("Content-Encoding").trimmed().toLower();
+            run->etag = r->rawHeader("ETag");
+            run->lastModified = r->rawHeader("Last-Modified");
+            run->modifiedAt = r->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+            run->date = r->rawHeader("Date");
+            run->finished = true;
+            run->idle.reset();
+            run->headers.reset();
+            run->total.reset();
+            // The caller resumes from the event loop, after Qt has left the
+            // reply's code.
+            QMetaObject::invokeMethod(
+                this, [this, run] { wake(run); }, Qt::QueuedConnection);
+        });
+
+        armIdle(run);
+        run->headers = m_clock.schedule(limits.headers, timeOut(run));
+        run->total = m_clock.schedule(limits.total, timeOut(run));
+        emit transferStarted(url);
+
+        {
+            std::stop_callback onStop(stop, [this, run] {
+                if (m_run == run)
+                    abortCurrent(Abort::Cancelled);
+                // The caller stops now, not at the next turn of the event loop:
+                // whoever stopped it may be about to go away.
+                run->finished = true;
+                wake(run);
+            });
+            co_await RunFinished<Run>{run.get()};
+        }
+        if (attempt > 0 || !closedBeforeAnswer(*run) || stop.stop_requested() || m_run != run)
+            break;
+        run->reply->deleteLater();
     }
 
     if (run->abort == Abort::None && !run->body.isEmpty() && !run->contentEncoding.isEmpty()

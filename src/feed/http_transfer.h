@@ -72,6 +72,8 @@ public:
     QCoro::Task<TransferResult> getPicture(QUrl url, std::stop_token stop = {}) override;
 
     void forget(const QUrl &url) override;
+    void rememberAnswer(const QUrl &url, const QByteArray &etag, const QByteArray &lastModified,
+                        const QByteArray &body) override;
     // True while a transfer is in progress.
     bool stillExecuting() const override;
     // Abandons the transfer in progress (its caller gets a stopped result).

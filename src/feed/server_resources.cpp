@@ -5,6 +5,7 @@
 #include "format/server_paths.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
@@ -71,13 +72,59 @@ std::optional<QString> adModeFromUsersFile(const QString &usersText, const QStri
     return std::nullopt;
 }
 
+namespace {
+// Beside a picture's local copy: the URL it came from, its ETag and its
+// Last-Modified, one a line, so the next run asks conditionally.
+QString keptValidatorsPath(const QString &localPath)
+{
+    return localPath + QStringLiteral(".validators");
+}
+
+// A copy larger than any picture answer is not offered as one.
+constexpr qint64 kLargestKeptCopy = 16 * 1024 * 1024;
+
+void offerKeptCopy(Transfer &transfer, const QUrl &url, const QString &localPath)
+{
+    QFile kept(keptValidatorsPath(localPath));
+    QFile copy(localPath);
+    if (kept.size() > 4096 || copy.size() > kLargestKeptCopy || !kept.open(QIODevice::ReadOnly)
+        || !copy.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = kept.readAll().split('\n');
+    if (lines.size() < 3 || lines[0] != url.toEncoded())
+        return;
+    transfer.rememberAnswer(url, lines[1], lines[2], copy.readAll());
+}
+
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.size() == bytes.size() && f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
+} // namespace
+
 QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
                                    std::stop_token stop)
 {
+    offerKeptCopy(transfer, url, localPath);
     const TransferResult result = co_await transfer.getPicture(url, stop);
     if (!result.succeeded || result.body.isEmpty())
         co_return false;
-    co_return writeFileAtomically(localPath, result.body).ok();
+    // A 304 hands back the copy that is there already (unless another
+    // address's picture has taken its place since).
+    if (!holds(localPath, result.body) && !writeFileAtomically(localPath, result.body))
+        co_return false;
+    const QString keptPath = keptValidatorsPath(localPath);
+    if (result.etag.isEmpty() && result.lastModified.isEmpty()) {
+        QFile::remove(keptPath);
+        co_return true;
+    }
+    const QByteArray kept =
+        url.toEncoded() + '\n' + result.etag + '\n' + result.lastModified + '\n';
+    // Only a cost saved: a copy without validators is fetched whole next time.
+    if (!holds(keptPath, kept))
+        (void)writeFileAtomically(keptPath, kept);
+    co_return true;
 }
 
 QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath,

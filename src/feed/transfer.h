@@ -21,6 +21,9 @@ struct TransferResult {
     // body are those of the remembered 200 answer, so the result reads as
     // that answer did. Whoever keeps a history of answers may skip it.
     bool notModified = false;
+    // The answer's validators, as the server sent them (may be empty).
+    QByteArray etag;
+    QByteArray lastModified;
 
     // The body as text: UTF-8 when it is valid UTF-8, else Windows-1252.
     QString text() const { return decodeFeedText(body); }
@@ -42,6 +45,17 @@ public:
     // The next GET of the URL asks unconditionally: whatever answer was
     // remembered for it is forgotten.
     virtual void forget(const QUrl &url) { Q_UNUSED(url) }
+    // The answer of an earlier run (a picture's local copy and the
+    // validators kept beside it): the next GET of the URL asks with them,
+    // and a 304 hands back `body`.
+    virtual void rememberAnswer(const QUrl &url, const QByteArray &etag,
+                                const QByteArray &lastModified, const QByteArray &body)
+    {
+        Q_UNUSED(url)
+        Q_UNUSED(etag)
+        Q_UNUSED(lastModified)
+        Q_UNUSED(body)
+    }
     virtual bool stillExecuting() const = 0;
     virtual void cancel() = 0;
     // "CLOSE" closes the connection; other commands are ignored.

@@ -110,7 +110,11 @@ void WindowState::setTip(ControlId id, const QString &value)
 
 void WindowState::setPicture(ControlId id, const QImage &picture)
 {
-    m_controls[size_t(id)].picture = picture;
+    Control &c = m_controls[size_t(id)];
+    // Shared data compares at once; a picture decoded again compares pixels.
+    if (c.picture == picture && c.picture.devicePixelRatio() == picture.devicePixelRatio())
+        return;
+    c.picture = picture;
     emit controlChanged(id);
 }
 

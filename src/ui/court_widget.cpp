@@ -93,6 +93,11 @@ CourtWidget::CourtWidget(WindowState &state, const CourtView &view, QWidget *par
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&view, &CourtView::courtChanged, this, [this] {
+        // The same drawing again (a poll's redraw of an unchanged court)
+        // leaves the pixels as they are.
+        if (m_view.courtCommands() == m_courtDrawn)
+            return;
+        m_courtDrawn = m_view.courtCommands();
         m_courtCache = {};
         update();
     });

@@ -64,8 +64,9 @@ private:
 
     WindowState &m_state;
     const CourtView &m_view;
-    QImage m_courtCache; // background and court at the device-pixel ratio
-    QRect m_ballShown;   // where the ball was last painted
+    QImage m_courtCache;              // background and court at the device-pixel ratio
+    QList<CourtCommand> m_courtDrawn; // the court the cache was last asked for
+    QRect m_ballShown;                // where the ball was last painted
     bool m_ballUpdatePending = false;
     bool m_paintsBall = true;
     int m_zoom = kDesignZoom;

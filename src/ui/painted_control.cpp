@@ -38,14 +38,49 @@ PaintedControl::PaintedControl(const ControlSpec &spec, QWidget *parent)
 void PaintedControl::render(const Control &control, const QImage &designPicture)
 {
     const bool textChange = m_rendered && m_text != control.text;
+    const QImage &picture = control.picture.isNull() ? designPicture : control.picture;
+    // A tag, a tip or the geometry changing leaves the pixels as they are:
+    // only what is painted asks for a paint. The font repaints by itself.
+    const bool look = !m_rendered || textChange || m_back != control.back || m_fore != control.fore
+                      || m_picture.cacheKey() != picture.cacheKey();
     m_rendered = true;
     m_text = control.text;
-    m_picture = control.picture.isNull() ? designPicture : control.picture;
+    m_picture = picture;
     m_back = control.back;
     m_fore = control.fore;
-    update();
+    updateOpacity();
+    if (look)
+        update();
     if (textChange)
         emit textChanged();
+}
+
+void PaintedControl::updateOpacity()
+{
+    // A control that covers its whole box is painted alone; one that shows
+    // through would have its parent painted beneath it on every change.
+    const bool covers = m_spec.kind == ControlKind::Container || m_spec.kind == ControlKind::Picture
+                        || (m_spec.kind == ControlKind::Label && m_back != kNoColor);
+    m_fill = covers || m_spec.kind != ControlKind::Label ? kNoColor : parentFill();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers || m_fill != kNoColor);
+}
+
+QRgb PaintedControl::parentFill() const
+{
+    // The parent's colour stands in for it when the parent is a plain
+    // container and nothing drawn before this control lies beneath it.
+    const auto *parent = qobject_cast<const PaintedControl *>(parentWidget());
+    if (!parent || parent->m_spec.kind != ControlKind::Container || parent->m_back == kNoColor)
+        return kNoColor;
+    const QRect box = geometry();
+    for (const QObject *child : parent->children()) {
+        if (child == this)
+            break;
+        const auto *sibling = qobject_cast<const QWidget *>(child);
+        if (sibling && !sibling->isHidden() && sibling->geometry().intersects(box))
+            return kNoColor;
+    }
+    return parent->m_back;
 }
 
 void PaintedControl::setZoom(int percent)
@@ -98,6 +133,8 @@ void PaintedControl::paintLabel(QPainter &p)
 {
     if (m_back != kNoColor)
         p.fillRect(rect(), colour(m_back));
+    else if (m_fill != kNoColor)
+        p.fillRect(rect(), colour(m_fill));
     QRect box = rect();
     if (m_spec.border) {
         drawBorder(p, rect());

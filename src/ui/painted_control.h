@@ -45,6 +45,8 @@ protected:
 
 private:
     void paintLabel(QPainter &p);
+    void updateOpacity();
+    QRgb parentFill() const;
     void paintImage(QPainter &p);
 
     const ControlSpec &m_spec;
@@ -52,6 +54,7 @@ private:
     QImage m_picture;
     QRgb m_back = kNoColor;
     QRgb m_fore = kNoColor;
+    QRgb m_fill = kNoColor; // the plain parent's colour, painted beneath a label
     bool m_pressed = false;
     bool m_rendered = false;
     int m_zoom = 100;

@@ -174,6 +174,7 @@ private slots:
     void behindLiveFollowsTheReplayAndTheFeed();
     void unchangedFeedAnsweredNotModifiedReadsAsTheSame();
     void feedStuckAtNotModifiedCatchesUpFromTheFullLog();
+    void sameFeedIsTakenAgainOnlyOnceTheGameMoved();
 };
 
 void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
@@ -209,8 +210,9 @@ void TestFeedPoller::pollsAtFirstTickThenEveryTenth()
                  QStringList({u"Palocrest: Active."_s, u"Palocrest: Active"_s}));
     QCOMPARE(captions.size(), 8);
     QCOMPARE(s.caption(), QStringLiteral("Palocrest: Active"));
-    // Four polls toggled the heartbeat four times.
-    QCOMPARE(s.isVisible(ctl::lblIndicator), heartbeat);
+    // The first poll took the feed and toggled the heartbeat; the three
+    // after it brought the same feed and left it alone.
+    QCOMPARE(s.isVisible(ctl::lblIndicator), !heartbeat);
     QCOMPARE(rig.viewer->poller().pollCount(), 4);
 }
 
@@ -225,6 +227,7 @@ void TestFeedPoller::courtRedrawnAtPolls1_11_21()
     QStringList counters;
     for (int poll = 1; poll <= 22; ++poll) {
         const qsizetype before = redraws.size();
+        rig.server->setReplayTime(25 + 10 * poll); // a new feed at every poll
         rig.ticks(poll == 1 ? 1 : 10);
         QCOMPARE(rig.viewer->poller().pollCount(), poll);
         if (redraws.size() != before)
@@ -676,6 +679,42 @@ void TestFeedPoller::unchangedFeedAnsweredNotModifiedReadsAsTheSame()
     }
     QCOMPARE(statuses, (QList<int>{304, 304, 200}));
     QCOMPARE(conditional.viewer->poller().pollCount(), 3);
+}
+
+// A feed that has not changed is not taken again while the game stands
+// where that poll left it; once something else moved the game (a playback
+// tick writing an event's clock, say), the same feed is taken again.
+void TestFeedPoller::sameFeedIsTakenAgainOnlyOnceTheGameMoved()
+{
+    Rig rig(45);
+    rig.start();
+    rig.ticks(10); // takes the feed
+    const QString clock = rig.game().board().clock;
+    QVERIFY(!clock.isEmpty());
+    QSignalSpy changes(&rig.game(), &Game::changed);
+    QSignalSpy polls(&rig.viewer->poller(), &FeedPoller::polled);
+    rig.ticks(10);
+    QCOMPARE(polls.size(), 1);
+    for (const QList<QVariant> &change : changes) {
+        const GameParts parts = change.at(0).value<GameChange>().parts;
+        QVERIFY((parts & ~(GamePart::Countdown | GamePart::Health)) == GameParts());
+    }
+
+    rig.game().setClock(u"0:01"_s);
+    rig.ticks(10);
+    QCOMPARE(polls.size(), 2);
+    QCOMPARE(rig.game().board().clock, clock);
+
+    // A failure in between is over with the next good poll, the same feed
+    // though it brings.
+    const QString status = rig.state().status();
+    rig.server->setFault(rig.feedPath(), Fault::ServerError);
+    rig.ticks(10);
+    QVERIFY2(rig.state().status().contains(u"500"_s), qPrintable(rig.state().status()));
+    rig.server->clearFaults();
+    rig.ticks(10);
+    QCOMPARE(polls.size(), 4);
+    QCOMPARE(rig.state().status(), status);
 }
 
 // The whole viewer on the stepped clock: polls every ten seconds against a

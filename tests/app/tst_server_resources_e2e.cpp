@@ -145,6 +145,47 @@ class TestServerResourcesE2E : public QObject
 {
     Q_OBJECT
 private slots:
+    // A restart in the same folder asks for every picture with the
+    // validators kept beside its copy: each answer is a 304, and the
+    // pictures on show are those of the first run. Gzip-encoded pictures
+    // read as the plain ones.
+    void restartAsksForPicturesConditionally_data()
+    {
+        QTest::addColumn<bool>("gzipped");
+        QTest::newRow("plain") << false;
+        QTest::newRow("gzip") << true;
+    }
+    void restartAsksForPicturesConditionally()
+    {
+        QFETCH(bool, gzipped);
+        Rig rig;
+        if (gzipped)
+            rig.server->setFault(u"webcast/*.bmp"_s, Fault::Gzipped);
+        QMap<QString, QList<int>> pictures; // path: the statuses of its answers
+        QObject::connect(rig.server.get(), &WebcastServer::requestServed,
+                         [&](const QString &path, int status) {
+                             if (path.endsWith(u".bmp"_s))
+                                 pictures[path] << status;
+                         });
+        rig.make();
+        rig.run();
+        const QImage home = rig.picture(ctl::PhotoHome_0);
+        const QImage logo = rig.picture(ctl::Image2);
+        QVERIFY(!home.isNull());
+        QVERIFY(!logo.isNull());
+        QVERIFY(pictures.size() >= 4);
+        for (const QList<int> &statuses : std::as_const(pictures))
+            QCOMPARE(statuses, QList<int>{200});
+
+        rig.app.reset(); // the program ends; its folder stays
+        rig.make();
+        rig.run();
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+            QVERIFY2(it.value() == (QList<int>{200, 304}), qPrintable(it.key()));
+        QCOMPARE(rig.picture(ctl::PhotoHome_0), home);
+        QCOMPARE(rig.picture(ctl::Image2), logo);
+    }
+
     void secondAdvertisementNotAPicture()
     {
         Rig rig;

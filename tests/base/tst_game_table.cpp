@@ -9,6 +9,15 @@
 using namespace amb;
 using namespace Qt::StringLiterals;
 
+namespace {
+struct RowChanges : GameTable::Observer {
+    QList<int> rows;
+    void rowCountChanged(int, int) override {}
+    void rowChanged(int row) override { rows << row; }
+    void displayChanged() override {}
+};
+} // namespace
+
 class TestGameTable : public QObject
 {
     Q_OBJECT
@@ -155,6 +164,12 @@ private slots:
                                                    << "\t\tc\t";
         QTest::newRow("empty line") << 3 << QString() << ""
                                     << "\t\t";
+        QTest::newRow("the same line again") << 4 << "a\tb\tc\td"
+                                             << "a\tb\tc\td"
+                                             << "a\tb\tc\td";
+        QTest::newRow("short line the row starts with") << 4 << "a\tb\t3\t4"
+                                                        << "a\tb"
+                                                        << "a\tb\t3\t4";
     }
     void paste()
     {
@@ -165,8 +180,18 @@ private slots:
         GameTable t(columns, 2);
         if (!before.isEmpty())
             t.pasteLine(1, before);
+        const QString was = t.rowAsLine(1);
+        RowChanges changes;
+        t.setObserver(&changes);
         t.pasteLine(1, line);
         QCOMPARE(t.rowAsLine(1), after);
+        // Told only when the row's text changed, so a view repaints nothing else.
+        QCOMPARE(changes.rows, after == was ? QList<int>() : QList<int>{1});
+        t.pasteLine(1, line);
+        t.setCell(1, 0, t.cell(1, 0));
+        QCOMPARE(changes.rows.size(), after == was ? 0 : 1);
+        t.setCell(1, 0, u"new");
+        QCOMPARE(changes.rows.last(), 1);
     }
 
     void rowCount()

@@ -250,6 +250,8 @@ private slots:
     void idleConnectionCloses_data();
     void idleConnectionCloses();
     void connectionsBeyondTheCapWait();
+    void keptAliveConnectionWaitsForTheNextPoll();
+    void keptAliveConnectionMakesRoomAtTheCap();
     void silentConnectionEndsAtFirstRequestDeadline();
     void idleSocketsCannotLockClientsOut();
     void badContentLength_data();
@@ -533,7 +535,7 @@ void TestHttpServer::slowHeadEndsAtDeadline_data()
     // Bytes that keep coming do not move the deadline.
     QTest::newRow("one byte at a time")
         << QList<QByteArray>{"G", "E", "T", " ", "/", "a", " ", "H", "T"} << 0;
-    // After an answer the next head has a deadline of its own.
+    // After an answer the next request has a wait of its own.
     QTest::newRow("answered, then nothing") << QList<QByteArray>{request} << 1;
     QTest::newRow("answered, next head late") << QList<QByteArray>{request, request.left(9)} << 1;
     QTest::newRow("completed just in time")
@@ -547,7 +549,8 @@ void TestHttpServer::slowHeadEndsAtDeadline()
 
     HttpServer::Limits limits;
     limits.headDeadline = 1000ms;
-    limits.idleTimeout = 60s; // the fake clock decides here
+    limits.keepAliveWait = 1000ms; // after an answer, for the next request line
+    limits.idleTimeout = 60s;      // the fake clock decides here
     start(limits);
     Client client(m_server->port());
     QTRY_COMPARE(m_server->openConnections(), 1);
@@ -679,6 +682,69 @@ void TestHttpServer::connectionsBeyondTheCapWait()
     QCOMPARE(third.answers[0].body, QByteArray("ok"));
     QCOMPARE(m_server->acceptedConnections(), 3);
     QCOMPARE(m_server->openConnections(), 2);
+}
+
+// The default limits keep a connection for a client that polls every ten
+// seconds; past the wait for its next request it ends.
+void TestHttpServer::keptAliveConnectionWaitsForTheNextPoll()
+{
+    HttpServer::Limits limits;
+    limits.idleTimeout = 60s; // the fake clock decides here
+    start(limits);
+    QVERIFY(limits.keepAliveWait > 10s);
+    Client client(m_server->port());
+    for (int poll = 1; poll <= 5; ++poll) {
+        if (poll > 1)
+            m_clock.advance(10s);
+        client.send(get("feed"));
+        QTRY_COMPARE(client.answerCount, poll);
+    }
+    QVERIFY(!client.closed());
+    QCOMPARE(m_server->acceptedConnections(), 1);
+    QCOMPARE(m_clock.nextAlarmIn(), limits.keepAliveWait);
+    // A request line that has come starts the head deadline: the head must
+    // be complete by then.
+    m_clock.advance(5s);
+    client.send("GET /slow HTTP/1.1\r\n");
+    QTRY_COMPARE(m_clock.nextAlarmIn(), limits.headDeadline);
+    m_clock.advance(limits.headDeadline - 1ms);
+    QVERIFY(!client.closed());
+    m_clock.advance(1ms);
+    QTRY_VERIFY(client.closed());
+    QCOMPARE(client.answerCount, 5);
+
+    Client quiet(m_server->port());
+    quiet.send(get("feed"));
+    QTRY_COMPARE(quiet.answerCount, 1);
+    m_clock.advance(limits.keepAliveWait - 1ms);
+    QVERIFY(!quiet.closed());
+    m_clock.advance(1ms);
+    QTRY_VERIFY(quiet.closed());
+}
+
+// Every place held by kept-alive connections between polls: a client that
+// waits to be accepted gets the place of the one idle longest.
+void TestHttpServer::keptAliveConnectionMakesRoomAtTheCap()
+{
+    HttpServer::Limits limits;
+    limits.maxConnections = 2;
+    limits.idleTimeout = 60s;
+    start(limits);
+    Client first(m_server->port());
+    first.send(get("1"));
+    QTRY_COMPARE(first.answerCount, 1);
+    m_clock.advance(1s);
+    Client second(m_server->port());
+    second.send(get("2"));
+    QTRY_COMPARE(second.answerCount, 1);
+
+    Client third(m_server->port());
+    third.send(get("3"));
+    QTRY_COMPARE(third.answerCount, 1);
+    QTRY_VERIFY(first.closed());
+    QVERIFY(!second.closed());
+    QCOMPARE(m_server->acceptedConnections(), 3);
+    QVERIFY(m_server->openConnections() <= 2);
 }
 
 void TestHttpServer::silentConnectionEndsAtFirstRequestDeadline()

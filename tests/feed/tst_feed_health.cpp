@@ -71,6 +71,51 @@ private slots:
         QVERIFY(!state.get(id).tip.contains(u"failed"_s));
     }
 
+    // A finished game at its live end: the polls keep coming, but the text
+    // stands still (no control changes between them) until they fail.
+    void finishedGameStandsStill()
+    {
+        test::ShownGame shownGame;
+        Game &game = shownGame.game;
+        WindowState &state = shownGame.state;
+        game.setOver(true);
+        game.setAtLiveEnd(true);
+        test::FakeClock clock;
+        FeedHealth health(game, state, clock);
+        const ControlId id = ctl::lblFeedHealth;
+        health.goodUpdate();
+        QCOMPARE(state.text(id), u"Final score in"_s);
+        int changes = 0;
+        connect(&state, &WindowState::controlChanged, this, [&](ControlId c) {
+            if (c == id && state.text(id) != u"Final score in"_s)
+                ++changes;
+        });
+        for (int second = 1; second <= 60; ++second) {
+            clock.advance(1s);
+            if (second % 10 == 0)
+                health.goodUpdate();
+            health.refresh();
+        }
+        QCOMPARE(changes, 0);
+        QCOMPARE(state.get(id).fore, kFeedHealthyColor);
+
+        // Behind the live end the age shows as before.
+        game.setAtLiveEnd(false);
+        health.refresh();
+        QCOMPARE(state.text(id), u"Updated 0 s ago"_s);
+        game.setAtLiveEnd(true);
+
+        // Failing polls still say so once two intervals pass.
+        for (int second = 1; second <= 25; ++second) {
+            clock.advance(1s);
+            if (second % 10 == 0)
+                health.failedUpdate(u"Connection refused"_s);
+            health.refresh();
+        }
+        QCOMPARE(state.text(id), u"No update for 25 s \u2014 Connection refused"_s);
+        QCOMPARE(state.get(id).fore, kFeedWarningColor);
+    }
+
     void failureBeforeAnyGoodUpdate()
     {
         test::ShownGame shownGame;

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -65,6 +67,9 @@ private slots:
     void cancelAbandonsTransfer();
     void newerCallSupersedesRunningOne();
     void closeDropsKeptAliveConnection();
+    void pollsTenSecondsApartShareOneConnection();
+    void notModifiedCarriesNoBodyHeaders();
+    void connectionClosedUnderARequestIsAskedAgain();
     void destroyedWhileRunning();
     void stopTokenEndsTheTransfer();
     void redirects_data();
@@ -330,6 +335,118 @@ void TestHttpTransfer::closeDropsKeptAliveConnection()
     QTRY_COMPARE(m_server->openConnections(), 0);
     QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
     QCOMPARE(m_server->acceptedConnections(), 2);
+}
+
+// A viewer polls every ten seconds: the server keeps the connection open in
+// between, and the transfer asks on it again. Past the server's wait for a
+// next request the connection ends, and the next poll opens another.
+void TestHttpTransfer::pollsTenSecondsApartShareOneConnection()
+{
+    HttpTransfer transfer(m_clock);
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    m_server->setReplayTime(60);
+    QList<int> statuses;
+    connect(m_server.get(), &WebcastServer::requestServed, this,
+            [&](const QString &, int status) { statuses << status; });
+    for (int poll = 0; poll < 5; ++poll) {
+        if (poll > 0)
+            m_clock.advance(10s);
+        const TransferResult result = QCoro::waitFor(transfer.get(m_server->url(feed)));
+        QVERIFY(result.succeeded);
+        QCOMPARE(result.notModified, poll > 0);
+    }
+    QCOMPARE(statuses, (QList<int>{200, 304, 304, 304, 304}));
+    QCOMPARE(m_server->acceptedConnections(), 1);
+    QCOMPARE(m_server->openConnections(), 1);
+
+    m_clock.advance(HttpServer::Limits().keepAliveWait);
+    QTRY_COMPARE(m_server->openConnections(), 0);
+    QVERIFY(QCoro::waitFor(transfer.get(m_server->url(feed))).succeeded);
+    QCOMPARE(m_server->acceptedConnections(), 2);
+}
+
+// A 304 is the validators and nothing of a body: no type, no coding, no
+// length.
+void TestHttpTransfer::notModifiedCarriesNoBodyHeaders()
+{
+    m_server->setReplayTime(60);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(5000));
+    const QByteArray path = WebcastServer::liveFeedPath(kCode).toLatin1();
+    // The server answers from this thread's event loop: wait in it.
+    QByteArray received;
+    const auto head = [&](const QByteArray &extra) {
+        received.clear();
+        socket.write(QByteArray("GET /" + path + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n"));
+        if (!QTest::qWaitFor([&] { return (received += socket.readAll()).contains("\r\n\r\n"); },
+                             5000))
+            return QByteArray();
+        return received.left(received.indexOf("\r\n\r\n") + 2);
+    };
+    const QByteArray full = head({});
+    QVERIFY2(full.startsWith("HTTP/1.1 200"), full.constData());
+    QVERIFY(full.contains("\r\nContent-Length: "));
+    const qsizetype at = full.indexOf("\r\nETag: ") + 8;
+    const QByteArray tag = full.mid(at, full.indexOf("\r\n", at) - at);
+    QVERIFY(!tag.isEmpty());
+    // The body of the 200 is on the way still: read it off first.
+    const qsizetype lengthAt = full.indexOf("\r\nContent-Length: ") + 18;
+    const qint64 length =
+        full.mid(lengthAt, full.indexOf("\r\n", lengthAt) - lengthAt).toLongLong();
+    const qsizetype bodyAt = full.size() + 2;
+    QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).size() >= bodyAt + length, 5000);
+    QCOMPARE(received.size(), bodyAt + length);
+
+    const QByteArray notModified = head("If-None-Match: " + tag + "\r\n");
+    QVERIFY2(notModified.startsWith("HTTP/1.1 304"), notModified.constData());
+    QVERIFY(notModified.contains(QByteArray("\r\nETag: " + tag + "\r\n")));
+    for (const char *name : {"Content-Type", "Transfer-Encoding"})
+        QVERIFY2(!notModified.contains(QByteArray(QByteArray("\r\n") + name + ':')),
+                 notModified.constData());
+    // Only by closing the connection could the server leave it out.
+    QEXPECT_FAIL("", "libmicrohttpd 0.9.75 writes Content-Length: 0 on a kept-alive 304", Continue);
+    QVERIFY(!notModified.contains("\r\nContent-Length:"));
+    QCOMPARE(m_server->acceptedConnections(), 1);
+}
+
+// A server that ends a kept-alive connection just as the next request goes
+// out on it (the request is read, no answer comes): the GET is asked once
+// more, on a new connection, and answered there.
+void TestHttpTransfer::connectionClosedUnderARequestIsAskedAgain()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int requests = 0;
+    QList<QTcpSocket *> connections;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connections << socket;
+        auto *read = new QByteArray;
+        connect(socket, &QObject::destroyed, [read] { delete read; });
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket, read] {
+            *read += socket->readAll();
+            while (read->contains("\r\n\r\n")) {
+                read->remove(0, read->indexOf("\r\n\r\n") + 4);
+                ++requests;
+                // Every connection's second request finds it closing.
+                if (socket->property("answered").toBool()) {
+                    socket->abort();
+                    return;
+                }
+                socket->setProperty("answered", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nok\r\n");
+            }
+        });
+    });
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.txt").arg(server.serverPort()));
+    HttpTransfer transfer(m_clock);
+    QVERIFY(QCoro::waitFor(transfer.get(url)).succeeded);
+    const TransferResult again = QCoro::waitFor(transfer.get(url));
+    QVERIFY2(again.succeeded, qPrintable(again.info));
+    QCOMPARE(again.body, QByteArray("ok\r\n"));
+    QCOMPARE(requests, 3);
+    QCOMPARE(connections.size(), 2);
 }
 
 void TestHttpTransfer::destroyedWhileRunning()

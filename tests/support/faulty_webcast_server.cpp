@@ -180,8 +180,10 @@ HttpResponse FaultyWebcastServer::answer(const HttpRequest &request,
     // A rewritten answer is another text: it gets its own validator. A
     // broken answer is never a 304.
     Resource served = *resource;
-    if (fault == Fault::Rewrite && rule->rewrite)
+    if (fault == Fault::Rewrite && rule->rewrite) {
         served.body = rule->rewrite(resource->body);
+        served.tag.clear();
+    }
     response = fileAnswer(request, served, false);
     if (fault == Fault::Stall)
         response.stall = rule->duration;

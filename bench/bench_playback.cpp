@@ -4,6 +4,7 @@
 #include "bench_common.h"
 #include "model/window_state.h"
 #include "playback/game_reset.h"
+#include "playback/moment_on_show.h"
 #include "playback/playback_engine.h"
 #include "support/fake_clock.h"
 #include "support/shown_game.h"
@@ -184,8 +185,44 @@ void BM_JumpToLiveFromFirstRow(benchmark::State &st)
         v.engine.tick();
     }
 }
+// The window as of an event of a 30,000-event log: a step on goes on from
+// the tally of the row before.
+void BM_MomentNextRow(benchmark::State &st)
+{
+    Viewer v;
+    int row = 1;
+    for (auto _ : st) {
+        showMoment(v.game, row);
+        if (++row > kEvents) {
+            st.PauseTiming();
+            row = 1;
+            showMoment(v.game, row++); // going back adds up again: kept out
+            st.ResumeTiming();
+        }
+    }
+}
+
+// A poll appended a row to a 30,000-event log; the live end shows it.
+void BM_MomentAfterAPoll(benchmark::State &st)
+{
+    Viewer v;
+    GameTable &log = v.game.eventLog();
+    showMoment(v.game, kEvents);
+    for (auto _ : st) {
+        st.PauseTiming();
+        if (log.rowCount() > 32000) {
+            log.setRowCount(kEvents + 1);
+            showMoment(v.game, kEvents);
+        }
+        log.pasteLine(log.appendRow(), rows().at(log.rowCount() % kEvents));
+        st.ResumeTiming();
+        showMoment(v.game, log.rowCount() - 1);
+    }
+}
 } // namespace
 
+BENCHMARK(BM_MomentNextRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MomentAfterAPoll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PasteRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayLog)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TickAtEndOfLog)->Unit(benchmark::kMicrosecond);

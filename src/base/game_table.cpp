@@ -32,6 +32,7 @@ QString withoutTrailingTabs(QString s)
 
 GameTable::GameTable(int columns, int rows)
     : m_columns(std::max(1, columns))
+    , m_rowRevision(size_t(std::max(1, rows)), 0)
     , m_rows(size_t(std::max(1, rows)))
     , m_widths(m_columns, 0)
     , m_align(m_columns, CellAlignment::Left)
@@ -47,6 +48,7 @@ void GameTable::setRowCount(int rows)
         return;
     m_rows.resize(size_t(rows));
     ++m_revision;
+    m_rowRevision.resize(size_t(rows), m_revision);
     if (rows < old && size_t(rows) * 4 < m_rows.capacity() && m_rows.capacity() > 64)
         m_rows.shrink_to_fit();
     m_currentRow = std::min(m_currentRow, rows - 1);
@@ -55,11 +57,20 @@ void GameTable::setRowCount(int rows)
         m_observer->rowCountChanged(old, rows);
 }
 
+bool GameTable::rowsUnchangedSince(quint64 revision, int last) const
+{
+    if (last >= rowCount())
+        return false; // rows it had are gone
+    return std::all_of(m_rowRevision.begin(), m_rowRevision.begin() + last + 1,
+                       [revision](quint64 r) { return r <= revision; });
+}
+
 int GameTable::appendRow()
 {
     const int old = rowCount();
     m_rows.emplace_back();
     ++m_revision;
+    m_rowRevision.push_back(m_revision);
     if (m_observer)
         m_observer->rowCountChanged(old, old + 1);
     return old;
@@ -140,7 +151,7 @@ void GameTable::setCell(int row, int column, QStringView text)
     if (joined == line)
         return;
     line = std::move(joined);
-    ++m_revision;
+    m_rowRevision[size_t(row)] = ++m_revision;
     if (m_observer)
         m_observer->rowChanged(row);
 }
@@ -195,7 +206,7 @@ void GameTable::pasteLine(int row, QStringView text)
             return;
         line = std::move(merged);
     }
-    ++m_revision;
+    m_rowRevision[size_t(row)] = ++m_revision;
     if (m_observer)
         m_observer->rowChanged(row);
 }

@@ -31,6 +31,9 @@ public:
     // Grows with every change of the rows' texts or count: whoever keeps
     // something computed from the rows can tell it is still good.
     quint64 revision() const { return m_revision; }
+    // Whether rows 0..`last` are as they were at `revision` (rows appended
+    // since do not count).
+    bool rowsUnchangedSince(quint64 revision, int last) const;
     // Larger appends empty rows at the end, smaller drops rows from the end.
     // Never fewer than one row nor fewer than the fixed rows.
     void setRowCount(int rows);
@@ -88,6 +91,7 @@ private:
 
     int m_columns;
     quint64 m_revision = 0;
+    std::vector<quint64> m_rowRevision; // the revision of each row's last change
     std::vector<QString> m_rows;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;

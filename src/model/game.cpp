@@ -218,10 +218,11 @@ const FeedMoment *Game::latestFeedMoment() const
 const GameTally &Game::tallyAt(int row) const
 {
     const GameTable &log = eventLog();
-    if (log.revision() != m_tallyRevision || row < m_tally.rows()) {
+    // Rows appended since keep the tally; a row it added up that changed
+    // (healing rewrites rows) starts it again.
+    if (row < m_tally.rows() || !log.rowsUnchangedSince(m_tallyRevision, m_tally.rows()))
         m_tally = GameTally();
-        m_tallyRevision = log.revision();
-    }
+    m_tallyRevision = log.revision();
     const int last = std::min(row, log.rowCount() - 1);
     for (int r = m_tally.rows() + 1; r <= last; ++r)
         m_tally.add(log.rowText(r));

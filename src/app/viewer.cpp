@@ -278,6 +278,12 @@ void Viewer::clickPlay(int index)
     fitStatsWhenChanged();
 }
 
+void Viewer::showEventRow(int row)
+{
+    m_transport->goTo(row);
+    fitStatsWhenChanged();
+}
+
 void Viewer::clickPlayPicture(int index)
 {
     m_transport->clickPicture(index);

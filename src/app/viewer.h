@@ -56,6 +56,10 @@ public:
     FeedHealth &feedHealth() { return *m_health; }
     const Settings &settings() const { return m_settings; }
 
+    // Shows event row `row` (kept inside 1..N) as a step to it does: the
+    // event on show, the play position and the event number.
+    void showEventRow(int row);
+
     // The Load of the window: the first connection run.
     QCoro::Task<> start();
 

@@ -143,12 +143,23 @@ void Transport::playing(bool on)
 
 void Transport::step(int delta)
 {
+    // From the row on show: rows a poll appended meanwhile do not move it.
+    const int from = m_game.shownRow() >= 1 ? m_game.shownRow() : m_game.eventLog().currentRow();
+    showRow(from + delta);
+}
+
+void Transport::goTo(int row)
+{
+    showRow(row);
+    courtTextsFromCurrentRow();
+}
+
+void Transport::showRow(int target)
+{
     GameTable &log = m_game.eventLog();
     const int lastRow = log.rowCount() - 1;
-    // From the row on show: rows a poll appended meanwhile do not move it.
-    const int from = m_game.shownRow() >= 1 ? m_game.shownRow() : log.currentRow();
     // Stays on the event rows 1..N; with no event rows on the header row.
-    const int row = lastRow >= 1 ? std::clamp(from + delta, 1, lastRow) : 0;
+    const int row = lastRow >= 1 ? std::clamp(target, 1, lastRow) : 0;
     log.setCurrentRow(row);
     m_game.setShownRow(row);
     m_game.setPosition(PlayPosition::at(log.currentRow()));

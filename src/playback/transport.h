@@ -42,6 +42,10 @@ public:
     // arrows the other way round (-1, the upper arrow, adds a second).
     void changeVScroll(int value);
 
+    // Shows event row `row` (kept inside rows 1..N) as a step does, with the
+    // event's player and text over the court.
+    void goTo(int row);
+
     // "Speed: 1" for 10000 ms ... "Speed: 10" for 1000 ms, "Speed:-3" for 14000 ms.
     static QString speedCaption(double stepDelayMs);
 
@@ -52,6 +56,8 @@ private:
     void showEventNumber();
     void stepSeconds(int delta);
     void courtTextsFromCurrentRow();
+    // The window as of event row `target` (kept inside 1..N), playback going on from it.
+    void showRow(int target);
 
     Game &m_game;
     WindowState &m_state;

@@ -5,6 +5,7 @@
 // scales to the screen's device-pixel ratio.
 #include "base/twips.h"
 #include "court/court_geometry.h"
+#include "court/court_painter.h"
 #include "model/control_id.h"
 
 #include <QImage>
@@ -17,10 +18,6 @@ class CourtView;
 class WindowState;
 
 inline constexpr double kTwipsPerPixel = kTwipsPerLogicalPixel;
-
-// Paints the court commands onto `painter` (logical pixels); used by the
-// widget, the rendering test and the benchmark.
-void paintCourt(QPainter &painter, const QList<CourtCommand> &commands);
 
 // The court picture as an image: background, court, and the ball when
 // `ballTwips` is not empty. `sizeTwips` is the picture's size.

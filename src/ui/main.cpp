@@ -1,6 +1,7 @@
 // Program entry: the viewer window, the built-in demo server, and the
-// play-by-play and box-score exports on the command line.
+// play-by-play, box-score and game-story exports on the command line.
 #include "app/box_score_command.h"
+#include "app/game_story_command.h"
 #include "app/play_by_play_command.h"
 #include "app/viewer.h"
 #include "app/viewer_app.h"
@@ -8,10 +9,14 @@
 #include "base/termination_signals.h"
 #include "court/court_view.h"
 #include "demo/webcast_server.h"
+#include "model/control_spec.h"
 #include "model/settings.h"
+#include "playback/transport.h"
 #include "ui/court_widget.h"
 #include "ui/fonts.h"
+#include "ui/painted_control.h"
 #include "ui/printing.h"
+#include "ui/story_panel.h"
 #include "ui/text_measure.h"
 #include "ui/webcast_window.h"
 #include "ui/widget_dialogs.h"
@@ -22,13 +27,16 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -38,8 +46,19 @@ bool wantsConsoleOnly(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--play-by-play" || a == "--box-score" || a == "--help" || a == "-h"
-            || a == "--version" || a == "-v")
+        if (a == "--play-by-play" || a == "--box-score" || a == "--game-story" || a == "--help"
+            || a == "-h" || a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
+// A picture written on the command line needs fonts, hence a GUI
+// application, but no screen.
+bool drawsPicture(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--chart")
             return true;
     }
     return false;
@@ -56,10 +75,11 @@ void addOptions(QCommandLineParser &parser)
             "Keys in the window: Space play or pause, Left and Right the previous and next "
             "event, Home go to the top, End go to live, + and - one second more or less "
             "between events, Ctrl+Tab and Ctrl+Shift+Tab the next and previous tab, Ctrl+R "
-            "start or stop recording.\n\n"
+            "start or stop recording, Ctrl+G the game flow, shot chart and key moments.\n\n"
             "Exit status: 0 done; 1 --play-by-play or --box-score wrote what it could but "
-            "not all of it (a listing cut short, no player statistics); 2 a bad option, or "
-            "an input that cannot be read or is no game log or live feed.")
+            "not all of it (a listing cut short, no player statistics), or --chart could not "
+            "write its picture; 2 a bad option, or an input that cannot be read or is no game "
+            "log or live feed.")
             .arg(defaults.serverBaseUrl, defaults.defaultTeamCode));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -103,15 +123,28 @@ void addOptions(QCommandLineParser &parser)
          QStringLiteral("Write the play-by-play listing of LOG (file or URL) to standard output."),
          QStringLiteral("LOG")},
         {QStringLiteral("feed"),
-         QStringLiteral("With --play-by-play: the live feed naming the teams. With --box-score: "
-                        "the live feed holding the stat tables."),
+         QStringLiteral("With --play-by-play and --game-story: the live feed naming the teams. "
+                        "With --box-score: the live feed holding the stat tables."),
          QStringLiteral("FEED")},
         {QStringLiteral("box-score"),
          QStringLiteral("Write the box score of the stat tables of --feed (LOG: the full game "
                         "log, file or URL) to standard output."),
          QStringLiteral("LOG")},
-        {QStringLiteral("format"), QStringLiteral("With --box-score: text (default) or csv."),
+        {QStringLiteral("game-story"),
+         QStringLiteral("Write the story of LOG (file or URL) to standard output: lead changes, "
+                        "ties, largest leads, runs and the key moments."),
+         QStringLiteral("LOG")},
+        {QStringLiteral("format"),
+         QStringLiteral("With --box-score: text (default) or csv. With --game-story: text "
+                        "(default) or json."),
          QStringLiteral("FORMAT"), QStringLiteral("text")},
+        {QStringLiteral("chart"),
+         QStringLiteral("With --game-story: write the picture \"flow\" (the score margin over "
+                        "the game) or \"shots\" (the shot chart) to --output instead."),
+         QStringLiteral("CHART")},
+        {QStringLiteral("output"),
+         QStringLiteral("With --chart: the picture to write, FILE.png or FILE.svg."),
+         QStringLiteral("FILE")},
     });
 }
 
@@ -121,6 +154,32 @@ int runConsoleCommand(const QCommandLineParser &parser)
     QFile err;
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly);
+    if (parser.isSet(QStringLiteral("game-story"))) {
+        amb::GameStoryRequest request;
+        request.log = parser.value(QStringLiteral("game-story"));
+        request.feed = parser.value(QStringLiteral("feed"));
+        const QString formatName = parser.value(QStringLiteral("format"));
+        const std::optional<amb::StoryFormat> format = amb::storyFormat(formatName);
+        if (!format) {
+            std::fprintf(stderr, "ambrevion: unknown --format \"%s\" (text or json)\n",
+                         qPrintable(formatName));
+            return 2;
+        }
+        request.format = *format;
+        if (parser.isSet(QStringLiteral("chart"))) {
+            const QString chartName = parser.value(QStringLiteral("chart"));
+            const std::optional<amb::StoryChart> chart = amb::storyChart(chartName);
+            if (!chart) {
+                std::fprintf(stderr, "ambrevion: unknown --chart \"%s\" (flow or shots)\n",
+                             qPrintable(chartName));
+                return 2;
+            }
+            request.chart = *chart;
+            request.output = parser.value(QStringLiteral("output"));
+        }
+        amb::startGameStoryCommand(*QCoreApplication::instance(), request, out, err);
+        return QCoreApplication::exec();
+    }
     if (parser.isSet(QStringLiteral("box-score"))) {
         const QString formatName = parser.value(QStringLiteral("format"));
         const std::optional<amb::BoxScoreFormat> format = amb::boxScoreFormat(formatName);
@@ -163,10 +222,16 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationDomain(QStringLiteral("ambrevion.org"));
 
     if (wantsConsoleOnly(argc, argv)) {
-        QCoreApplication app(argc, argv);
+        std::unique_ptr<QCoreApplication> app;
+        if (drawsPicture(argc, argv)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QCommandLineParser parser;
         addOptions(parser);
-        parser.process(app);
+        parser.process(*app);
         return runConsoleCommand(parser);
     }
 
@@ -273,6 +338,64 @@ int main(int argc, char **argv)
             demoServer->stop();
         QCoreApplication::exit(0);
     });
+    // The story of the game in a window of its own: "Game Flow" at the
+    // right end of the tab strip (where the hidden BoxScore tab lies), or
+    // Ctrl+G. A game first shown after it has started is offered a catch-up
+    // there instead: one click goes to the live end and lists the key
+    // moments so far, instead of replaying from the top.
+    auto *story = new amb::StoryPanel(
+        viewer.game(), [&viewer](int row) { viewer.showEventRow(row); }, &window);
+    story->setWindowFlag(Qt::Window);
+    story->setWindowTitle(QStringLiteral("Game Flow - Ambrevion"));
+    story->resize(960, 440);
+    const auto showStory = [story] {
+        story->show();
+        story->raise();
+        story->activateWindow();
+    };
+    auto *storyKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+G")), &window);
+    QObject::connect(storyKey, &QShortcut::activated, &window, showStory);
+    // A player's name clicked in a panel shows that player's shots.
+    for (int k = 1; k <= 10; ++k) {
+        auto *name =
+            qobject_cast<amb::PaintedControl *>(window.controlWidget(amb::ctl::lblName(k)));
+        if (!name)
+            continue;
+        name->setCursor(Qt::PointingHandCursor);
+        QObject::connect(
+            name, &amb::PaintedControl::clicked, story, [&viewer, story, showStory, k] {
+                const QString player = viewer.game().board().players[size_t(k - 1)].name.trimmed();
+                if (player.isEmpty() || player == u"Name")
+                    return;
+                story->showShotsOf(k <= 5 ? 0 : 1, player);
+                showStory();
+            });
+    }
+    if (QWidget *strip = window.controlWidget(amb::ctl::Picture4)) {
+        auto *offer = new amb::CatchUpOffer(viewer.game(), &window);
+        auto *storyTab = new amb::StoryTabButton(QStringLiteral("Game Flow"), strip,
+                                                 amb::controlSpec(amb::ctl::Picture4).width,
+                                                 QRect(14070, 15, 1155, 270));
+        const auto showOffer = [storyTab](bool offered) {
+            storyTab->setText(offered ? QStringLiteral("Catch up") : QStringLiteral("Game Flow"));
+            storyTab->setToolTip(offered ? QStringLiteral("Go to the live end and show the key "
+                                                          "moments so far")
+                                         : QStringLiteral("Game flow, shot chart and key "
+                                                          "moments (Ctrl+G)"));
+        };
+        showOffer(offer->offered());
+        QObject::connect(offer, &amb::CatchUpOffer::offeredChanged, storyTab, showOffer);
+        QObject::connect(storyTab, &QPushButton::clicked, &window,
+                         [&viewer, offer, story, showStory] {
+                             if (offer->offered()) {
+                                 offer->take();
+                                 viewer.clickPlay(amb::Transport::GoToLive);
+                             }
+                             showStory();
+                             story->keyMoments()->setFocus();
+                         });
+    }
+
     QObject::connect(&viewer, &amb::Viewer::printRequested, &window,
                      [&] { amb::pressPrintButton(viewer.state(), viewer.game(), &window); });
     QObject::connect(&viewer, &amb::Viewer::showWindowRequested, &window, [&window] {

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -35,6 +37,18 @@ QStringList demoEventLines(int count)
     for (int i = 2; i < 2 + count && i < lines.size(); ++i)
         out.append(QString::fromLatin1(lines[i]).remove(u'\r'));
     return out;
+}
+
+// The scores of the demo game's event rows, in order.
+QList<std::pair<int, int>> demoScores()
+{
+    QList<std::pair<int, int>> scores;
+    for (const QString &line : demoEventLines(100000)) {
+        const QStringList cells = line.split(u'\t');
+        if (cells.size() > 8)
+            scores.append({cells[7].toInt(), cells[8].toInt()});
+    }
+    return scores;
 }
 
 QJsonObject readJson(const QString &path)
@@ -230,6 +244,155 @@ private slots:
             QVERIFY(out.contains("No player statistics in this table yet."));
     }
 
+    // The JSON story of the demo game against its log read here: one flow
+    // entry per change of score, the last the final score, and the second
+    // team's largest lead.
+    void gameStoryJson()
+    {
+        QProcess p;
+        p.start(program(), {QStringLiteral("--game-story"),
+                            QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat"),
+                            QStringLiteral("--feed"),
+                            QStringLiteral(AMBREVION_TEST_DATA "/reports/demo_feed.txt"),
+                            QStringLiteral("--format"), QStringLiteral("json")});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonObject story = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QCOMPARE(story.value(QStringLiteral("first")).toString(),
+                 QStringLiteral("Fort Wayne Mad Ants"));
+        QCOMPARE(story.value(QStringLiteral("second")).toString(),
+                 QStringLiteral("Lakeland Magic"));
+
+        int changes = 0;
+        int secondLead = 0;
+        std::pair<int, int> before{0, 0};
+        for (const auto &score : demoScores()) {
+            changes += score != before ? 1 : 0;
+            secondLead = std::max(secondLead, score.second - score.first);
+            before = score;
+        }
+        const QJsonArray flow = story.value(QStringLiteral("flow")).toArray();
+        QCOMPARE(flow.size(), changes);
+        const QJsonArray last = flow.last().toArray();
+        QVERIFY(last[0].isDouble());
+        QVERIFY(last[1].isString());
+        QCOMPARE(last[2].toInt(), 83);
+        QCOMPARE(last[3].toInt(), 111);
+        const QJsonObject lead = story.value(QStringLiteral("largestLead"))
+                                     .toObject()
+                                     .value(QStringLiteral("second"))
+                                     .toObject();
+        QCOMPARE(lead.value(QStringLiteral("points")).toInt(), secondLead);
+        QVERIFY(lead.value(QStringLiteral("period")).isDouble());
+        QVERIFY(story.value(QStringLiteral("leadChanges")).isDouble());
+        QVERIFY(story.value(QStringLiteral("ties")).isDouble());
+        const QJsonObject end =
+            story.value(QStringLiteral("keyMoments")).toArray().last().toObject();
+        QCOMPARE(end.value(QStringLiteral("kind")).toString(), QStringLiteral("periodEnd"));
+        QCOMPARE(end.value(QStringLiteral("row")).toInt(), int(demoScores().size()));
+        QCOMPARE(end.value(QStringLiteral("secondScore")).toInt(), 111);
+        for (const QJsonValue &run : story.value(QStringLiteral("runs")).toArray()) {
+            const QJsonObject r = run.toObject();
+            QVERIFY(r.value(QStringLiteral("points")).toInt() >= 8);
+            QVERIFY(QStringList({QStringLiteral("first"), QStringLiteral("second")})
+                        .contains(r.value(QStringLiteral("team")).toString()));
+            QVERIFY(r.value(QStringLiteral("fromClock")).isString());
+            QVERIFY(r.value(QStringLiteral("toPeriod")).isDouble());
+        }
+    }
+
+    // The text: the final score first, then one line per key moment, the
+    // last the end of the fourth period; without a feed the teams are
+    // "first" and "second".
+    void gameStoryText()
+    {
+        QProcess p;
+        p.start(program(), {QStringLiteral("--game-story"),
+                            QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat")});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.first(), QStringLiteral("first 83, second 111"));
+        const QString end =
+            QStringLiteral("#%1 P4   0:00   83-111  End of period 4").arg(demoScores().size());
+        QVERIFY2(lines.last().simplified() == end.simplified(), qPrintable(lines.last()));
+    }
+
+    void gameStoryExitCodes_data()
+    {
+        const QString game = QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat");
+        const QString html = QStringLiteral(AMBREVION_TEST_DATA "/reports/html_page.txt");
+        const QString other = QStringLiteral(AMBREVION_TEST_DATA "/reports/not_a_game.txt");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("log missing") << QStringList{QStringLiteral("/nonexistent/game.dat")} << 2;
+        QTest::newRow("log is an HTML page") << QStringList{html} << 2;
+        QTest::newRow("log is not a game log") << QStringList{other} << 2;
+        QTest::newRow("feed missing")
+            << QStringList{game, QStringLiteral("--feed"), QStringLiteral("/nonexistent/f.txt")}
+            << 2;
+        QTest::newRow("unknown format")
+            << QStringList{game, QStringLiteral("--format"), QStringLiteral("csv")} << 2;
+        QTest::newRow("unknown chart")
+            << QStringList{game, QStringLiteral("--chart"), QStringLiteral("pie"),
+                           QStringLiteral("--output"), QStringLiteral("/tmp/x.png")}
+            << 2;
+        QTest::newRow("chart without output")
+            << QStringList{game, QStringLiteral("--chart"), QStringLiteral("flow")} << 2;
+        QTest::newRow("chart not writable")
+            << QStringList{game, QStringLiteral("--chart"), QStringLiteral("shots"),
+                           QStringLiteral("--output"), QStringLiteral("/nonexistent/shots.png")}
+            << 1;
+    }
+    void gameStoryExitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QProcess p;
+        p.start(program(), QStringList{QStringLiteral("--game-story")} + arguments);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY(!p.readAllStandardError().isEmpty());
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
+    void gameStoryChart_data()
+    {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("flow, PNG") << QStringLiteral("flow") << QStringLiteral(".png");
+        QTest::newRow("shots, PNG") << QStringLiteral("shots") << QStringLiteral(".png");
+        QTest::newRow("flow, SVG") << QStringLiteral("flow") << QStringLiteral(".svg");
+        QTest::newRow("shots, SVG") << QStringLiteral("shots") << QStringLiteral(".svg");
+    }
+    void gameStoryChart()
+    {
+        QFETCH(QString, chart);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(chart + suffix);
+        QProcess p;
+        p.start(program(), {QStringLiteral("--game-story"),
+                            QStringLiteral(AMBREVION_SOURCE_DIR "/src/demo/games/demo/game.dat"),
+                            QStringLiteral("--chart"), chart, QStringLiteral("--output"), file});
+        QVERIFY(p.waitForFinished(20000));
+        // The platform may warn about its runtime folder; the program says nothing.
+        QVERIFY(!p.readAllStandardError().contains("ambrevion:"));
+        QCOMPARE(p.exitCode(), 0);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        if (suffix == u".svg") {
+            QVERIFY(bytes.contains("<svg"));
+            QVERIFY(bytes.contains("viewBox=\"0 0 960 420\""));
+            return;
+        }
+        QCOMPARE(QImage::fromData(bytes, "PNG").size(), QSize(960, 420));
+    }
+
     // A number option that is no number in range is refused before the
     // window opens: exit 2 and one line naming the option.
     void badNumbersAreRefused_data()
@@ -363,7 +526,8 @@ private slots:
         const QByteArray help = p.readAllStandardOutput();
         for (const char *option :
              {"--dump-state", "--exit-after", "--demo", "--server", "--team", "--workdir",
-              "--play-by-play", "--box-score", "--format", "--record", "--notify", "--game"})
+              "--play-by-play", "--box-score", "--format", "--record", "--notify", "--game",
+              "--game-story", "--chart", "--output"})
             QVERIFY2(help.contains(option), option);
     }
 };

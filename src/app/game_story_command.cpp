@@ -85,6 +85,7 @@ QCoro::Task<int> gameStory(GameStoryRequest request, QIODevice &out, QIODevice &
     LoadGameLog(game, *log);
     const TeamNames teams = {game.board().teams[0].name, game.board().teams[1].name};
     GameStory story;
+    story.setHomeRowsFirst(GameStory::homeIsFirst(game.sides().marker));
     story.read(game.eventLog(), game.eventLog().rowCount() - 1);
 
     const StoryPicture picture =

@@ -57,7 +57,9 @@ int GameStory::NumberCell::read(QStringView cell)
 
 void GameStory::reset()
 {
+    const bool homeIsFirst = m_homeIsFirst;
     *this = GameStory();
+    m_homeIsFirst = homeIsFirst;
 }
 
 void GameStory::read(const GameTable &log, int lastRow)
@@ -182,8 +184,14 @@ void GameStory::readShot(QStringView team, QStringView player, QStringView event
         || event.contains(u"Free Throw"))
         return;
     const QPoint spot(number(shot.first(colon)), number(shot.sliced(colon + 1)));
+    const bool home = team.trimmed().startsWith(u'H');
     m_fieldGoals.append(
-        FieldGoal{row, team.trimmed().startsWith(u'H') ? 0 : 1, made, spot, player.toString()});
+        FieldGoal{row, home == m_homeIsFirst ? 0 : 1, made, spot, player.toString()});
+}
+
+bool GameStory::homeIsFirst(QStringView sideMarker)
+{
+    return sideMarker.trimmed() == u"H";
 }
 
 QList<KeyMoment> GameStory::keyMoments() const

@@ -53,8 +53,8 @@ struct ScoringRun {
 };
 
 // A field-goal attempt: a row with a shot spot ("X:Y", the ball's top-left
-// corner in twips on the court picture) that is no free throw. The team cell
-// "H" is the first team's (the first score column is the home team's).
+// corner in twips on the court picture) that is no free throw. Whose it is
+// follows the team cell and the log's side marker (GameStory::homeIsFirst).
 struct FieldGoal {
     int row = 0;
     int team = 0;
@@ -91,6 +91,13 @@ public:
     // tell an earlier part of the game.
     void read(const GameTable &log, int lastRow);
     void reset();
+    // Whether rows whose team cell starts with "H" are the first team's: the
+    // full log's side marker reads "H" (leading and trailing blanks aside).
+    static bool homeIsFirst(QStringView sideMarker);
+    // The "H" rows' team for the field goals read from now on (the first
+    // team's by default); reset() keeps it, a change of it calls for reset().
+    void setHomeRowsFirst(bool first) { m_homeIsFirst = first; }
+    bool homeRowsFirst() const { return m_homeIsFirst; }
     int rowsRead() const { return m_rowsRead; }
 
     const QList<FlowPoint> &flow() const { return m_flow; }
@@ -122,6 +129,7 @@ private:
     };
     NumberCell m_period, m_firstScore, m_secondScore;
 
+    bool m_homeIsFirst = true;
     int m_rowsRead = 0;
     int m_first = 0;
     int m_second = 0;

@@ -367,7 +367,11 @@ int main(int argc, char **argv)
                 const QString player = viewer.game().board().players[size_t(k - 1)].name.trimmed();
                 if (player.isEmpty() || player == u"Name")
                     return;
-                story->showShotsOf(k <= 5 ? 0 : 1, player);
+                // Before the log names the player: the team of the panel's header.
+                const amb::Sides &sides = viewer.game().sides();
+                const bool home = amb::panelTeam(sides.headers[k <= 5 ? 0 : 1]) == u'H';
+                const bool first = home == amb::GameStory::homeIsFirst(sides.marker);
+                story->showShotsOf(player, first ? 0 : 1);
                 showStory();
             });
     }

@@ -1,5 +1,7 @@
 #include "ui/story_panel.h"
 
+#include "format/game_log.h"
+
 #include "model/game.h"
 
 #include <QComboBox>
@@ -159,8 +161,12 @@ void StoryPanel::refresh()
     const int read = m_story.rowsRead();
     const bool rewritten =
         read > 0 && (read >= log.rowCount() || log.rowText(read) != m_lastRowText);
-    const bool changed = shown != read || rewritten;
-    if (shown < read || rewritten)
+    // Whose the "H" rows are follows the game's side marker.
+    const bool homeFirst = GameStory::homeIsFirst(m_game.sides().marker);
+    const bool sidesChanged = homeFirst != m_story.homeRowsFirst();
+    const bool changed = shown != read || rewritten || sidesChanged;
+    m_story.setHomeRowsFirst(homeFirst);
+    if (shown < read || rewritten || sidesChanged)
         m_story.reset();
     m_story.read(log, shown);
     m_lastRowText = m_story.rowsRead() > 0 ? log.rowText(m_story.rowsRead()).toString() : QString();
@@ -218,9 +224,17 @@ void StoryPanel::fillPlayers()
     m_player->setCurrentIndex(std::max(0, m_player->findText(chosen)));
 }
 
-void StoryPanel::showShotsOf(int team, const QString &player)
+void StoryPanel::showShotsOf(const QString &player, int team)
 {
     refresh();
+    const GameTable &log = m_game.eventLog();
+    for (int row = 1; row < log.rowCount(); ++row) {
+        if (log.cellView(row, eventcolumn::kPlayer).trimmed() == player) {
+            const bool home = log.cellView(row, eventcolumn::kTeam).trimmed().startsWith(u'H');
+            team = home == m_story.homeRowsFirst() ? 0 : 1;
+            break;
+        }
+    }
     {
         const QSignalBlocker block(m_team);
         m_team->setCurrentIndex(team + 1);

@@ -68,9 +68,10 @@ public:
     // Reads the game up to the event on show now (the panel does so after
     // each change of the game, once the event loop runs).
     void refresh();
-    // The shot chart of `player` of team `team` (0 the first, 1 the second),
-    // listed even before the player's first attempt.
-    void showShotsOf(int team, const QString &player);
+    // The shot chart of `player`, listed even before a first attempt, with
+    // the team of the rows that name the player (`team`, 0 the first and 1
+    // the second, when no row does yet).
+    void showShotsOf(const QString &player, int team);
 
     QTabWidget *tabs() const { return m_tabs; }
     QListWidget *keyMoments() const { return m_moments; }

@@ -28,6 +28,9 @@ void loadRows(Game &game)
 {
     game.setTeamName(0, u"Ants"_s);
     game.setTeamName(1, u"Magic"_s);
+    Sides sides;
+    sides.marker = u"H"_s; // the "H" rows are the first team's
+    game.setSides(sides);
     GameTable &log = game.eventLog();
     log.pasteLine(0, u"Team\tNo\tRun\tPlayer\tEvent\tPeriod\tClock\tHome\tVisitor\tShot"_s);
     for (const QString &row : kRows)
@@ -142,30 +145,34 @@ private slots:
         QCOMPARE(panel.shotCounts()->text(), counts);
     }
 
-    // A player's name clicked in a panel: that team and player on the
+    // A player's name clicked in a panel: the team of the rows naming the
+    // player (the panel's guess only before any does) and the player on the
     // shot chart, a player without an attempt yet listed all the same.
     void shotsOfAPlayer_data()
     {
-        QTest::addColumn<int>("team");
         QTest::addColumn<QString>("player");
+        QTest::addColumn<int>("guess");
+        QTest::addColumn<int>("team");
         QTest::addColumn<QStringList>("players");
         QTest::addColumn<QString>("counts");
         QTest::newRow("with attempts")
-            << 1 << u"Cy"_s << QStringList{u"All players"_s, u"Bo"_s, u"Cy"_s} << u"Cy 1/1 FG"_s;
-        QTest::newRow("none yet") << 0 << u"Di"_s << QStringList{u"All players"_s, u"Al"_s, u"Di"_s}
-                                  << QString();
+            << u"Cy"_s << 0 << 1 << QStringList{u"All players"_s, u"Bo"_s, u"Cy"_s}
+            << u"Cy 1/1 FG"_s;
+        QTest::newRow("none yet") << u"Di"_s << 0 << 0
+                                  << QStringList{u"All players"_s, u"Al"_s, u"Di"_s} << QString();
     }
     void shotsOfAPlayer()
     {
-        QFETCH(int, team);
         QFETCH(QString, player);
+        QFETCH(int, guess);
+        QFETCH(int, team);
         QFETCH(QStringList, players);
         QFETCH(QString, counts);
         Game game;
         loadRows(game);
         show(game, 5);
         StoryPanel panel(game, {});
-        panel.showShotsOf(team, player);
+        panel.showShotsOf(player, guess);
         QCOMPARE(panel.tabs()->tabText(panel.tabs()->currentIndex()), u"Shot Chart"_s);
         QCOMPARE(panel.teamFilter()->currentIndex(), team + 1);
         QCOMPARE(panel.playerFilter()->currentText(), player);
@@ -175,6 +182,23 @@ private slots:
         show(game, 4);
         panel.refresh();
         QCOMPARE(panel.playerFilter()->currentText(), player);
+    }
+
+    // With a side marker other than "H" the "H" rows are the second team's.
+    void otherMarkerTurnsTheShotsRound()
+    {
+        Game game;
+        loadRows(game);
+        Sides sides;
+        sides.marker = u"V"_s;
+        game.setSides(sides);
+        show(game, 5);
+        StoryPanel panel(game, {});
+        panel.refresh();
+        QCOMPARE(panel.shotCounts()->text(), u"Ants 2/3 FG, Magic 2/2 FG"_s);
+        panel.showShotsOf(u"Al"_s, 0);
+        QCOMPARE(panel.teamFilter()->currentIndex(), 2);
+        QCOMPARE(panel.shotCounts()->text(), u"Al 2/2 FG"_s);
     }
 
     // A game first shown with points on the board is offered the catch-up,

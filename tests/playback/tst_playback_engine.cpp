@@ -51,6 +51,7 @@ struct Engine {
     // The court takes as long as the court view: a hold of half the step
     // delay, then a flight of a quarter of it.
     bool courtTakesFlightTime = false;
+    std::stop_source courtStop; // ends a court wait still running when the test ends
     PlaybackEngine engine{game, state, clock, [this](QString stepDelay) -> QCoro::Task<> {
                               courtShotCodes << state.shotCode();
                               courtHeaders << state.text(ctl::Label1_0);
@@ -60,7 +61,7 @@ struct Engine {
                                       ? Millis(qint64(leadingNumber(stepDelay) * 3 / 4))
                                       : courtHold;
                               if (wait > Millis(0))
-                                  co_await clock.sleep(wait);
+                                  co_await clock.sleep(wait, courtStop.get_token());
                               courtEnds << clock.now();
                           }};
     // Timer2 as the viewer runs it: a tick every interval while enabled.
@@ -88,6 +89,16 @@ struct Engine {
             }
         });
     }
+
+    // A test that ends in the middle of a tick leaves no routine waiting on
+    // a clock that goes.
+    ~Engine()
+    {
+        courtStop.request_stop();
+        engine.stop();
+    }
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
 
     // Runs one tick that must not wait.
     bool tick()

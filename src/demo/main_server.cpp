@@ -46,7 +46,13 @@ int main(int argc, char **argv)
         QStringLiteral("Write the game into DIR on the recording's schedule, for any static web "
                        "server, instead of serving it; ends after the last publication."),
         QStringLiteral("DIR"));
-    parser.addOptions({portOption, gameOption, codeOption, paceOption, publishOption});
+    const QCommandLineOption alsoOption(
+        QStringLiteral("also"),
+        QStringLiteral("Serve the game also as GAME, written CODE:SECONDS: under CODE, SECONDS "
+                       "further on (as if another game were under way); may be given several "
+                       "times."),
+        QStringLiteral("GAME"));
+    parser.addOptions({portOption, gameOption, codeOption, paceOption, publishOption, alsoOption});
     parser.process(app);
 
     bool portOk = false;
@@ -89,6 +95,15 @@ int main(int argc, char **argv)
         }
     }
     server.setPace(pace);
+    for (const QString &also : parser.values(alsoOption)) {
+        const qsizetype colon = also.lastIndexOf(u':');
+        bool secondsOk = false;
+        const double seconds = colon > 0 ? also.sliced(colon + 1).toDouble(&secondsOk) : 0;
+        if (!secondsOk || !server.addTeamCode(also.first(colon), seconds)) {
+            std::fprintf(stderr, "Invalid --also (CODE:SECONDS): %s\n", qPrintable(also));
+            return 2;
+        }
+    }
     const amb::Recording &recording = server.recording();
 
     if (publishing) {

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 // The demo game lives in a resource of this static library; the linker keeps
 // it only when someone names it.
@@ -61,6 +62,18 @@ const QByteArray kSupportPage = QByteArrayLiteral(
     "<p>You are running the newest version of the Ambrevion webcast viewer.</p>\r\n"
     "<p>This page is served by the built-in webcast server.</p>\r\n</body></html>\r\n");
 
+// Codes name files in URL paths: nothing that could leave the folder or
+// need escaping.
+bool isSafeTeamCode(const QString &code)
+{
+    if (code.isEmpty() || code.size() > 64)
+        return false;
+    return std::all_of(code.cbegin(), code.cend(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
+               || c == u'_' || c == u'-';
+    });
+}
+
 QByteArray versionFileFor(const QString &version)
 {
     return version.toLatin1()
@@ -96,6 +109,8 @@ Status WebcastServer::loadRecording(const QString &folder)
     if (Status loaded = recording.load(folder); !loaded)
         return loaded;
     m_recording = std::move(recording);
+    // The new game may publish at the same moments: nothing shown carries over.
+    forgetShownResources();
     rebuildStaticResources();
     return {};
 }
@@ -103,7 +118,32 @@ Status WebcastServer::loadRecording(const QString &folder)
 void WebcastServer::setTeamCode(const QString &code)
 {
     m_teamCode = code;
+    m_extraCodes.removeIf([&code](const ExtraCode &extra) { return extra.code == code; });
     rebuildStaticResources();
+}
+
+bool WebcastServer::addTeamCode(const QString &code, double offsetSeconds)
+{
+    if (!isSafeTeamCode(code) || code == m_teamCode || !std::isfinite(offsetSeconds)
+        || std::abs(offsetSeconds) > kLongestOffset)
+        return false;
+    for (ExtraCode &extra : m_extraCodes) {
+        if (extra.code == code) {
+            extra.offset = offsetSeconds;
+            return true;
+        }
+    }
+    m_extraCodes.append(ExtraCode{code, offsetSeconds, {}, {}});
+    rebuildStaticResources();
+    return true;
+}
+
+QStringList WebcastServer::teamCodes() const
+{
+    QStringList codes{m_teamCode};
+    for (const ExtraCode &extra : m_extraCodes)
+        codes.append(extra.code);
+    return codes;
 }
 
 Result<QString> WebcastServer::start(quint16 port)
@@ -218,8 +258,12 @@ void WebcastServer::rebuildStaticResources()
         m_static.insert(path, Resource{std::move(body), type, m_startedAt, tag});
     };
     add(QString::fromLatin1(kVersionPath), m_versionFile, kTextType);
-    add(QString::fromLatin1(kUsersPath),
-        m_customUsersFile ? m_usersFile : m_teamCode.toLatin1() + ":1:2\r\n", kTextType);
+    // Every code the game is served under, each with its own advertisements.
+    const QStringList codes = teamCodes();
+    QByteArray users;
+    for (const QString &code : codes)
+        users += code.toLatin1() + ":1:2\r\n";
+    add(QString::fromLatin1(kUsersPath), m_customUsersFile ? m_usersFile : users, kTextType);
     add(QString::fromLatin1(kSupportPagePath), kSupportPage, kHtmlType);
 
     using namespace pictures;
@@ -227,14 +271,20 @@ void WebcastServer::rebuildStaticResources()
     const QString visitor = m_recording.visitorTeam();
     const QColor homeColour = teamColour(home);
     const QColor visitorColour = teamColour(visitor);
-    add(teamFilePath(m_teamCode, kHomePhotoSuffix), toBmp(teamPhoto(home, homeColour)), kBmpType);
-    add(teamFilePath(m_teamCode, kVisitorPhotoSuffix), toBmp(teamPhoto(visitor, visitorColour)),
-        kBmpType);
-    add(teamFilePath(m_teamCode, kOwnFirstAdSuffix), toBmp(teamBanner(home, homeColour, 0)),
-        kBmpType);
-    add(teamFilePath(m_teamCode, kOwnSecondAdSuffix), toBmp(teamBanner(home, homeColour, 1)),
-        kBmpType);
-    add(teamFilePath(m_teamCode, kOwnLogoSuffix), toBmp(teamLogo(home, homeColour)), kBmpType);
+    const struct {
+        const char *suffix;
+        QByteArray bmp;
+    } teamPictures[] = {
+        {kHomePhotoSuffix, toBmp(teamPhoto(home, homeColour))},
+        {kVisitorPhotoSuffix, toBmp(teamPhoto(visitor, visitorColour))},
+        {kOwnFirstAdSuffix, toBmp(teamBanner(home, homeColour, 0))},
+        {kOwnSecondAdSuffix, toBmp(teamBanner(home, homeColour, 1))},
+        {kOwnLogoSuffix, toBmp(teamLogo(home, homeColour))},
+    };
+    for (const QString &code : codes) {
+        for (const auto &[suffix, bmp] : teamPictures)
+            add(teamFilePath(code, suffix), bmp, kBmpType);
+    }
     add(sharedPicturePath(kFirstAdName), toBmp(sponsorBanner(0)), kBmpType);
     add(sharedPicturePath(kSecondAdName), toBmp(sponsorBanner(1)), kBmpType);
     add(sharedPicturePath(kLogoName), toBmp(serverLogo()), kBmpType);
@@ -245,21 +295,46 @@ std::optional<WebcastServer::Resource> WebcastServer::resourceFor(const QString 
     const auto found = m_static.constFind(path);
     if (found != m_static.cend())
         return *found;
-    const bool feed = path == liveFeedPath(m_teamCode);
-    if (!feed && path != gameLogPath(m_teamCode))
-        return std::nullopt;
-    const int at = currentPublication();
+    if (path == liveFeedPath(m_teamCode))
+        return publishedResource(true, 0, m_feedShown);
+    if (path == gameLogPath(m_teamCode))
+        return publishedResource(false, 0, m_logShown);
+    for (ExtraCode &extra : m_extraCodes) {
+        if (path == liveFeedPath(extra.code))
+            return publishedResource(true, extra.offset, extra.feedShown);
+        if (path == gameLogPath(extra.code))
+            return publishedResource(false, extra.offset, extra.logShown);
+    }
+    return std::nullopt;
+}
+
+std::optional<WebcastServer::Resource> WebcastServer::publishedResource(bool feed, double offset,
+                                                                        Published &shown) const
+{
+    const int at = m_recording.publicationAt(replayTime() + offset);
     if (at < 0)
         return std::nullopt; // nothing published yet
     const Publication &publication = m_recording.publications().at(at);
-    const QDateTime published = m_startedAt.addMSecs(qint64(publication.seconds / m_pace * 1000.0));
-    Published &shown = feed ? m_feedShown : m_logShown;
+    // When this code's game came to the publication: `offset` before the main
+    // code's. Both lie within a week of the start, so the milliseconds fit.
+    const QDateTime published =
+        m_startedAt.addMSecs(qint64((publication.seconds - offset) / m_pace * 1000.0));
     if (shown.publication != at || shown.resource.lastModified != published) {
         QByteArray body = feed ? publication.liveFeed : m_recording.fullLog(at);
         const QByteArray tag = entityTag(body);
         shown = {at, Resource{std::move(body), kTextType, published, tag}};
     }
     return shown.resource;
+}
+
+void WebcastServer::forgetShownResources()
+{
+    m_feedShown = {};
+    m_logShown = {};
+    for (ExtraCode &extra : m_extraCodes) {
+        extra.feedShown = {};
+        extra.logShown = {};
+    }
 }
 
 const QByteArray WebcastServer::kTextType = QByteArrayLiteral("text/plain; charset=ISO-8859-1");

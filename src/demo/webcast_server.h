@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -38,8 +39,21 @@ public:
     Status loadRecording(const QString &folder);
     const Recording &recording() const { return m_recording; }
 
+    // The main code shows the replay time itself. Setting it to one of the
+    // added codes takes that code over (it leaves the added ones).
     void setTeamCode(const QString &code);
     QString teamCode() const { return m_teamCode; }
+
+    // Serves the same game under `code` as well, `offsetSeconds` further on
+    // (earlier when negative): at any moment the code shows what the main
+    // code shows at replay time + offset, the final publication past the end.
+    // Adding a code again replaces its offset. Refused (false): a code that
+    // is not 1 to 64 of A-Z a-z 0-9 _ -, the main code, or an offset that is
+    // no number within kLongestOffset either way.
+    static constexpr double kLongestOffset = 7 * 24 * 3600; // as long as a recording
+    bool addTeamCode(const QString &code, double offsetSeconds);
+    // The main code, then the added ones in the order added.
+    QStringList teamCodes() const;
 
     // Listens on 127.0.0.1 (port 0: a free port). Gives the base URL
     // "http://127.0.0.1:PORT/", or why it cannot listen.
@@ -112,8 +126,25 @@ protected:
                                 const std::optional<Resource> &resource);
 
 private:
+    // The feed and the full log of the publication last asked for, tagged:
+    // the polls between two publications build and hash nothing.
+    struct Published {
+        int publication = -1;
+        Resource resource;
+    };
+    // A code added to the main one, with its own shown feed and log.
+    struct ExtraCode {
+        QString code;
+        double offset = 0;
+        Published feedShown;
+        Published logShown;
+    };
+
     HttpResponse handle(const HttpRequest &request);
     std::optional<Resource> resourceFor(const QString &path) const;
+    // The feed or the log at replay time + offset, through `shown`.
+    std::optional<Resource> publishedResource(bool feed, double offset, Published &shown) const;
+    void forgetShownResources();
     void rebuildStaticResources();
 
     HttpServer *m_http = nullptr;
@@ -129,14 +160,9 @@ private:
     QByteArray m_usersFile;
     bool m_customUsersFile = false;
     QHash<QString, Resource> m_static;
-    // The feed and the full log of the publication last asked for, tagged:
-    // the polls between two publications build and hash nothing.
-    struct Published {
-        int publication = -1;
-        Resource resource;
-    };
     mutable Published m_feedShown;
     mutable Published m_logShown;
+    mutable QList<ExtraCode> m_extraCodes; // in the order added
     QStringList m_requested;
 };
 

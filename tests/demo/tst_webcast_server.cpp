@@ -11,12 +11,16 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTimeZone>
 #include <QtEndian>
 #include <QtTest>
+
+#include <utility>
 
 using namespace amb;
 using namespace std::chrono_literals;
@@ -73,6 +77,18 @@ FeedEvents feedEvents(const QByteArray &feed)
     return out;
 }
 
+QDateTime httpDate(const QByteArray &text)
+{
+    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(text),
+                                             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    when.setTimeZone(QTimeZone::utc());
+    return when;
+}
+
+// A team's own pictures, after its code.
+const char *const kTeamPictureSuffixes[] = {"_home.bmp", "_visitor.bmp", "_ad1.bmp", "_ad2.bmp",
+                                            "_logo.bmp"};
+
 } // namespace
 
 class TestWebcastServer : public QObject
@@ -89,6 +105,14 @@ private slots:
     void picturesAreDrawnAndDiffer();
     void teamCodeNamesTheResources();
     void conditionalRequests();
+    void addedCodeShowsTheGameLater_data();
+    void addedCodeShowsTheGameLater();
+    void addedCodeAnswersConditionally_data();
+    void addedCodeAnswersConditionally();
+    void addedCodesKeepTheirOrder();
+    void addTeamCodeRefuses_data();
+    void addTeamCodeRefuses();
+    void reloadedRecordingIsShownAfresh();
     void keepAlivePipelineHeadAndClose();
     void faultsApplyPerPath();
     void hugePictureClaimsItsSize();
@@ -367,6 +391,285 @@ void TestWebcastServer::conditionalRequests()
     const Answer logo = get(server, QStringLiteral("webcast/logo.bmp"));
     QCOMPARE(get(server, QStringLiteral("webcast/logo.bmp"), {{"If-None-Match", logo.etag}}).status,
              304);
+}
+
+void TestWebcastServer::addedCodeShowsTheGameLater_data()
+{
+    QTest::addColumn<double>("moment");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("events"); // -1: nothing published yet under the added code
+
+    // Publications at 30 s (2 events), 40 s (3) and 60 s (5).
+    QTest::newRow("not yet at the first") << 0.0 << 10.0 << -1;
+    QTest::newRow("at the first") << 5.0 << 25.0 << 2;
+    QTest::newRow("between publications") << 12.0 << 35.0 << 3;
+    QTest::newRow("at the last") << 20.0 << 40.0 << 5;
+    QTest::newRow("past the end") << 100.0 << 1000.0 << 5;
+    QTest::newRow("longest offset") << 0.0 << WebcastServer::kLongestOffset << 5;
+    QTest::newRow("earlier than the main code") << 50.0 << -15.0 << 2;
+    QTest::newRow("earlier, not yet at the first") << 40.0 << -30.0 << -1;
+}
+
+void TestWebcastServer::addedCodeShowsTheGameLater()
+{
+    QFETCH(double, moment);
+    QFETCH(double, offset);
+    QFETCH(int, events);
+
+    test::RecordingFixture fixture;
+    const QString folder = fixture.write();
+    QVERIFY(!folder.isEmpty());
+    auto server = test::startServer(folder, m_clock);
+    QVERIFY(server->isListening());
+    const QString code = QStringLiteral("Later_2");
+    QVERIFY(server->addTeamCode(code, offset));
+    server->setReplayTime(moment);
+
+    const Answer feed = get(*server, WebcastServer::liveFeedPath(code));
+    const Answer log = get(*server, WebcastServer::gameLogPath(code));
+    // The main code stays at the replay time.
+    QCOMPARE(server->currentPublication(), server->recording().publicationAt(moment));
+    if (events < 0) {
+        for (const Answer &answer : {feed, log}) {
+            QCOMPARE(answer.status, 404);
+            QVERIFY(answer.body.startsWith("<!DOCTYPE"));
+        }
+        return;
+    }
+    QCOMPARE(feed.status, 200);
+    QCOMPARE(feed.body, fixture.feedText(events));
+    QCOMPARE(log.status, 200);
+    QCOMPARE(logEvents(log.body).size(), events);
+
+    // What the main code shows `offset` later, with the same tags; its game
+    // came to the publication `offset` earlier (at pace 1).
+    server->setReplayTime(moment + offset);
+    const Answer mainFeed = get(*server, WebcastServer::liveFeedPath(kCode));
+    const Answer mainLog = get(*server, WebcastServer::gameLogPath(kCode));
+    QCOMPARE(mainFeed.status, 200);
+    QCOMPARE(feed.body, mainFeed.body);
+    QCOMPARE(feed.etag, mainFeed.etag);
+    QCOMPARE(log.body, mainLog.body);
+    QCOMPARE(log.etag, mainLog.etag);
+    for (const auto &[shifted, main] : {std::pair{feed, mainFeed}, std::pair{log, mainLog}}) {
+        const QDateTime shiftedDate = httpDate(shifted.lastModified);
+        const QDateTime mainDate = httpDate(main.lastModified);
+        QVERIFY(shiftedDate.isValid() && mainDate.isValid());
+        QCOMPARE(shiftedDate.secsTo(mainDate), qint64(offset));
+    }
+}
+
+void TestWebcastServer::addedCodeAnswersConditionally_data()
+{
+    QTest::addColumn<bool>("feed"); // the live feed, else the full log
+    QTest::addColumn<QByteArray>("validator");
+
+    for (const bool feed : {true, false}) {
+        for (const char *validator : {"If-None-Match", "If-Modified-Since"})
+            QTest::addRow("%s, %s", feed ? "feed" : "log", validator)
+                << feed << QByteArray(validator);
+    }
+}
+
+void TestWebcastServer::addedCodeAnswersConditionally()
+{
+    QFETCH(bool, feed);
+    QFETCH(QByteArray, validator);
+
+    test::RecordingFixture fixture;
+    const QString folder = fixture.write();
+    QVERIFY(!folder.isEmpty());
+    auto server = test::startServer(folder, m_clock);
+    QVERIFY(server->isListening());
+    const QString code = QStringLiteral("EARLY");
+    QVERIFY(server->addTeamCode(code, 25));
+    const QString path =
+        feed ? WebcastServer::liveFeedPath(code) : WebcastServer::gameLogPath(code);
+    const auto validatorOf = [&validator](const Answer &answer) {
+        return validator == "If-None-Match" ? answer.etag : answer.lastModified;
+    };
+
+    server->setReplayTime(5); // 30 s under the code: the first publication
+    const Answer first = get(*server, path);
+    QCOMPARE(first.status, 200);
+    QVERIFY(!validatorOf(first).isEmpty());
+    QCOMPARE(get(*server, path, {{validator, validatorOf(first)}}).status, 304);
+
+    server->setReplayTime(14.9); // still the first publication
+    const Answer standing = get(*server, path, {{validator, validatorOf(first)}});
+    QCOMPARE(standing.status, 304);
+    QVERIFY(standing.body.isEmpty());
+    // The main code has published nothing yet.
+    QCOMPARE(get(*server, WebcastServer::liveFeedPath(kCode)).status, 404);
+
+    server->setReplayTime(15); // 40 s: the second publication
+    const Answer changed = get(*server, path, {{validator, validatorOf(first)}});
+    QCOMPARE(changed.status, 200);
+    QVERIFY(changed.body != first.body);
+    QVERIFY(validatorOf(changed) != validatorOf(first));
+    QCOMPARE(get(*server, path, {{validator, validatorOf(changed)}}).status, 304);
+}
+
+void TestWebcastServer::addedCodesKeepTheirOrder()
+{
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    QVERIFY(server.start());
+    server.setReplayTime(100);
+    const Recording &recording = server.recording();
+    const auto feedAt = [&recording](double seconds) {
+        return recording.liveFeed(recording.publicationAt(seconds));
+    };
+    const QString a = QStringLiteral("A"), b = QStringLiteral("b-2"), c = QStringLiteral("C_3");
+    const QString unknown = QStringLiteral("Unknown");
+    QStringList unknownPaths = {WebcastServer::liveFeedPath(unknown),
+                                WebcastServer::gameLogPath(unknown)};
+    for (const char *suffix : kTeamPictureSuffixes)
+        unknownPaths.append(QStringLiteral("webcast/") + unknown + QLatin1String(suffix));
+    QList<Answer> unknownBefore;
+    for (const QString &path : unknownPaths)
+        unknownBefore.append(get(server, path));
+
+    QVERIFY(server.addTeamCode(a, 10));
+    QVERIFY(server.addTeamCode(b, 200));
+    QVERIFY(server.addTeamCode(c, 400));
+    QVERIFY(server.addTeamCode(b, 600)); // a new offset, the same place
+    QCOMPARE(server.teamCodes(), QStringList({kCode, a, b, c}));
+    QVERIFY(feedAt(300) != feedAt(700));
+    QCOMPARE(get(server, WebcastServer::liveFeedPath(b)).body, feedAt(700));
+    QCOMPARE(get(server, WebcastServer::liveFeedPath(a)).body, feedAt(110));
+    QCOMPARE(get(server, WebcastServer::liveFeedPath(kCode)).body, feedAt(100));
+
+    // Every code has the team's pictures, and the users file names each.
+    const QHash<QString, QByteArray> fixed = server.fixedFiles();
+    for (const char *suffix : kTeamPictureSuffixes) {
+        const QByteArray mainPicture =
+            get(server, QStringLiteral("webcast/") + kCode + QLatin1String(suffix)).body;
+        QVERIFY(mainPicture.startsWith("BM"));
+        for (const QString &code : {a, b, c}) {
+            const QString path = QStringLiteral("webcast/") + code + QLatin1String(suffix);
+            const Answer picture = get(server, path);
+            QCOMPARE(picture.status, 200);
+            QCOMPARE(picture.body, mainPicture);
+            QCOMPARE(fixed.value(path), mainPicture);
+        }
+    }
+    QCOMPARE(get(server, QStringLiteral("webcast/users.txt")).body,
+             kCode.toLatin1() + ":1:2\r\nA:1:2\r\nb-2:1:2\r\nC_3:1:2\r\n");
+
+    // A code never added gets what it got before.
+    for (qsizetype i = 0; i < unknownPaths.size(); ++i) {
+        const Answer after = get(server, unknownPaths[i]);
+        QCOMPARE(after.status, 404);
+        QCOMPARE(after.status, unknownBefore[i].status);
+        QCOMPARE(after.body, unknownBefore[i].body);
+    }
+
+    // An added code made the main one leaves the added ones and shows the
+    // replay time; the old main code is gone.
+    server.setTeamCode(b);
+    QCOMPARE(server.teamCodes(), QStringList({b, a, c}));
+    QCOMPARE(get(server, WebcastServer::liveFeedPath(b)).body, feedAt(100));
+    QCOMPARE(get(server, WebcastServer::liveFeedPath(c)).body, feedAt(500));
+    QCOMPARE(get(server, WebcastServer::liveFeedPath(kCode)).status, 404);
+}
+
+void TestWebcastServer::addTeamCodeRefuses_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<bool>("accepted");
+
+    const double longest = WebcastServer::kLongestOffset;
+    QTest::newRow("letters and digits") << QStringLiteral("Team42") << 60.0 << true;
+    QTest::newRow("dash and underscore") << QStringLiteral("a-b_C") << 60.0 << true;
+    QTest::newRow("one character") << QStringLiteral("x") << 60.0 << true;
+    QTest::newRow("64 characters") << QString(64, u'7') << 60.0 << true;
+    QTest::newRow("negative offset") << QStringLiteral("x") << -600.0 << true;
+    QTest::newRow("longest offset") << QStringLiteral("x") << longest << true;
+    QTest::newRow("longest negative offset") << QStringLiteral("x") << -longest << true;
+
+    QTest::newRow("empty") << QString() << 60.0 << false;
+    QTest::newRow("65 characters") << QString(65, u'7') << 60.0 << false;
+    QTest::newRow("space") << QStringLiteral("a b") << 60.0 << false;
+    QTest::newRow("slash") << QStringLiteral("a/b") << 60.0 << false;
+    QTest::newRow("dot dot") << QStringLiteral("..") << 60.0 << false;
+    QTest::newRow("dot") << QStringLiteral("a.b") << 60.0 << false;
+    QTest::newRow("percent") << QStringLiteral("a%2Fb") << 60.0 << false;
+    QTest::newRow("question mark") << QStringLiteral("a?b") << 60.0 << false;
+    QTest::newRow("accented") << QStringLiteral("\u00e9t\u00e9") << 60.0 << false;
+    QTest::newRow("the main code") << kCode << 60.0 << false;
+    QTest::newRow("offset not a number") << QStringLiteral("x") << qQNaN() << false;
+    QTest::newRow("offset infinite") << QStringLiteral("x") << qInf() << false;
+    QTest::newRow("offset beyond the longest") << QStringLiteral("x") << longest + 1 << false;
+    QTest::newRow("negative beyond the longest") << QStringLiteral("x") << -longest - 1 << false;
+}
+
+void TestWebcastServer::addTeamCodeRefuses()
+{
+    QFETCH(QString, code);
+    QFETCH(double, offset);
+    QFETCH(bool, accepted);
+
+    test::FaultyWebcastServer server(kCode, QString::fromLatin1(kProgramVersion), m_clock);
+    QVERIFY(server.start());
+    server.setReplayTime(600);
+    const Recording &recording = server.recording();
+    const auto feedAt = [&recording](double seconds) -> QByteArray {
+        const int at = recording.publicationAt(seconds);
+        return at < 0 ? QByteArray() : recording.liveFeed(at);
+    };
+
+    QCOMPARE(server.addTeamCode(code, offset), accepted);
+    const QByteArray mainUsers = kCode.toLatin1() + ":1:2\r\n";
+    const QString logo = QStringLiteral("webcast/") + code + QStringLiteral("_logo.bmp");
+    // The main code shows the replay time whatever was asked.
+    QCOMPARE(get(server, WebcastServer::liveFeedPath(kCode)).body, feedAt(600));
+    if (accepted) {
+        QCOMPARE(server.teamCodes(), QStringList({kCode, code}));
+        const Answer feed = get(server, WebcastServer::liveFeedPath(code));
+        QCOMPARE(feed.status, feedAt(600 + offset).isEmpty() ? 404 : 200);
+        QCOMPARE(feed.body.startsWith("<!DOCTYPE") ? QByteArray() : feed.body,
+                 feedAt(600 + offset));
+        QCOMPARE(get(server, logo).status, 200);
+        QCOMPARE(get(server, QStringLiteral("webcast/users.txt")).body,
+                 mainUsers + code.toLatin1() + ":1:2\r\n");
+        return;
+    }
+    QCOMPARE(server.teamCodes(), QStringList({kCode}));
+    QCOMPARE(get(server, QStringLiteral("webcast/users.txt")).body, mainUsers);
+    if (code != kCode)
+        QCOMPARE(get(server, logo).status, 404);
+}
+
+void TestWebcastServer::reloadedRecordingIsShownAfresh()
+{
+    // Two games that publish at the same moments with other names.
+    test::RecordingFixture first;
+    test::RecordingFixture second = first;
+    second.home = QStringLiteral("Other Town");
+    const QString firstFolder = first.write();
+    const QString secondFolder = second.write();
+    QVERIFY(!firstFolder.isEmpty() && !secondFolder.isEmpty());
+    auto server = test::startServer(firstFolder, m_clock);
+    QVERIFY(server->isListening());
+    const QString code = QStringLiteral("LATER");
+    QVERIFY(server->addTeamCode(code, 10));
+    server->setReplayTime(35);
+
+    const QString mainFeed = WebcastServer::liveFeedPath(kCode);
+    const QString laterFeed = WebcastServer::liveFeedPath(code);
+    const Answer mainBefore = get(*server, mainFeed);
+    const Answer laterBefore = get(*server, laterFeed);
+    QCOMPARE(mainBefore.body, first.feedText(2));
+    QCOMPARE(laterBefore.body, first.feedText(3));
+
+    QVERIFY(server->loadRecording(secondFolder));
+    const Answer mainAfter = get(*server, mainFeed, {{"If-None-Match", mainBefore.etag}});
+    const Answer laterAfter = get(*server, laterFeed, {{"If-None-Match", laterBefore.etag}});
+    QCOMPARE(mainAfter.status, 200);
+    QCOMPARE(mainAfter.body, second.feedText(2));
+    QCOMPARE(laterAfter.status, 200);
+    QCOMPARE(laterAfter.body, second.feedText(3));
 }
 
 void TestWebcastServer::keepAlivePipelineHeadAndClose()

@@ -129,8 +129,12 @@ void GameNotifications::liveFeedRead(const LiveFeed &feed)
     const QList<GameMoment> moments = m_watcher.observe(*now, feed.afterBoard.events.entries);
     if (!m_enabled)
         return;
-    for (const GameMoment &m : moments)
+    for (GameMoment m : moments) {
+        // Among several games the summary says which one.
+        if (m_namesGame)
+            m.title = QStringLiteral("%1 v %2: %3").arg(now->firstTeam, now->secondTeam, m.title);
         m_sink.show(m);
+    }
 }
 
 } // namespace amb

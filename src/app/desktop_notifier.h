@@ -77,6 +77,8 @@ public:
     {
     }
     void setEnabled(bool on) { m_enabled = on; }
+    // The summary starts with the two teams (several games are followed).
+    void setNamesGame(bool on) { m_namesGame = on; }
     bool isEnabled() const { return m_enabled; }
     void liveFeedRead(const LiveFeed &feed);
     // Another game is followed now.
@@ -86,6 +88,7 @@ private:
     NotificationSink &m_sink;
     GameMomentWatcher m_watcher;
     bool m_enabled = false;
+    bool m_namesGame = false;
 };
 
 } // namespace amb

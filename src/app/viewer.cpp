@@ -92,6 +92,13 @@ Viewer::~Viewer()
     stopAllWork();
 }
 
+void Viewer::end()
+{
+    m_state.setTimer1Enabled(false);
+    m_state.setTimer2Enabled(false);
+    stopAllWork();
+}
+
 void Viewer::stopAllWork()
 {
     // Every wait ends while all the parts are still whole: the runs, polls
@@ -117,7 +124,7 @@ void Viewer::registerReactions()
             const int height = m_state.get(id).height;
             if (height != m_photoHeight) {
                 m_photoHeight = height;
-                amb::resizeWindow(m_state, m_state.windowHeight());
+                amb::resizeWindow(m_state, m_state.windowHeight(), m_bottomStrip);
             }
         } else if (id == ctl::lblEventNo) {
             showBehindLive(m_game, m_state);
@@ -145,8 +152,22 @@ void Viewer::syncTimers()
             timer.stop();
     };
     apply(m_timer1, m_state.timer1Enabled());
-    apply(m_timer2, m_state.timer2Enabled());
+    // A game not on show keeps its place: its playback waits.
+    apply(m_timer2, m_state.timer2Enabled() && m_shown);
     apply(m_healthTimer, true);
+}
+
+void Viewer::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (!shown) {
+        // A shot in the air lands at once; the next event waits for the show.
+        m_engine->stop();
+        m_court->stopFlight();
+    }
+    syncTimers();
 }
 
 QCoro::Task<> Viewer::start()
@@ -220,7 +241,7 @@ QCoro::Task<> Viewer::tickTimer1()
 
 QCoro::Task<> Viewer::tickTimer2()
 {
-    if (m_state.timer2Enabled())
+    if (m_state.timer2Enabled() && m_shown)
         co_await m_engine->tick();
     fitStatsWhenChanged();
 }
@@ -375,7 +396,18 @@ void Viewer::editPlayByPlay(const QString &text)
 void Viewer::resizeWindow(int widthTwips, int heightTwips)
 {
     m_state.setWindowSize(widthTwips, heightTwips);
-    amb::resizeWindow(m_state, heightTwips);
+    amb::resizeWindow(m_state, heightTwips, m_bottomStrip);
+}
+
+void Viewer::setBottomStrip(int twips)
+{
+    if (twips == m_bottomStrip)
+        return;
+    // The window grows by the strip; the game's controls keep their room.
+    const int height = m_state.windowHeight() + twips - m_bottomStrip;
+    m_bottomStrip = twips;
+    m_state.setWindowSize(m_state.windowWidth(), height);
+    amb::resizeWindow(m_state, height, m_bottomStrip);
 }
 
 void Viewer::closeWindow()

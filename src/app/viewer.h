@@ -46,8 +46,10 @@ public:
     ~Viewer() override;
 
     WindowState &state() { return m_state; }
+    const WindowState &state() const { return m_state; }
     // The game the window shows.
     Game &game() { return m_game; }
+    const Game &game() const { return m_game; }
     HttpTransfer &transfer() { return *m_transfer; }
     CourtView &courtView() { return *m_court; }
     ConnectionSequence &sequence() { return *m_sequence; }
@@ -59,6 +61,21 @@ public:
     // Shows event row `row` (kept inside 1..N) as a step to it does: the
     // event on show, the play position and the event number.
     void showEventRow(int row);
+
+    // Keeps `twips` free at the window's bottom edge (the strip of the other
+    // followed games; 0 for none): the window grows or shrinks by it.
+    void setBottomStrip(int twips);
+    int bottomStrip() const { return m_bottomStrip; }
+
+    // Whether the window shows this viewer's game (default). A game not on
+    // show polls, heals and tells its moments, but its playback waits where
+    // it stands until it is shown again.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+
+    // Ends every routine of the viewer at once, as its closing does, without
+    // the closing's writes (a game no longer followed).
+    void end();
 
     // The Load of the window: the first connection run.
     QCoro::Task<> start();
@@ -148,6 +165,8 @@ private:
     bool m_realTimers = true;
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;
+    int m_bottomStrip = 0;
+    bool m_shown = true;
     std::unique_ptr<Alarm> m_closeAlarm;
     int m_connections = 0;  // runConnection() calls; the newest one does the retrying
     bool m_polling = false; // a Timer1 tick runs (its poll, then the court it redraws)

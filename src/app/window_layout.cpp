@@ -60,9 +60,9 @@ void hoverTab(WindowState &state, int index)
         state.setUnderline(ctl::lblCareerStats(i), i == index);
 }
 
-void resizeWindow(WindowState &state, int heightTwips)
+void resizeWindow(WindowState &state, int heightTwips, int bottomTwips)
 {
-    const int h = heightTwips;
+    const int h = heightTwips - bottomTwips;
 
     const int photoTop = h - state.get(kPhoto).height - 500;
     state.setTop(kPhoto, photoTop);

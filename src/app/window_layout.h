@@ -20,7 +20,8 @@ void hoverTab(WindowState &state, int index);
 // band follows the bottom edge; the panels take the height left between the
 // transport bar and the advertisement. A height that would be negative is
 // skipped and the previous one kept; the other steps still run. Widths and
-// left positions never change.
-void resizeWindow(WindowState &state, int heightTwips);
+// left positions never change. `bottomTwips` at the bottom edge are kept
+// free (the strip of the other followed games).
+void resizeWindow(WindowState &state, int heightTwips, int bottomTwips = 0);
 
 } // namespace amb

@@ -5,5 +5,8 @@
 namespace amb {
 
 inline constexpr char kDemoTeamCode[] = "20191108100410";
+// The demo follows the same recording under two more codes, started later.
+inline constexpr char kDemoSecondCode[] = "20191108100420";
+inline constexpr char kDemoThirdCode[] = "20191108100430";
 
 } // namespace amb

@@ -55,8 +55,12 @@ QJsonObject dumpState(const WindowState &state)
 
 Status writeStateDump(const WindowState &state, const QString &path)
 {
-    const QByteArray json = QJsonDocument(dumpState(state)).toJson(QJsonDocument::Indented);
-    return writeFileAtomically(path, json);
+    return writeStateDump(dumpState(state), path);
+}
+
+Status writeStateDump(const QJsonObject &dump, const QString &path)
+{
+    return writeFileAtomically(path, QJsonDocument(dump).toJson(QJsonDocument::Indented));
 }
 
 } // namespace amb

@@ -45,26 +45,46 @@ QImage renderCourtImage(const QList<CourtCommand> &commands, QSize sizeTwips, qr
 
 CourtWidget::CourtWidget(WindowState &state, const CourtView &view, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_view(view)
+    , m_state(&state)
+    , m_view(&view)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&view, &CourtView::courtChanged, this, [this] {
+    connectSource();
+    m_ballShown = ballRect();
+}
+
+void CourtWidget::connectSource()
+{
+    connect(m_view, &CourtView::courtChanged, this, [this] {
         // The same drawing again (a poll's redraw of an unchanged court)
         // leaves the pixels as they are.
-        if (m_view.courtCommands() == m_courtDrawn)
+        if (m_view->courtCommands() == m_courtDrawn)
             return;
-        m_courtDrawn = m_view.courtCommands();
+        m_courtDrawn = m_view->courtCommands();
         m_courtCache = {};
         update();
     });
-    connect(&state, &WindowState::controlChanged, this, &CourtWidget::onControlChanged);
+    connect(m_state, &WindowState::controlChanged, this, &CourtWidget::onControlChanged);
+}
+
+void CourtWidget::setSource(WindowState &state, const CourtView &view)
+{
+    if (&state == m_state && &view == m_view)
+        return;
+    disconnect(m_view, nullptr, this, nullptr);
+    disconnect(m_state, nullptr, this, nullptr);
+    m_state = &state;
+    m_view = &view;
+    connectSource();
+    m_courtDrawn = m_view->courtCommands();
+    m_courtCache = {};
     m_ballShown = ballRect();
+    update();
 }
 
 QSize CourtWidget::sizeHint() const
 {
-    const Control &c = m_state.get(kPicture);
+    const Control &c = m_state->get(kPicture);
     if (c.width <= 0 || c.height <= 0)
         return QWidget::sizeHint();
     return twipsToPixels(QRect(0, 0, c.width, c.height)).size();
@@ -94,7 +114,7 @@ void CourtWidget::setPaintsBall(bool on)
 
 QRect CourtWidget::ballRect() const
 {
-    const Control &b = m_state.get(kBall);
+    const Control &b = m_state->get(kBall);
     if (!m_paintsBall || !b.visible)
         return {};
     const QRect design = twipsToPixels(QRect(b.left, b.top, b.width, b.height));
@@ -135,7 +155,7 @@ void CourtWidget::rebuildCourtCache()
     m_courtCache.fill(QColor::fromRgb(kCourtBackground));
     QPainter p(&m_courtCache);
     p.scale(m_zoom / 100.0, m_zoom / 100.0);
-    paintCourt(p, m_view.courtCommands());
+    paintCourt(p, m_view->courtCommands());
 }
 
 void CourtWidget::paintEvent(QPaintEvent *event)
@@ -151,7 +171,7 @@ void CourtWidget::paintEvent(QPaintEvent *event)
         QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
 
     const QRect ball = ballRect();
-    const Control &b = m_state.get(kBall);
+    const Control &b = m_state->get(kBall);
     if (!ball.isEmpty() && !b.picture.isNull() && ball.intersects(dirty)) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.scale(m_zoom / 100.0, m_zoom / 100.0);

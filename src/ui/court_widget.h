@@ -39,6 +39,8 @@ public:
     CourtWidget(WindowState &state, const CourtView &view, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+    // Draws another game's court and ball from now on.
+    void setSource(WindowState &state, const CourtView &view);
 
     // Off when the window shows imgBall as a control of its own over the court.
     void setPaintsBall(bool on);
@@ -54,13 +56,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void connectSource();
     void onControlChanged(ControlId id);
     void updateBall();
     void rebuildCourtCache();
     QRect ballRect() const; // logical pixels, empty when hidden
 
-    WindowState &m_state;
-    const CourtView &m_view;
+    WindowState *m_state;
+    const CourtView *m_view;
     QImage m_courtCache;              // background and court at the device-pixel ratio
     QList<CourtCommand> m_courtDrawn; // the court the cache was last asked for
     QRect m_ballShown;                // where the ball was last painted

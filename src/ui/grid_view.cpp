@@ -1,5 +1,7 @@
 #include "ui/grid_view.h"
 
+#include <QItemSelectionModel>
+
 #include "base/twips.h"
 #include "ui/fonts.h"
 
@@ -194,11 +196,31 @@ GridView::GridView(GameTable &table, const ControlSpec &spec, QWidget *parent)
     if (auto *corner = findChild<QAbstractButton *>())
         corner->installEventFilter(this);
 
+    connectModel();
+    applyDisplay();
+}
+
+void GridView::connectModel()
+{
     connect(m_model, &GameTableModel::displayUpdated, this, &GridView::applyDisplay);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applyDisplay);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &GridView::applyDisplay);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridView::applyDisplay);
+}
+
+void GridView::setTable(GameTable &table)
+{
+    if (&table == &m_model->table())
+        return;
+    GameTableModel *old = m_model;
+    QItemSelectionModel *oldSelection = selectionModel();
+    m_model = new GameTableModel(table, this);
+    setModel(m_model);
+    delete oldSelection; // the view does not delete the selection of a model it left
+    delete old;
+    connectModel();
     applyDisplay();
+    setVisible(m_controlVisible && tableVisible());
 }
 
 void GridView::setZoom(int percent)

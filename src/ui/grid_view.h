@@ -59,6 +59,8 @@ public:
     GridView(GameTable &table, const ControlSpec &spec, QWidget *parent);
 
     GameTableModel *gameModel() const { return m_model; }
+    // Shows another table (another game's) from now on.
+    void setTable(GameTable &table);
     // Whether the table itself wants to be seen (the control's visibility is
     // applied by the window on top of it).
     bool tableVisible() const { return m_model->table().isVisible(); }
@@ -74,6 +76,7 @@ protected:
 
 private:
     void applyDisplay();
+    void connectModel();
 
     GameTableModel *m_model;
     const ControlSpec &m_spec;

@@ -13,6 +13,7 @@
 #include "model/settings.h"
 #include "playback/transport.h"
 #include "ui/court_widget.h"
+#include "ui/followed_games_view.h"
 #include "ui/fonts.h"
 #include "ui/painted_control.h"
 #include "ui/printing.h"
@@ -29,8 +30,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSet>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -86,7 +89,9 @@ void addOptions(QCommandLineParser &parser)
     parser.addOptions({
         {QStringLiteral("server"), QStringLiteral("Base URL of the webcast server."),
          QStringLiteral("URL")},
-        {QStringLiteral("team"), QStringLiteral("Team code of the game to follow."),
+        {QStringLiteral("team"),
+         QStringLiteral("Team code of the game to follow; given several times, every game named "
+                        "is followed at once."),
          QStringLiteral("CODE")},
         {QStringLiteral("workdir"),
          QStringLiteral("Folder of the local files (default: current folder)."),
@@ -274,6 +279,10 @@ int main(int argc, char **argv)
                 return 2;
             }
         }
+        // The same game twice more, as if two more games were under way:
+        // one in its 2nd period, one in its 4th.
+        demoServer->addTeamCode(QString::fromLatin1(amb::kDemoSecondCode), 300);
+        demoServer->addTeamCode(QString::fromLatin1(amb::kDemoThirdCode), 920);
         const amb::Result<QString> base = demoServer->start();
         if (!base) {
             std::fprintf(stderr, "ambrevion: the demo server could not start: %s\n",
@@ -307,25 +316,53 @@ int main(int argc, char **argv)
     amb::installFontSubstitutes();
     amb::WidgetDialogs dialogs;
     amb::ViewerApp program(settings, dialogs, clock);
-    amb::Viewer &viewer = program.viewer();
-    amb::MainWindow window(viewer.state(), viewer, [&viewer](QWidget *parent) -> QWidget * {
-        auto *court = new amb::CourtWidget(viewer.state(), viewer.courtView(), parent);
-        court->setPaintsBall(false); // the window shows imgBall as its own control
-        return court;
-    });
+    program.setRemembersGames(true);
+    // The games followed beside the first: the other --team codes, or the
+    // list kept from the last run (without --team), or the demo's others.
+    {
+        QStringList others = parser.values(QStringLiteral("team")).mid(1);
+        int firstPlace = 0;
+        if (!parser.isSet(QStringLiteral("team")) && !demoServer)
+            others = amb::rememberedGamesBesidesFirst(settings, &firstPlace);
+        if (demoServer)
+            others = demoServer->teamCodes().mid(1);
+        for (const QString &code : others) {
+            const amb::Status followed = program.follow(code);
+            if (!followed)
+                std::fprintf(stderr, "ambrevion: %s\n", qPrintable(followed.error()));
+        }
+        program.moveGame(0, std::min(firstPlace, program.gameCount() - 1));
+    }
+    amb::Viewer &first = program.viewer();
+    amb::CourtWidget *courtWidget = nullptr;
+    amb::MainWindow window(
+        first.state(), first, [&first, &courtWidget](QWidget *parent) -> QWidget * {
+            courtWidget = new amb::CourtWidget(first.state(), first.courtView(), parent);
+            courtWidget->setPaintsBall(false); // the window shows imgBall as its own control
+            return courtWidget;
+        });
     dialogs.setParentWidget(&window);
-    viewer.setTextWidth(amb::measuringTextWidth(viewer.state()));
-
     // The window's place and zoom: per user, or in the folder given by --workdir.
     const std::unique_ptr<QSettings> windowSettings = amb::openWindowSettings(
         parser.isSet(QStringLiteral("workdir")) ? settings.workDir : QString());
     amb::restoreWindowPlacement(window, *windowSettings);
 
+    // The other scores on every tab, in a strip under the window while
+    // several games are followed, and the list of followed games on the
+    // Games/Settings tab above its status line. Alt+Left/Right and
+    // Ctrl+1..9 switch the game on show.
+    auto *scores = new amb::ScoresStrip(program, &window);
+    const auto fitScores = [&window, scores](bool wanted) {
+        window.setBottomWidget(scores, wanted ? amb::ViewerApp::kScoresStripTwips : 0);
+    };
+    QObject::connect(scores, &amb::ScoresStrip::wantedChanged, &window, fitScores);
+    fitScores(program.gameCount() > 1);
+
     QObject::connect(&program, &amb::ViewerApp::warning, &app, [](const QString &text) {
         std::fprintf(stderr, "ambrevion: %s\n", qPrintable(text));
     });
     if (parser.isSet(QStringLiteral("record")))
-        program.recorder().start(parser.value(QStringLiteral("record")));
+        program.record(parser.value(QStringLiteral("record")));
     // Ctrl+R: start a recording in the work folder, or end the one running.
     auto *recordKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), &window);
     QObject::connect(recordKey, &QShortcut::activated, &window,
@@ -333,6 +370,9 @@ int main(int argc, char **argv)
 
     program.setStateDumpPath(parser.value(QStringLiteral("dump-state")));
     QObject::connect(&program, &amb::ViewerApp::finished, &app, [&] {
+        // The size kept is the window's without the strip, which the next
+        // run adds when it follows several games again.
+        window.setBottomWidget(scores, 0);
         amb::saveWindowPlacement(window, *windowSettings);
         if (demoServer)
             demoServer->stop();
@@ -344,7 +384,7 @@ int main(int argc, char **argv)
     // there instead: one click goes to the live end and lists the key
     // moments so far, instead of replaying from the top.
     auto *story = new amb::StoryPanel(
-        viewer.game(), [&viewer](int row) { viewer.showEventRow(row); }, &window);
+        first.game(), [&program](int row) { program.viewer().showEventRow(row); }, &window);
     story->setWindowFlag(Qt::Window);
     story->setWindowTitle(QStringLiteral("Game Flow - Ambrevion"));
     story->resize(960, 440);
@@ -363,20 +403,23 @@ int main(int argc, char **argv)
             continue;
         name->setCursor(Qt::PointingHandCursor);
         QObject::connect(
-            name, &amb::PaintedControl::clicked, story, [&viewer, story, showStory, k] {
+            name, &amb::PaintedControl::clicked, story, [&program, story, showStory, k] {
+                const amb::Viewer &viewer = program.viewer();
                 const QString player = viewer.game().board().players[size_t(k - 1)].name.trimmed();
                 if (player.isEmpty() || player == u"Name")
                     return;
                 // Before the log names the player: the team of the panel's header.
                 const amb::Sides &sides = viewer.game().sides();
                 const bool home = amb::panelTeam(sides.headers[k <= 5 ? 0 : 1]) == u'H';
-                const bool first = home == amb::GameStory::homeIsFirst(sides.marker);
-                story->showShotsOf(player, first ? 0 : 1);
+                const bool firstTeam = home == amb::GameStory::homeIsFirst(sides.marker);
+                story->showShotsOf(player, firstTeam ? 0 : 1);
                 showStory();
             });
     }
     if (QWidget *strip = window.controlWidget(amb::ctl::Picture4)) {
-        auto *offer = new amb::CatchUpOffer(viewer.game(), &window);
+        auto *offer = new amb::CatchUpOffer(first.game(), &window);
+        QObject::connect(&program, &amb::ViewerApp::shownChanged, offer,
+                         [&program, offer] { offer->setGame(program.viewer().game()); });
         auto *storyTab = new amb::StoryTabButton(QStringLiteral("Game Flow"), strip,
                                                  amb::controlSpec(amb::ctl::Picture4).width,
                                                  QRect(14070, 15, 1155, 270));
@@ -390,27 +433,90 @@ int main(int argc, char **argv)
         showOffer(offer->offered());
         QObject::connect(offer, &amb::CatchUpOffer::offeredChanged, storyTab, showOffer);
         QObject::connect(storyTab, &QPushButton::clicked, &window,
-                         [&viewer, offer, story, showStory] {
+                         [&program, offer, story, showStory] {
                              if (offer->offered()) {
                                  offer->take();
-                                 viewer.clickPlay(amb::Transport::GoToLive);
+                                 program.viewer().clickPlay(amb::Transport::GoToLive);
                              }
                              showStory();
                              story->keyMoments()->setFocus();
                          });
     }
 
-    QObject::connect(&viewer, &amb::Viewer::printRequested, &window,
-                     [&] { amb::pressPrintButton(viewer.state(), viewer.game(), &window); });
-    QObject::connect(&viewer, &amb::Viewer::showWindowRequested, &window, [&window] {
-        if (!window.isVisible())
-            window.show();
+    // Every followed game's viewer gets the window's font metrics and asks
+    // the window for printing and showing while it is the one on show.
+    QSet<amb::Viewer *> wired;
+    const auto wireViewers = [&] {
+        for (int i = 0; i < program.gameCount(); ++i) {
+            amb::Viewer *viewer = &program.gameViewer(i);
+            if (wired.contains(viewer))
+                continue;
+            wired.insert(viewer);
+            viewer->setTextWidth(amb::measuringTextWidth(viewer->state()));
+            QObject::connect(viewer, &amb::Viewer::printRequested, &window, [&, viewer] {
+                if (viewer == &program.viewer())
+                    amb::pressPrintButton(viewer->state(), viewer->game(), &window);
+            });
+            QObject::connect(viewer, &amb::Viewer::showWindowRequested, &window, [&, viewer] {
+                if (viewer == &program.viewer() && !window.isVisible())
+                    window.show();
+            });
+            QObject::connect(viewer, &QObject::destroyed, &window,
+                             [&wired, viewer] { wired.remove(viewer); });
+        }
+    };
+    wireViewers();
+    QObject::connect(&program, &amb::ViewerApp::gamesChanged, &window, wireViewers);
+    // Another game on show: the window, the court and the story show its
+    // viewer at once, from what that viewer already holds.
+    QObject::connect(&program, &amb::ViewerApp::shownChanged, &window, [&] {
+        amb::Viewer &viewer = program.viewer();
+        window.setSource(viewer.state(), viewer);
+        if (courtWidget)
+            courtWidget->setSource(viewer.state(), viewer.courtView());
+        story->setGame(viewer.game());
     });
-    amb::onTerminationSignals(&app, [&viewer] { viewer.closeWindow(); });
+    // The list of followed games in a window of its own, opened from the
+    // Games/Settings tab (right of its status line) or with Ctrl+F.
+    auto *gamesPanel = new amb::FollowedGamesPanel(program, &window);
+    gamesPanel->setWindowFlag(Qt::Tool);
+    gamesPanel->setWindowTitle(QStringLiteral("Followed Games - Ambrevion"));
+    gamesPanel->resize(520, 320);
+    const auto showGames = [gamesPanel] {
+        gamesPanel->show();
+        gamesPanel->raise();
+        gamesPanel->activateWindow();
+        gamesPanel->codeBox()->setFocus();
+    };
+    QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), &window),
+                     &QShortcut::activated, &window, showGames);
+    if (QWidget *options = window.controlWidget(amb::ctl::pctOptions_3)) {
+        const amb::ControlSpec &status = amb::controlSpec(amb::ctl::lblStatus);
+        auto *games = new amb::PanelBottomButton(
+            QStringLiteral("Games..."), options, amb::controlSpec(amb::ctl::pctOptions_3).width,
+            status.left + status.width + 45, 1275, status.height, status.height - 30);
+        games->setToolTip(QStringLiteral("Follow several games at once (Ctrl+F)"));
+        QObject::connect(games, &QPushButton::clicked, &window, showGames);
+    }
+    const auto showBy = [&program](int by) {
+        const int count = program.gameCount();
+        program.showGame((program.shownGame() + by + count) % count);
+    };
+    QObject::connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &window),
+                     &QShortcut::activated, &window, [showBy] { showBy(1); });
+    QObject::connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &window),
+                     &QShortcut::activated, &window, [showBy] { showBy(-1); });
+    for (int k = 1; k <= 9; ++k) {
+        QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + k)), &window),
+                         &QShortcut::activated, &window,
+                         [&program, k] { program.showGame(k - 1); });
+    }
+
+    amb::onTerminationSignals(&app, [&program] { program.viewer().closeWindow(); });
     if (exitAfter)
-        viewer.closeAfter(amb::Millis(qint64(*exitAfter * 1000)));
+        first.closeAfter(amb::Millis(qint64(*exitAfter * 1000)));
 
     window.show();
-    viewer.launch(viewer.start());
+    program.start();
     return app.exec();
 }

@@ -77,7 +77,7 @@ void ShotChartView::paintEvent(QPaintEvent *)
 
 StoryPanel::StoryPanel(Game &game, std::function<void(int row)> showEvent, QWidget *parent)
     : QWidget(parent)
-    , m_game(game)
+    , m_game(&game)
     , m_showEvent(std::move(showEvent))
 {
     m_tabs = new QTabWidget;
@@ -128,16 +128,32 @@ StoryPanel::StoryPanel(Game &game, std::function<void(int row)> showEvent, QWidg
         applyFilter();
     });
     connect(m_player, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
-    connect(&m_game, &Game::changed, this, [this] { refreshSoon(); });
+    connect(m_game, &Game::changed, this, &StoryPanel::refreshSoon);
 
     const TeamNames names = teams();
     m_team->addItems({QStringLiteral("Both teams"), names[0], names[1]});
     refresh();
 }
 
+void StoryPanel::setGame(Game &game)
+{
+    if (&game == m_game)
+        return;
+    disconnect(m_game, nullptr, this, nullptr);
+    m_game = &game;
+    connect(m_game, &Game::changed, this, &StoryPanel::refreshSoon);
+    m_story.reset();
+    m_moments->clear();
+    {
+        const QSignalBlocker block(m_player);
+        m_player->setCurrentIndex(0);
+    }
+    refresh();
+}
+
 TeamNames StoryPanel::teams() const
 {
-    return {m_game.board().teams[0].name, m_game.board().teams[1].name};
+    return {m_game->board().teams[0].name, m_game->board().teams[1].name};
 }
 
 void StoryPanel::refreshSoon()
@@ -154,15 +170,15 @@ void StoryPanel::refreshSoon()
 
 void StoryPanel::refresh()
 {
-    const GameTable &log = m_game.eventLog();
-    const int shown = std::min(m_game.shownRow(), log.rowCount() - 1);
+    const GameTable &log = m_game->eventLog();
+    const int shown = std::min(m_game->shownRow(), log.rowCount() - 1);
     // Back to an earlier event, or a row read before rewritten by healing:
     // tell the story again from the first row.
     const int read = m_story.rowsRead();
     const bool rewritten =
         read > 0 && (read >= log.rowCount() || log.rowText(read) != m_lastRowText);
     // Whose the "H" rows are follows the game's side marker.
-    const bool homeFirst = GameStory::homeIsFirst(m_game.sides().marker);
+    const bool homeFirst = GameStory::homeIsFirst(m_game->sides().marker);
     const bool sidesChanged = homeFirst != m_story.homeRowsFirst();
     const bool changed = shown != read || rewritten || sidesChanged;
     m_story.setHomeRowsFirst(homeFirst);
@@ -227,7 +243,7 @@ void StoryPanel::fillPlayers()
 void StoryPanel::showShotsOf(const QString &player, int team)
 {
     refresh();
-    const GameTable &log = m_game.eventLog();
+    const GameTable &log = m_game->eventLog();
     for (int row = 1; row < log.rowCount(); ++row) {
         if (log.cellView(row, eventcolumn::kPlayer).trimmed() == player) {
             const bool home = log.cellView(row, eventcolumn::kTeam).trimmed().startsWith(u'H');
@@ -275,22 +291,34 @@ void StoryPanel::applyFilter()
 
 CatchUpOffer::CatchUpOffer(Game &game, QObject *parent)
     : QObject(parent)
-    , m_game(game)
+    , m_game(&game)
 {
-    connect(&m_game, &Game::changed, this, [this] { update(); });
+    connect(m_game, &Game::changed, this, &CatchUpOffer::update);
+    update();
+}
+
+void CatchUpOffer::setGame(Game &game)
+{
+    if (&game == m_game)
+        return;
+    disconnect(m_game, nullptr, this, nullptr);
+    m_game = &game;
+    connect(m_game, &Game::changed, this, &CatchUpOffer::update);
+    // A game shown for another time decides again.
+    m_decided = false;
     update();
 }
 
 void CatchUpOffer::update()
 {
-    const GameTable &log = m_game.eventLog();
+    const GameTable &log = m_game->eventLog();
     const int lastRow = log.rowCount() - 1;
     if (lastRow < 1) {
         m_decided = false;
         setOffered(false);
         return;
     }
-    const bool caughtUp = m_game.position().live || m_game.shownRow() >= lastRow;
+    const bool caughtUp = m_game->position().live || m_game->shownRow() >= lastRow;
     if (!m_decided) {
         m_decided = true;
         GameStory story;

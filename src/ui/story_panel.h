@@ -65,6 +65,8 @@ public:
     StoryPanel(Game &game, std::function<void(int row)> showEvent, QWidget *parent = nullptr);
 
     const GameStory &story() const { return m_story; }
+    // Tells another game's story from now on.
+    void setGame(Game &game);
     // Reads the game up to the event on show now (the panel does so after
     // each change of the game, once the event loop runs).
     void refresh();
@@ -86,7 +88,7 @@ private:
     void applyFilter();
     TeamNames teams() const;
 
-    Game &m_game;
+    Game *m_game;
     std::function<void(int)> m_showEvent;
     GameStory m_story;
     QString m_lastRowText; // the last row read, to tell a row rewritten since
@@ -111,6 +113,8 @@ class CatchUpOffer : public QObject
 public:
     explicit CatchUpOffer(Game &game, QObject *parent = nullptr);
     bool offered() const { return m_offered; }
+    // Another game is shown: it is offered the catch-up on its own terms.
+    void setGame(Game &game);
     // The offer was taken.
     void take() { setOffered(false); }
 
@@ -121,7 +125,7 @@ private:
     void update();
     void setOffered(bool offered);
 
-    Game &m_game;
+    Game *m_game;
     bool m_decided = false;
     bool m_offered = false;
 };

@@ -91,8 +91,8 @@ constexpr SpokenStatus kSpokenStatus[] = {
 MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory makeCourt,
                        QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_actions(actions)
+    , m_state(&state)
+    , m_actions(&actions)
     , m_play(playPicture())
     , m_pause(pausePicture())
 {
@@ -128,17 +128,74 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
     }
 
     installShortcuts();
-    connect(&m_state, &WindowState::controlChanged, this, &MainWindow::render);
-    connect(&m_state, &WindowState::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&m_state, &WindowState::windowSizeChanged, this, &MainWindow::renderWindowSize);
-    resize(twipsToPixels(m_state.windowWidth()),
-           twipsToPixels(m_state.windowHeight() - kNonClientTwips));
+    connectState();
+    resize(twipsToPixels(m_state->windowWidth()),
+           twipsToPixels(m_state->windowHeight() - kNonClientTwips));
 
     const auto widgetOf = [this](ControlId id) { return builtWidget(id); };
-    setUpKeyboard(this, widgetOf, [this](int i) { m_actions.clickTab(i); });
+    setUpKeyboard(this, widgetOf, [this](int i) { m_actions->clickTab(i); });
     setUpAccessibility(this, widgetOf);
     // Below the design size the bottom band would cover the panels.
     setMinimumSize(designSize(kDesignZoom));
+}
+
+void MainWindow::connectState()
+{
+    connect(m_state, &WindowState::controlChanged, this, &MainWindow::render);
+    connect(m_state, &WindowState::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_state, &WindowState::windowSizeChanged, this, &MainWindow::renderWindowSize);
+}
+
+void MainWindow::setSource(WindowState &state, WindowActions &actions)
+{
+    if (&state == m_state)
+        return;
+    disconnect(m_state, nullptr, this, nullptr);
+    m_state = &state;
+    m_actions = &actions;
+    connectState();
+    setWindowTitle(state.caption());
+    // The other state learns the window's size as it stands.
+    m_actions->resizeWindow(m_reportedSize.width(), m_reportedSize.height());
+    setUpdatesEnabled(false);
+    for (const ControlSpec &spec : controlTable()) {
+        QWidget *widget = builtWidget(spec.id);
+        if (!widget)
+            continue;
+        if (auto *grid = qobject_cast<GridView *>(widget)) {
+            for (TableId id : WindowState::kTables) {
+                if (WindowState::tableControl(id) == spec.id)
+                    grid->setTable(state.table(id));
+            }
+        }
+        render(spec.id);
+    }
+    setUpdatesEnabled(true);
+}
+
+void MainWindow::setBottomWidget(QWidget *widget, int twips)
+{
+    const int grow = twips - m_bottomTwips;
+    const int heightBefore = height();
+    m_bottom = widget;
+    m_bottomTwips = twips;
+    if (m_bottom)
+        m_bottom->setParent(this);
+    setMinimumSize(designSize(kDesignZoom) + QSize(0, twipsToPixels(m_bottomTwips)));
+    // The window grows by the widget, so the controls keep their room.
+    if (grow != 0 && !isMaximized() && !isFullScreen())
+        resize(width(), heightBefore + twipsToPixels(grow, m_zoom));
+    placeBottom();
+}
+
+void MainWindow::placeBottom()
+{
+    if (!m_bottom)
+        return;
+    const int high = twipsToPixels(m_bottomTwips, m_zoom);
+    m_bottom->setGeometry(0, height() - high, width(), high);
+    m_bottom->setVisible(m_bottomTwips > 0);
+    m_bottom->raise();
 }
 
 QSize MainWindow::designSize(int zoomPercent)
@@ -242,7 +299,7 @@ QWidget *MainWindow::createControl(const ControlSpec &spec, QWidget *parent)
     case ControlKind::Grid: {
         for (TableId id : WindowState::kTables) {
             if (WindowState::tableControl(id) == spec.id)
-                return new GridView(m_state.table(id), spec, parent);
+                return new GridView(m_state->table(id), spec, parent);
         }
         return new PaintedControl(spec, parent);
     }
@@ -258,24 +315,24 @@ void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
         if (const int i = indexIn(id, Family::lblCareerStats); i >= 0) {
             painted->setMouseTracking(true);
             painted->setCursor(Qt::PointingHandCursor);
-            connect(painted, &PaintedControl::clicked, this, [this, i] { m_actions.clickTab(i); });
-            connect(painted, &PaintedControl::hovered, this, [this, i] { m_actions.hoverTab(i); });
+            connect(painted, &PaintedControl::clicked, this, [this, i] { m_actions->clickTab(i); });
+            connect(painted, &PaintedControl::hovered, this, [this, i] { m_actions->hoverTab(i); });
             painted->installEventFilter(this);
         } else if (const int i = indexIn(id, Family::Image1); i >= 0) {
             connect(painted, &PaintedControl::clicked, this,
-                    [this, i] { m_actions.clickPlayPicture(i); });
+                    [this, i] { m_actions->clickPlayPicture(i); });
         }
     } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
         if (const int i = indexIn(id, Family::cmdPlay); i >= 0)
-            connect(button, &QPushButton::clicked, this, [this, i] { m_actions.clickPlay(i); });
+            connect(button, &QPushButton::clicked, this, [this, i] { m_actions->clickPlay(i); });
         else if (const int i = indexIn(id, Family::cmdPrint); i >= 0)
-            connect(button, &QPushButton::clicked, this, [this, i] { m_actions.clickPrint(i); });
+            connect(button, &QPushButton::clicked, this, [this, i] { m_actions->clickPrint(i); });
         else if (id == ctl::cmdCancel)
-            connect(button, &QPushButton::clicked, this, [this] { m_actions.clickCancel(); });
+            connect(button, &QPushButton::clicked, this, [this] { m_actions->clickCancel(); });
         else if (id == ctl::cmdUpdates)
-            connect(button, &QPushButton::clicked, this, [this] { m_actions.clickUpdates(); });
+            connect(button, &QPushButton::clicked, this, [this] { m_actions->clickUpdates(); });
         else if (id == ctl::Command1)
-            connect(button, &QPushButton::clicked, this, [this] { m_actions.closeWindow(); });
+            connect(button, &QPushButton::clicked, this, [this] { m_actions->closeWindow(); });
     } else if (auto *bar = qobject_cast<QScrollBar *>(widget)) {
         const bool horizontalBar = spec.kind == ControlKind::HScrollBar;
         connect(bar, &QScrollBar::valueChanged, this, [this, bar, horizontalBar](int value) {
@@ -286,9 +343,9 @@ void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
                 bar->setValue(0);
             }
             if (horizontalBar)
-                m_actions.changeHScroll(value);
+                m_actions->changeHScroll(value);
             else
-                m_actions.changeVScroll(value);
+                m_actions->changeVScroll(value);
         });
     } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
         if (id == ctl::txtCode) {
@@ -298,7 +355,7 @@ void MainWindow::connectInput(const ControlSpec &spec, QWidget *widget)
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
         if (id == ctl::txtPlaybyPlay) {
             connect(text, &QPlainTextEdit::textChanged, this,
-                    [this, text] { m_actions.editPlayByPlay(fromDisplay(text->toPlainText())); });
+                    [this, text] { m_actions->editPlayByPlay(fromDisplay(text->toPlainText())); });
         } else {
             text->setReadOnly(true);
         }
@@ -315,14 +372,14 @@ void MainWindow::installShortcuts()
         connect(shortcut, &QShortcut::activated, this, action);
     };
     add(QKeySequence(Qt::Key_Space),
-        [this] { m_actions.clickPlayPicture(m_state.isVisible(ctl::Image1_0) ? 0 : 1); });
-    add(QKeySequence(Qt::Key_Left), [this] { m_actions.clickPlay(3); });
-    add(QKeySequence(Qt::Key_Right), [this] { m_actions.clickPlay(4); });
-    add(QKeySequence(Qt::Key_Home), [this] { m_actions.clickPlay(5); });
-    add(QKeySequence(Qt::Key_End), [this] { m_actions.clickPlay(2); });
-    add(QKeySequence(Qt::Key_Plus), [this] { m_actions.changeHScroll(1); });
-    add(QKeySequence(Qt::Key_Equal), [this] { m_actions.changeHScroll(1); });
-    add(QKeySequence(Qt::Key_Minus), [this] { m_actions.changeHScroll(-1); });
+        [this] { m_actions->clickPlayPicture(m_state->isVisible(ctl::Image1_0) ? 0 : 1); });
+    add(QKeySequence(Qt::Key_Left), [this] { m_actions->clickPlay(3); });
+    add(QKeySequence(Qt::Key_Right), [this] { m_actions->clickPlay(4); });
+    add(QKeySequence(Qt::Key_Home), [this] { m_actions->clickPlay(5); });
+    add(QKeySequence(Qt::Key_End), [this] { m_actions->clickPlay(2); });
+    add(QKeySequence(Qt::Key_Plus), [this] { m_actions->changeHScroll(1); });
+    add(QKeySequence(Qt::Key_Equal), [this] { m_actions->changeHScroll(1); });
+    add(QKeySequence(Qt::Key_Minus), [this] { m_actions->changeHScroll(-1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
@@ -347,7 +404,7 @@ void MainWindow::render(ControlId id)
     if (!widget)
         return;
     const ControlSpec *spec = &controlSpec(id);
-    const Control &c = m_state.get(id);
+    const Control &c = m_state->get(id);
 
     QRect geometry = twipsToRect(c.left, c.top, c.width, c.height, m_zoom);
     if (spec->kind == ControlKind::Line)
@@ -435,10 +492,10 @@ void MainWindow::renderWindowSize()
 {
     // The size this window reported itself is already in place (pixels to
     // twips and back need not give the same pixels at every zoom).
-    if (QSize(m_state.windowWidth(), m_state.windowHeight()) == m_reportedSize)
+    if (QSize(m_state->windowWidth(), m_state->windowHeight()) == m_reportedSize)
         return;
-    const QSize wanted(twipsToPixels(m_state.windowWidth(), m_zoom),
-                       twipsToPixels(m_state.windowHeight() - kNonClientTwips, m_zoom));
+    const QSize wanted(twipsToPixels(m_state->windowWidth(), m_zoom),
+                       twipsToPixels(m_state->windowHeight() - kNonClientTwips, m_zoom));
     if (size() != wanted)
         resize(wanted);
 }
@@ -462,7 +519,7 @@ void MainWindow::setZoom(int percent)
     if (!isMaximized() && !isFullScreen()) {
         // The window keeps any extra height it was given; the width is the step's.
         const QSize step = designSize(percent);
-        const int extraTwips = std::max(0, m_state.windowHeight() - 8505);
+        const int extraTwips = std::max(0, m_state->windowHeight() - 8505);
         resize(step.width(), step.height() + twipsToPixels(extraTwips, percent));
     }
 }
@@ -526,16 +583,17 @@ void MainWindow::resizeEvent(QResizeEvent *event)
             fitting = step;
     }
     applyZoom(fitting);
+    placeBottom();
     m_reportedSize =
         QSize(pixelsToTwips(width(), m_zoom), pixelsToTwips(height(), m_zoom) + kNonClientTwips);
-    m_actions.resizeWindow(m_reportedSize.width(), m_reportedSize.height());
+    m_actions->resizeWindow(m_reportedSize.width(), m_reportedSize.height());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The viewer runs the closing steps and ends the program.
     event->ignore();
-    m_actions.closeWindow();
+    m_actions->closeWindow();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -556,7 +614,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == builtWidget(ctl::txtCode)) {
-        m_actions.clickTeamCode();
+        m_actions->clickTeamCode();
         return true;
     }
     // The team code is changed through its prompt: Return or Space opens it.
@@ -565,7 +623,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (key->modifiers() == Qt::NoModifier
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
                 || key->key() == Qt::Key_Space)) {
-            m_actions.clickTeamCode();
+            m_actions->clickTeamCode();
             return true;
         }
     }

@@ -27,10 +27,19 @@ public:
     // every platform so the layout does not depend on the decoration.
     static constexpr int kNonClientTwips = 450;
 
-    // state must outlive the window.
+    // state must outlive the window (or the next setSource()).
     MainWindow(WindowState &state, WindowActions &actions, CourtFactory makeCourt = {},
                QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // Shows another state (another followed game's) from now on, and sends
+    // the input to `actions`: every built control is rendered from it at
+    // once. Both must outlive the window or the next call.
+    void setSource(WindowState &state, WindowActions &actions);
+    WindowState &state() const { return *m_state; }
+    // A widget of the window's own across its bottom edge, `twips` high
+    // (scaled with the zoom), hidden at 0; the controls keep the room above.
+    void setBottomWidget(QWidget *widget, int twips);
 
     // The widget showing a control, or null (timers have none). The contents
     // of a tab panel are built the first time the panel shows; asking for
@@ -67,14 +76,15 @@ private:
     QWidget *createControl(const ControlSpec &spec, QWidget *parent);
     void connectInput(const ControlSpec &spec, QWidget *widget);
     void installShortcuts();
+    void connectState();
     void render(ControlId id);
     void renderWindowSize();
     void applyZoom(int percent);
     QRect availableScreenArea() const;
     QString toolTipFor(ControlId id, const QString &tip) const;
 
-    WindowState &m_state;
-    WindowActions &m_actions;
+    WindowState *m_state;
+    WindowActions *m_actions;
     std::array<QWidget *, kControlCount> m_widgets{};
     std::array<bool, kTabCount> m_panelBuilt{};
     QWidget *m_court = nullptr;
@@ -84,6 +94,9 @@ private:
     bool m_iconSet = false;
     bool m_sidePanelsSwapped = false; // the left panel header reads "Visitor"
     QSize m_reportedSize;             // twips last handed to resizeWindow
+    QWidget *m_bottom = nullptr;      // across the bottom edge, m_bottomTwips high
+    int m_bottomTwips = 0;
+    void placeBottom();
 };
 
 } // namespace amb

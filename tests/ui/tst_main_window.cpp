@@ -389,6 +389,53 @@ private slots:
         QVERIFY(!statGrid->isHidden());
     }
 
+    // Another game's state on show: every control built so far shows it at
+    // once, its tables included, input goes to its actions, and the state
+    // left behind no longer reaches the window. A widget across the bottom
+    // edge grows the window and leaves the controls their room.
+    void anotherStateIsShownWhole()
+    {
+        Fixture f;
+        f.window->show();
+        f.state.setText(ctl::lblTeam_0, u"Ants"_s);
+        f.state.eventsLeft().pasteLine(f.state.eventsLeft().appendRow(), u"H\t\t\tAl\tMade"_s);
+        WindowState other;
+        test::FakeWindowActions otherActions{other};
+        other.setText(ctl::lblTeam_0, u"Magic"_s);
+        other.setCaption(u"Other game"_s);
+        GameTable &otherLeft = other.eventsLeft();
+        otherLeft.setFixedRows(1);
+        otherLeft.pasteLine(otherLeft.appendRow(), u"V\t\t\tBo\tMissed"_s);
+        otherLeft.pasteLine(otherLeft.appendRow(), u"V\t\t\tCy\tMade"_s);
+
+        f.window->setSource(other, otherActions);
+        QTest::qWait(0);
+        QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_0))->text(), u"Magic"_s);
+        QCOMPARE(f.window->windowTitle(), u"Other game"_s);
+        auto *grid = qobject_cast<GridView *>(f.w(ctl::GridEvents_0));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(1, 3).data().toString(), u"Cy"_s);
+        // The other state learnt the window's size.
+        QVERIFY(otherActions.calls.contains(u"resizeWindow(15300,8505)"_s));
+
+        f.state.setText(ctl::lblTeam_0, u"Stale"_s);
+        QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_0))->text(), u"Magic"_s);
+        other.setText(ctl::lblTeam_1, u"Ants"_s);
+        QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_1))->text(), u"Ants"_s);
+        qobject_cast<QPushButton *>(f.w(ctl::cmdCancel))->click();
+        QVERIFY(otherActions.calls.contains(u"clickCancel"_s));
+        QVERIFY(!f.actions.calls.contains(u"clickCancel"_s));
+
+        const int before = f.window->height();
+        auto *strip = new QWidget;
+        f.window->setBottomWidget(strip, 345);
+        QCOMPARE(f.window->height(), before + 23);
+        QCOMPARE(strip->geometry(), QRect(0, before, f.window->width(), 23));
+        f.window->setBottomWidget(strip, 0);
+        QCOMPARE(f.window->height(), before);
+        QVERIFY(strip->isHidden());
+    }
+
     void transportInputIsForwarded()
     {
         Fixture f;

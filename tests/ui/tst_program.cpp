@@ -1,5 +1,6 @@
 // The program as a user or a script starts it: the demo game with the state
 // dump, closing by time-out and by SIGTERM, and the play-by-play export.
+#include "base/demo_game.h"
 #include "base/version.h"
 #include "demo/webcast_server.h"
 #include "format/recording.h"
@@ -102,6 +103,28 @@ private slots:
         QFile settings(dir.filePath(QStringLiteral("webcast.dat")));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), QByteArray("20191108100410\r\n"));
+
+        // The demo follows three games, the first on show and under way.
+        const QJsonArray games = readJson(dump).value(QStringLiteral("games")).toArray();
+        QCOMPARE(games.size(), 3);
+        const QStringList codes = {QStringLiteral("20191108100410"),
+                                   QStringLiteral("20191108100420"),
+                                   QStringLiteral("20191108100430")};
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject game = games[i].toObject();
+            QCOMPARE(game.value(QStringLiteral("code")).toString(), codes[i]);
+            QCOMPARE(game.value(QStringLiteral("shown")).toBool(), i == 0);
+            QVERIFY(game.value(QStringLiteral("firstScore")).isDouble());
+            QVERIFY(game.value(QStringLiteral("secondScore")).isDouble());
+            const QString status = game.value(QStringLiteral("status")).toString();
+            QVERIFY2(QStringList({QStringLiteral("live"), QStringLiteral("not started")})
+                         .contains(status),
+                     qPrintable(status));
+        }
+        const QJsonObject shown = games[0].toObject();
+        QCOMPARE(shown.value(QStringLiteral("first")).toString(), state.text(ctl::lblTeam_0));
+        QCOMPARE(shown.value(QStringLiteral("second")).toString(), state.text(ctl::lblTeam_1));
+        QCOMPARE(shown.value(QStringLiteral("status")).toString(), QStringLiteral("live"));
     }
 
     void sigtermRunsTheClosingSteps()
@@ -428,16 +451,18 @@ private slots:
     }
 
     // The program killed between two polls leaves a recording the demo
-    // server replays; the viewer then follows that recording.
+    // server replays; the viewer then follows that recording. The demo
+    // follows three games: each records into a folder named by its code.
     void killedRecordingReplays()
     {
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("recorded"));
+        const QString folder =
+            dir.filePath(QStringLiteral("recorded/") + QString::fromLatin1(kDemoTeamCode));
         const QString index = folder + QStringLiteral("/index.tsv");
         QProcess p;
-        p.start(program(),
-                {QStringLiteral("--demo"), QStringLiteral("--demo-pace"), QStringLiteral("20"),
-                 QStringLiteral("--workdir"), dir.path(), QStringLiteral("--record"), folder});
+        p.start(program(), {QStringLiteral("--demo"), QStringLiteral("--demo-pace"),
+                            QStringLiteral("20"), QStringLiteral("--workdir"), dir.path(),
+                            QStringLiteral("--record"), dir.filePath(QStringLiteral("recorded"))});
         QVERIFY(p.waitForStarted());
         const auto indexLines = [&] {
             QFile f(index);
@@ -452,6 +477,9 @@ private slots:
         QVERIFY2(loaded, qPrintable(loaded.error()));
         QVERIFY(recording.publications().size() >= 2);
         QCOMPARE(recording.homeTeam(), QStringLiteral("Fort Wayne Mad Ants"));
+        for (const char *other : {kDemoSecondCode, kDemoThirdCode})
+            QVERIFY(QFile::exists(
+                dir.filePath(QStringLiteral("recorded/") + QString::fromLatin1(other))));
 
         const QString dump = dir.filePath(QStringLiteral("replay.json"));
         QProcess replay;

@@ -154,7 +154,8 @@ void Viewer::syncTimers()
     apply(m_timer1, m_state.timer1Enabled());
     // A game not on show keeps its place: its playback waits.
     apply(m_timer2, m_state.timer2Enabled() && m_shown);
-    apply(m_healthTimer, true);
+    // The seconds since the last update count only where someone reads them.
+    apply(m_healthTimer, m_shown);
 }
 
 void Viewer::setShown(bool shown)
@@ -166,6 +167,8 @@ void Viewer::setShown(bool shown)
         // A shot in the air lands at once; the next event waits for the show.
         m_engine->stop();
         m_court->stopFlight();
+    } else {
+        m_health->refresh();
     }
     syncTimers();
 }

@@ -163,9 +163,18 @@ struct RunFinished {
 HttpTransfer::HttpTransfer(Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_manager(new QNetworkAccessManager(this))
 {
-    m_manager->setAutoDeleteReplies(false);
+}
+
+QNetworkAccessManager *HttpTransfer::manager()
+{
+    // Made with the first request: a transfer that never fetches (the
+    // recorder's of a game not recorded) costs no network objects.
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        m_manager->setAutoDeleteReplies(false);
+    }
+    return m_manager;
 }
 
 HttpTransfer::~HttpTransfer()
@@ -192,7 +201,7 @@ HttpTransfer::~HttpTransfer()
     }
     // Then the network objects, the replies among them, go later from the
     // event loop.
-    if (nearReplyCode) {
+    if (nearReplyCode && m_manager) {
         m_manager->setParent(nullptr);
         m_manager->deleteLater();
     }
@@ -214,7 +223,8 @@ void HttpTransfer::execute(const QString &command)
         return;
     abortCurrent(Abort::Closed);
     // Drops the kept-alive connections; the next transfer connects afresh.
-    m_manager->clearConnectionCache();
+    if (m_manager)
+        m_manager->clearConnectionCache();
 }
 
 void HttpTransfer::forget(const QUrl &url)
@@ -453,7 +463,7 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         }
         m_run = run;
         m_unwoken.push_back(run);
-        QNetworkReply *reply = m_manager->get(request);
+        QNetworkReply *reply = manager()->get(request);
         reply->setReadBufferSize(limits.readBufferBytes);
         run->reply = reply;
 

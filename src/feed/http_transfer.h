@@ -104,7 +104,8 @@ private:
     static TransferResult resultOf(const Run &run);
 
     Clock &m_clock;
-    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkAccessManager *manager();
+    QNetworkAccessManager *m_manager = nullptr;  // made with the first request
     std::shared_ptr<Run> m_run;                  // the transfer in progress
     std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet
     Limits m_limits;

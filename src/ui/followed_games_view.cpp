@@ -68,13 +68,12 @@ QString glanceText(const GameGlance &g)
 
 QString glanceDescription(const GameGlance &g)
 {
-    QString text = g.first.isEmpty() && g.second.isEmpty()
-                       ? QStringLiteral("Game %1").arg(g.code)
-                       : QStringLiteral("%1 %2, %3 %4")
-                             .arg(g.first)
-                             .arg(g.firstScore)
-                             .arg(g.second)
-                             .arg(g.secondScore);
+    QString text = g.first.isEmpty() && g.second.isEmpty() ? QStringLiteral("Game %1").arg(g.code)
+                                                           : QStringLiteral("%1 %2, %3 %4")
+                                                                 .arg(g.first)
+                                                                 .arg(g.firstScore)
+                                                                 .arg(g.second)
+                                                                 .arg(g.secondScore);
     if (g.status == u"live")
         text += QStringLiteral(", period %1, %2").arg(g.period, g.clock);
     text += QStringLiteral(", ") + statusWords(g.status).toLower();
@@ -184,7 +183,8 @@ void ScoresStrip::refresh()
             style += QStringLiteral(" color: rgb(90, 90, 90);");
         else
             style += QStringLiteral(" color: rgb(0, 0, 64);");
-        style += QStringLiteral(" } QToolButton:checked { border-bottom: 2px solid rgb(0, 0, 128); }");
+        style +=
+            QStringLiteral(" } QToolButton:checked { border-bottom: 2px solid rgb(0, 0, 128); }");
         if (entry->styleSheet() != style)
             entry->setStyleSheet(style);
     }

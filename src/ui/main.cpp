@@ -300,7 +300,7 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("server")))
         settings.serverBaseUrl = parser.value(QStringLiteral("server"));
     if (parser.isSet(QStringLiteral("team"))) {
-        settings.defaultTeamCode = parser.value(QStringLiteral("team"));
+        settings.defaultTeamCode = parser.values(QStringLiteral("team")).constFirst();
         settings.teamCodeFromCommandLine = true;
     }
     if (parser.isSet(QStringLiteral("workdir")))
@@ -318,14 +318,16 @@ int main(int argc, char **argv)
     amb::ViewerApp program(settings, dialogs, clock);
     program.setRemembersGames(true);
     // The games followed beside the first: the other --team codes, or the
-    // list kept from the last run (without --team), or the demo's others.
+    // demo's others, or the list kept from the last run.
     {
-        QStringList others = parser.values(QStringLiteral("team")).mid(1);
+        QStringList others;
         int firstPlace = 0;
-        if (!parser.isSet(QStringLiteral("team")) && !demoServer)
-            others = amb::rememberedGamesBesidesFirst(settings, &firstPlace);
-        if (demoServer)
+        if (parser.isSet(QStringLiteral("team")))
+            others = parser.values(QStringLiteral("team")).mid(1);
+        else if (demoServer)
             others = demoServer->teamCodes().mid(1);
+        else
+            others = amb::rememberedGamesBesidesFirst(settings, &firstPlace);
         for (const QString &code : others) {
             const amb::Status followed = program.follow(code);
             if (!followed)

@@ -127,6 +127,32 @@ private slots:
         QCOMPARE(shown.value(QStringLiteral("status")).toString(), QStringLiteral("live"));
     }
 
+    // --team given twice: both games followed in that order, the first on
+    // show (here two of the demo's codes, the later one first).
+    void teamCodesInTheirOrder()
+    {
+        QTemporaryDir dir;
+        const QString dump = dir.filePath(QStringLiteral("state.json"));
+        QProcess p;
+        p.start(program(), {QStringLiteral("--demo"), QStringLiteral("--workdir"), dir.path(),
+                            QStringLiteral("--team"), QString::fromLatin1(kDemoThirdCode),
+                            QStringLiteral("--team"), QString::fromLatin1(kDemoTeamCode),
+                            QStringLiteral("--dump-state"), dump, QStringLiteral("--exit-after"),
+                            QStringLiteral("2")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonArray games = readJson(dump).value(QStringLiteral("games")).toArray();
+        QCOMPARE(games.size(), 2);
+        QCOMPARE(games[0].toObject().value(QStringLiteral("code")).toString(),
+                 QString::fromLatin1(kDemoThirdCode));
+        QVERIFY(games[0].toObject().value(QStringLiteral("shown")).toBool());
+        QCOMPARE(games[1].toObject().value(QStringLiteral("code")).toString(),
+                 QString::fromLatin1(kDemoTeamCode));
+        QFile settings(dir.filePath(QStringLiteral("webcast.dat")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll().trimmed(), QByteArray(kDemoThirdCode));
+    }
+
     void sigtermRunsTheClosingSteps()
     {
         QTemporaryDir dir;

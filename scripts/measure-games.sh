@@ -20,6 +20,7 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true # the viewers write their files while they close
   rm -rf "$work"
 }
 trap cleanup EXIT

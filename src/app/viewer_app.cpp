@@ -394,8 +394,9 @@ void ViewerApp::closing()
         if (int(i) != m_shown)
             m_games[i]->viewer->closeWindow();
     }
-    if (m_shown != 0)
-        saveShownCode();
+    // The first game's closing wrote its own code there (it may not be the
+    // one on show, nor first in the list any more).
+    saveShownCode();
     int pending = 0;
     for (const auto &g : m_games) {
         g->recorder->finish();

@@ -139,6 +139,15 @@ private slots:
         QCOMPARE(first.game().shownRow(), firstRow);
         QCOMPARE(second.game().shownRow(), 2);
         QCOMPARE(readSettingsFile(QDir(rig.workDir).filePath(u"webcast.dat"_s)), rig.code());
+
+        // The second game on show and first in the list: closing keeps its
+        // code, whatever the first game's own closing writes.
+        app.showGame(1);
+        app.moveGame(1, 0);
+        QSignalSpy finished(&app, &ViewerApp::finished);
+        app.viewer().closeWindow();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(readSettingsFile(QDir(rig.workDir).filePath(u"webcast.dat"_s)), kSecond);
     }
 
     void notificationNamesItsGame()

@@ -163,13 +163,10 @@ void Viewer::setShown(bool shown)
     if (shown == m_shown)
         return;
     m_shown = shown;
-    if (!shown) {
-        // A shot in the air lands at once; the next event waits for the show.
-        m_engine->stop();
-        m_court->stopFlight();
-    } else {
+    // A tick under way ends as it would (it may have the poll timer off
+    // until its event is shown); the next one waits for the show.
+    if (shown)
         m_health->refresh();
-    }
     syncTimers();
 }
 
@@ -177,6 +174,14 @@ QCoro::Task<> Viewer::start()
 {
     const std::stop_token stop = m_scope.token();
     co_await runConnection(stop);
+    // A game connected while another is on show waits at its live end: the
+    // moment a fan switching to it looks for first.
+    if (!stop.stop_requested() && !m_shown && m_game.eventLog().rowCount() > 1) {
+        m_transport->click(Transport::GoToLive);
+        // One tick takes the window there (the board, the lists, the live
+        // event); playback then waits for the show.
+        launch(m_engine->tick());
+    }
 }
 
 bool Viewer::waitsForConnect() const
@@ -235,7 +240,8 @@ QCoro::Task<> Viewer::tickTimer1()
     const std::optional<PollResult> poll = co_await m_poller->tick();
     if (poll && !stop.stop_requested()) {
         showPoll(*poll);
-        if (poll->courtDue)
+        // Nobody sees the court of a game not on show.
+        if (poll->courtDue && m_shown)
             co_await m_court->DrawCourt();
     }
     if (!stop.stop_requested())

@@ -69,7 +69,8 @@ public:
 
     // Whether the window shows this viewer's game (default). A game not on
     // show polls, heals and tells its moments, but its playback waits where
-    // it stands until it is shown again.
+    // it stands until it is shown again (its first connection leaves it at
+    // its live end).
     void setShown(bool shown);
     bool isShown() const { return m_shown; }
 
@@ -77,7 +78,8 @@ public:
     // the closing's writes (a game no longer followed).
     void end();
 
-    // The Load of the window: the first connection run.
+    // The Load of the window: the first connection run. A game not on show
+    // is left at its live end.
     QCoro::Task<> start();
 
     // Runs a routine that nobody awaits (a tick, a press, the start): an

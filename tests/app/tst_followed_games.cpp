@@ -37,10 +37,16 @@ struct Rig : test::ViewerRig {
         app->setRealTimers(false);
         return *app;
     }
+    // Every game's connection run; a game not on show then takes one tick
+    // to its live end, whose shot ends on the clock.
     void startAll()
     {
         for (int i = 0; i < app->gameCount(); ++i)
             QCoro::waitFor(app->gameViewer(i).start());
+        for (int step = 0; step < 300; ++step) {
+            clock.advance(std::chrono::milliseconds(100));
+            QCoreApplication::processEvents();
+        }
     }
     // One poll of game `i`: the ten seconds of its update rate.
     void poll(int i)
@@ -69,6 +75,11 @@ private slots:
         QVERIFY(!app.follow(QString()));
         QCOMPARE(app.codes(), (QStringList{rig.code(), kSecond, kMissing}));
         rig.startAll();
+        // The game on show replays from the top as it always did; a game
+        // connected while another is on show waits at its live end.
+        QVERIFY(!app.gameViewer(0).game().atLiveEnd());
+        QVERIFY(app.gameViewer(1).game().atLiveEnd());
+        QCOMPARE(app.gameViewer(1).game().board().teams[1].score, u"30"_s);
         for (int i = 0; i < 3; ++i)
             rig.poll(i);
 

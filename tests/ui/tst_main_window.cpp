@@ -434,6 +434,13 @@ private slots:
         f.window->setBottomWidget(strip, 0);
         QCOMPARE(f.window->height(), before);
         QVERIFY(strip->isHidden());
+
+        // Back to the first state (before the other one goes), with what
+        // changed in it meanwhile.
+        f.window->setSource(f.state, f.actions);
+        QCOMPARE(qobject_cast<PaintedControl *>(f.w(ctl::lblTeam_0))->text(), u"Stale"_s);
+        QTest::qWait(0);
+        QCOMPARE(qobject_cast<GridView *>(f.w(ctl::GridEvents_0))->model()->rowCount(), 2);
     }
 
     void transportInputIsForwarded()

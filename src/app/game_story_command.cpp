@@ -1,5 +1,7 @@
 #include "app/game_story_command.h"
 
+#include "format/game_log.h"
+
 #include "app/play_by_play_command.h"
 #include "feed/game_log_reader.h"
 #include "model/game.h"
@@ -85,7 +87,7 @@ QCoro::Task<int> gameStory(GameStoryRequest request, QIODevice &out, QIODevice &
     LoadGameLog(game, *log);
     const TeamNames teams = {game.board().teams[0].name, game.board().teams[1].name};
     GameStory story;
-    story.setHomeRowsFirst(GameStory::homeIsFirst(game.sides().marker));
+    story.setHomeRowsFirst(sideMarkerIsHome(game.sides().marker));
     story.read(game.eventLog(), game.eventLog().rowCount() - 1);
 
     const StoryPicture picture =

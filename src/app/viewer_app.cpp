@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace amb {
@@ -29,14 +28,6 @@ public:
         co_return QString();
     }
 };
-
-// A team code goes into URL paths and folder names: letters, digits, '-'
-// and '_' only.
-bool isTeamCode(const QString &code)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    return pattern.match(code).hasMatch();
-}
 
 int scoreOf(const QString &text)
 {
@@ -86,7 +77,7 @@ QStringList readFollowedGames(const QString &workDir)
     // A hand-edited file is taken as far as it names codes.
     for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
         const QString code = QString::fromLatin1(line).trimmed();
-        if (isTeamCode(code) && !codes.contains(code) && codes.size() < ViewerApp::kMostGames)
+        if (isSafeTeamCode(code) && !codes.contains(code) && codes.size() < ViewerApp::kMostGames)
             codes << code;
     }
     return codes;
@@ -168,11 +159,6 @@ Viewer &ViewerApp::gameViewer(int index)
     return *m_games[size_t(index)]->viewer;
 }
 
-GameRecorder &ViewerApp::gameRecorder(int index)
-{
-    return *m_games[size_t(index)]->recorder;
-}
-
 ViewerApp::Followed &ViewerApp::add(Settings settings, Dialogs &dialogs)
 {
     auto game = std::make_unique<Followed>(*m_sink, m_clock);
@@ -234,7 +220,7 @@ QList<GameGlance> ViewerApp::glances() const
 Status ViewerApp::follow(const QString &rawCode)
 {
     const QString code = rawCode.trimmed();
-    if (!isTeamCode(code))
+    if (!isSafeTeamCode(code))
         return fail(QStringLiteral("\"%1\" is no team code").arg(code.left(64)));
     if (codes().contains(code))
         return fail(QStringLiteral("%1 is followed already").arg(code));

@@ -75,7 +75,6 @@ public:
     // The followed games in list order.
     int gameCount() const { return int(m_games.size()); }
     Viewer &gameViewer(int index);
-    GameRecorder &gameRecorder(int index);
     int shownGame() const { return m_shown; }
     QStringList codes() const;
     QList<GameGlance> glances() const;

@@ -62,18 +62,6 @@ const QByteArray kSupportPage = QByteArrayLiteral(
     "<p>You are running the newest version of the Ambrevion webcast viewer.</p>\r\n"
     "<p>This page is served by the built-in webcast server.</p>\r\n</body></html>\r\n");
 
-// Codes name files in URL paths: nothing that could leave the folder or
-// need escaping.
-bool isSafeTeamCode(const QString &code)
-{
-    if (code.isEmpty() || code.size() > 64)
-        return false;
-    return std::all_of(code.cbegin(), code.cend(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-               || c == u'_' || c == u'-';
-    });
-}
-
 QByteArray versionFileFor(const QString &version)
 {
     return version.toLatin1()

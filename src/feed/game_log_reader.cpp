@@ -14,14 +14,6 @@ namespace amb {
 
 namespace {
 
-QStringView withoutLeadingBlanks(QStringView s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ')
-        ++i;
-    return s.sliced(i);
-}
-
 void headSideList(GameTable &list, QStringView header)
 {
     list.pasteLine(0, header);
@@ -35,7 +27,7 @@ void LoadGameLog(Game &game, const GameLog &fullLog)
     const QStringView marker = fullLog.sideMarker;
     Sides sides;
     sides.marker = marker.toString();
-    if (withoutLeadingBlanks(marker) == u"H")
+    if (sideMarkerIsHome(marker))
         sides.headers = {QStringLiteral("Visitor"), QStringLiteral("Home")};
     else
         sides.headers = {QStringLiteral("Home"), QStringLiteral("Visitor")};

@@ -5,6 +5,14 @@
 
 namespace amb {
 
+bool sideMarkerIsHome(QStringView marker)
+{
+    qsizetype blanks = 0;
+    while (blanks < marker.size() && marker[blanks] == u' ')
+        ++blanks;
+    return marker.sliced(blanks) == u"H";
+}
+
 GameLog parseGameLog(QString text)
 {
     GameLog log;

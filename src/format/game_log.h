@@ -30,6 +30,10 @@ struct GameLog {
     GameLog &operator=(const GameLog &) = delete;
 };
 
+// The side marker reads "H" once its leading blanks are removed: the first
+// team is the home team, its rows ("H") fill the side list headed "Home".
+bool sideMarkerIsHome(QStringView marker);
+
 // A line ends at a CR (the CR and the one character after it are removed) or
 // a lone LF; text after the last line end is no line.
 GameLog parseGameLog(QString text);

@@ -3,6 +3,7 @@
 // its folder. The viewer asks for these paths and the built-in server and
 // the publisher serve and write them.
 #include <QString>
+#include <QStringView>
 
 namespace amb {
 
@@ -26,6 +27,11 @@ inline constexpr char kOwnLogoSuffix[] = "_logo.bmp";
 inline constexpr char kFirstAdName[] = "ad1.bmp";
 inline constexpr char kSecondAdName[] = "ad2.bmp";
 inline constexpr char kLogoName[] = "logo.bmp";
+
+// Whether a team code may name a game's files in URL paths and folders:
+// 1 to 64 letters, digits, '-' and '_', nothing that could leave a folder
+// or need escaping.
+bool isSafeTeamCode(QStringView code);
 
 // "webcast/" + code + suffix: the path of one of a game's files.
 QString teamFilePath(const QString &code, const char *suffix);

@@ -189,11 +189,6 @@ void GameStory::readShot(QStringView team, QStringView player, QStringView event
         FieldGoal{row, home == m_homeIsFirst ? 0 : 1, made, spot, player.toString()});
 }
 
-bool GameStory::homeIsFirst(QStringView sideMarker)
-{
-    return sideMarker.trimmed() == u"H";
-}
-
 QList<KeyMoment> GameStory::keyMoments() const
 {
     QList<KeyMoment> out;

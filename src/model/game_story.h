@@ -54,7 +54,7 @@ struct ScoringRun {
 
 // A field-goal attempt: a row with a shot spot ("X:Y", the ball's top-left
 // corner in twips on the court picture) that is no free throw. Whose it is
-// follows the team cell and the log's side marker (GameStory::homeIsFirst).
+// follows the team cell and the log's side marker (sideMarkerIsHome).
 struct FieldGoal {
     int row = 0;
     int team = 0;
@@ -91,9 +91,6 @@ public:
     // tell an earlier part of the game.
     void read(const GameTable &log, int lastRow);
     void reset();
-    // Whether rows whose team cell starts with "H" are the first team's: the
-    // full log's side marker reads "H" (leading and trailing blanks aside).
-    static bool homeIsFirst(QStringView sideMarker);
     // The "H" rows' team for the field goals read from now on (the first
     // team's by default); reset() keeps it, a change of it calls for reset().
     void setHomeRowsFirst(bool first) { m_homeIsFirst = first; }

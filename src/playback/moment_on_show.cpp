@@ -1,5 +1,6 @@
 #include "playback/moment_on_show.h"
 
+#include "format/game_log.h"
 #include "model/game.h"
 
 #include <QStringList>
@@ -192,7 +193,7 @@ void showMoment(Game &game, int row, MomentScore score)
 
     const GameTally &tally = game.tallyAt(row);
     const TallySide firstSide =
-        game.sides().marker.trimmed() == QLatin1String("H") ? TallySide::Home : TallySide::Visitors;
+        sideMarkerIsHome(game.sides().marker) ? TallySide::Home : TallySide::Visitors;
     const std::array<TallySide, 2> sides = {firstSide, other(firstSide)};
 
     Scoreboard board = game.board();

@@ -9,6 +9,7 @@
 #include "base/termination_signals.h"
 #include "court/court_view.h"
 #include "demo/webcast_server.h"
+#include "format/game_log.h"
 #include "model/control_spec.h"
 #include "model/settings.h"
 #include "playback/transport.h"
@@ -413,7 +414,7 @@ int main(int argc, char **argv)
                 // Before the log names the player: the team of the panel's header.
                 const amb::Sides &sides = viewer.game().sides();
                 const bool home = amb::panelTeam(sides.headers[k <= 5 ? 0 : 1]) == u'H';
-                const bool firstTeam = home == amb::GameStory::homeIsFirst(sides.marker);
+                const bool firstTeam = home == amb::sideMarkerIsHome(sides.marker);
                 story->showShotsOf(player, firstTeam ? 0 : 1);
                 showStory();
             });

@@ -178,7 +178,7 @@ void StoryPanel::refresh()
     const bool rewritten =
         read > 0 && (read >= log.rowCount() || log.rowText(read) != m_lastRowText);
     // Whose the "H" rows are follows the game's side marker.
-    const bool homeFirst = GameStory::homeIsFirst(m_game->sides().marker);
+    const bool homeFirst = sideMarkerIsHome(m_game->sides().marker);
     const bool sidesChanged = homeFirst != m_story.homeRowsFirst();
     const bool changed = shown != read || rewritten || sidesChanged;
     m_story.setHomeRowsFirst(homeFirst);

@@ -65,14 +65,12 @@ public:
     // Keeps `twips` free at the window's bottom edge (the strip of the other
     // followed games; 0 for none): the window grows or shrinks by it.
     void setBottomStrip(int twips);
-    int bottomStrip() const { return m_bottomStrip; }
 
     // Whether the window shows this viewer's game (default). A game not on
     // show polls, heals and tells its moments, but its playback waits where
     // it stands until it is shown again (its first connection leaves it at
     // its live end).
     void setShown(bool shown);
-    bool isShown() const { return m_shown; }
 
     // Ends every routine of the viewer at once, as its closing does, without
     // the closing's writes (a game no longer followed).

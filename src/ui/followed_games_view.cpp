@@ -111,17 +111,6 @@ void ScoresStrip::resizeEvent(QResizeEvent *event)
         entry->setFont(f);
 }
 
-QToolButton *ScoresStrip::entry(int index) const
-{
-    return index >= 0 && index < m_entries.size() ? m_entries[index] : nullptr;
-}
-
-bool ScoresStrip::isMarked(int index) const
-{
-    const QList<GameGlance> glances = m_app.glances();
-    return index >= 0 && index < glances.size() && m_markedAt.contains(glances[index].code);
-}
-
 void ScoresStrip::refresh()
 {
     const QList<GameGlance> glances = m_app.glances();

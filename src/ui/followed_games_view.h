@@ -34,10 +34,6 @@ public:
 
     explicit ScoresStrip(ViewerApp &app, QWidget *parent = nullptr);
 
-    // The entry of the game at `index` (for tests).
-    QToolButton *entry(int index) const;
-    bool isMarked(int index) const;
-
 signals:
     // The strip is wanted (several games) or not.
     void wantedChanged(bool wanted);
@@ -65,17 +61,13 @@ class FollowedGamesPanel : public QWidget
 public:
     explicit FollowedGamesPanel(ViewerApp &app, QWidget *parent = nullptr);
 
-    QListWidget *list() const { return m_list; }
     QLineEdit *codeBox() const { return m_code; }
-    QPushButton *followButton() const { return m_follow; }
-    QPushButton *removeButton() const { return m_remove; }
-    QLabel *problem() const { return m_problem; }
+
+private:
     // Moves the chosen game one place up (-1) or down (1).
     void moveChosen(int by);
     // Follows the code in the code box.
     void followCode();
-
-private:
     void refresh();
 
     ViewerApp &m_app;

@@ -36,7 +36,6 @@ public:
     // the input to `actions`: every built control is rendered from it at
     // once. Both must outlive the window or the next call.
     void setSource(WindowState &state, WindowActions &actions);
-    WindowState &state() const { return *m_state; }
     // A widget of the window's own across its bottom edge, `twips` high
     // (scaled with the zoom), hidden at 0; the controls keep the room above.
     void setBottomWidget(QWidget *widget, int twips);

@@ -137,8 +137,11 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(&app.viewer(), &second);
         QVERIFY(rig.row(1).shown && !rig.row(0).shown);
-        QTest::qWait(50);
-        // Shown from what the game already holds: nothing fetched.
+        // Shown from what the game already holds: no transfer started, and
+        // the server asked nothing more.
+        QVERIFY(!first.transfer().stillExecuting());
+        QVERIFY(!second.transfer().stillExecuting());
+        QCoreApplication::processEvents();
         QCOMPARE(rig.server->requestedPaths(), before);
         QCOMPARE(second.state().text(ctl::lblScoreboard_0), second.game().board().teams[0].score);
         QCOMPARE(readSettingsFile(QDir(rig.workDir).filePath(u"webcast.dat"_s)), kSecond);

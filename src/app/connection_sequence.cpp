@@ -1,8 +1,10 @@
 #include "app/connection_sequence.h"
 
+#include "base/atomic_file.h"
 #include "base/number_rule.h"
 #include "base/text_decoding.h"
 #include "feed/feed_health.h"
+#include "feed/feed_poller.h"
 #include "feed/game_log_reader.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
@@ -330,6 +332,11 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             co_return o;
         const QString code = trimmedCode();
         const QUrl feedUrl = teamResourceUrl(base, code, kLiveFeedSuffix);
+        const QDir dir(m_settings.workDir);
+        const QString feedCopy = dir.filePath(QString::fromLatin1(kLiveFeedCopyName));
+        const QString logCopy = dir.filePath(QString::fromLatin1(kGameLogCopyName));
+        // What an earlier run kept: unchanged files cost a 304 each.
+        offerKeptAnswer(m_transfer, feedUrl, feedCopy, "\r\n");
         const TransferResult feedResult = co_await m_transfer.get(feedUrl, token);
         if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
             co_return o;
@@ -375,10 +382,14 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;
             const QUrl logUrl = teamResourceUrl(base, code, kGameLogSuffix);
+            offerKeptAnswer(m_transfer, logUrl, logCopy);
             const TransferResult logResult = co_await m_transfer.get(logUrl, token);
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;
             gameLog = logResult.text();
+            if (logResult.succeeded && !logResult.notModified && !logResult.body.isEmpty()
+                && !isHtmlPage(gameLog) && writeFileAtomically(logCopy, logResult.body))
+                keepValidators(logUrl, logResult, logCopy);
             if (isHtmlPage(gameLog)) {
                 gameNotStarted = true;
                 break;

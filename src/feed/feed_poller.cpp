@@ -116,6 +116,7 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
                           .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()),
                                written.error().section(QStringLiteral(": "), -1));
         } else {
+            keepValidators(url, result, copyPath());
             clearFailure();
         }
     } else if (!good) {

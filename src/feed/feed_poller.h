@@ -19,6 +19,9 @@
 namespace amb {
 
 inline constexpr char kLiveFeedCopyName[] = "ambrevion.dat";
+// The full game log as last downloaded, kept so a restart asks for it
+// conditionally.
+inline constexpr char kGameLogCopyName[] = "ambrevion-log.dat";
 
 // What one poll found.
 struct PollResult {

@@ -248,9 +248,8 @@ void HttpTransfer::rememberAnswer(const QUrl &url, const QByteArray &etag,
     Run run;
     run.etag = etag;
     run.lastModified = lastModified;
-    // Kept as the server's own date: it was usable when the answer came.
+    // No answer's Date to weigh it against: a date after now is not sent.
     run.modifiedAt = httpDate(lastModified);
-    run.date = lastModified;
     remember(url, run, result);
 }
 

@@ -4,6 +4,7 @@
 #include "feed/settings_file.h"
 #include "format/server_paths.h"
 
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -73,28 +74,18 @@ std::optional<QString> adModeFromUsersFile(const QString &usersText, const QStri
 }
 
 namespace {
-// Beside a picture's local copy: the URL it came from, its ETag and its
-// Last-Modified, one a line, so the next run asks conditionally.
-QString keptValidatorsPath(const QString &localPath)
+QString keptValidatorsPath(const QString &copyPath)
 {
-    return localPath + QStringLiteral(".validators");
+    return copyPath + QStringLiteral(".validators");
 }
 
-// A copy larger than any picture answer is not offered as one.
+QByteArray digestOf(QByteArrayView body)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
+}
+
+// A copy larger than any answer the transfer keeps is not offered as one.
 constexpr qint64 kLargestKeptCopy = 16 * 1024 * 1024;
-
-void offerKeptCopy(Transfer &transfer, const QUrl &url, const QString &localPath)
-{
-    QFile kept(keptValidatorsPath(localPath));
-    QFile copy(localPath);
-    if (kept.size() > 4096 || copy.size() > kLargestKeptCopy || !kept.open(QIODevice::ReadOnly)
-        || !copy.open(QIODevice::ReadOnly))
-        return;
-    const QList<QByteArray> lines = kept.readAll().split('\n');
-    if (lines.size() < 3 || lines[0] != url.toEncoded())
-        return;
-    transfer.rememberAnswer(url, lines[1], lines[2], copy.readAll());
-}
 
 bool holds(const QString &path, const QByteArray &bytes)
 {
@@ -103,10 +94,44 @@ bool holds(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
+void offerKeptAnswer(Transfer &transfer, const QUrl &url, const QString &copyPath,
+                     QByteArrayView copyEnd)
+{
+    QFile kept(keptValidatorsPath(copyPath));
+    QFile copy(copyPath);
+    if (kept.size() > 4096 || copy.size() > kLargestKeptCopy || !kept.open(QIODevice::ReadOnly)
+        || !copy.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = kept.readAll().split('\n');
+    QByteArray body = copy.readAll();
+    if (!body.endsWith(copyEnd))
+        return;
+    body.chop(copyEnd.size());
+    // A copy rewritten since its validators were (a run cut short between
+    // the two writes) must not pass for the answer they describe.
+    if (lines.size() < 4 || lines[0] != url.toEncoded() || lines[3] != digestOf(body))
+        return;
+    transfer.rememberAnswer(url, lines[1], lines[2], body);
+}
+
+void keepValidators(const QUrl &url, const TransferResult &result, const QString &copyPath)
+{
+    const QString keptPath = keptValidatorsPath(copyPath);
+    if (result.etag.isEmpty() && result.lastModified.isEmpty()) {
+        QFile::remove(keptPath);
+        return;
+    }
+    const QByteArray kept = url.toEncoded() + '\n' + result.etag + '\n' + result.lastModified + '\n'
+                            + digestOf(result.body) + '\n';
+    // Only a cost saved: a copy without validators is fetched whole next time.
+    if (!holds(keptPath, kept))
+        (void)writeFileAtomically(keptPath, kept);
+}
+
 QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
                                    std::stop_token stop)
 {
-    offerKeptCopy(transfer, url, localPath);
+    offerKeptAnswer(transfer, url, localPath);
     const TransferResult result = co_await transfer.getPicture(url, stop);
     if (!result.succeeded || result.body.isEmpty())
         co_return false;
@@ -114,16 +139,7 @@ QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPa
     // address's picture has taken its place since).
     if (!holds(localPath, result.body) && !writeFileAtomically(localPath, result.body))
         co_return false;
-    const QString keptPath = keptValidatorsPath(localPath);
-    if (result.etag.isEmpty() && result.lastModified.isEmpty()) {
-        QFile::remove(keptPath);
-        co_return true;
-    }
-    const QByteArray kept =
-        url.toEncoded() + '\n' + result.etag + '\n' + result.lastModified + '\n';
-    // Only a cost saved: a copy without validators is fetched whole next time.
-    if (!holds(keptPath, kept))
-        (void)writeFileAtomically(keptPath, kept);
+    keepValidators(url, result, localPath);
     co_return true;
 }
 

@@ -36,6 +36,18 @@ QCoro::Task<QImage> fetchPicture(Transfer &transfer, QUrl url, QString localPath
 QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPath,
                                    std::stop_token stop);
 
+// An answer kept across runs: its body in a local file, and beside it
+// "FILE.validators" with the URL, the ETag, the Last-Modified and the body's
+// digest, one a line. The next run offers it to the transfer, so its first
+// GET of the URL asks conditionally and a 304 costs no body.
+// The local file may hold the body followed by `copyEnd` (the live feed's
+// copy ends in CR LF). A file whose digest does not match is not offered.
+void offerKeptAnswer(Transfer &transfer, const QUrl &url, const QString &copyPath,
+                     QByteArrayView copyEnd = {});
+// Writes the validators of `result` beside `copyPath`, which holds its body
+// now; an answer without validators removes them.
+void keepValidators(const QUrl &url, const TransferResult &result, const QString &copyPath);
+
 // Opens the support page: `browserPath` when it is set and exists (started
 // without a shell, the URL as one argument), else the desktop's browser.
 // Only http and https URLs are opened. True when a browser was asked to open

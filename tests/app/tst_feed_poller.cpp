@@ -578,9 +578,12 @@ void TestFeedPoller::localCopyIsReplacedWhole()
     QVERIFY(second != first);
     QCOMPARE(rig.copy(), second);
     QCOMPARE(old.readAll(), first);
+    // No temporary file is left beside the copies and their validators.
     QCOMPARE(
         QDir(rig.dir.path()).entryList({QStringLiteral("ambrevion*")}, QDir::Files | QDir::Hidden),
-        QStringList({QStringLiteral("ambrevion.dat")}));
+        QStringList({QStringLiteral("ambrevion-log.dat"),
+                     QStringLiteral("ambrevion-log.dat.validators"),
+                     QStringLiteral("ambrevion.dat"), QStringLiteral("ambrevion.dat.validators")}));
 }
 
 void TestFeedPoller::copyThatCannotBeWrittenStillFollowsTheGame()

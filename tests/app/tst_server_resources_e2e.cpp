@@ -2,6 +2,7 @@
 // support page, driven through the Viewer against the built-in server.
 #include "app/viewer.h"
 #include "demo/webcast_server.h"
+#include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
@@ -81,6 +82,16 @@ struct Rig : test::ViewerRig {
         QCoro::waitFor(viewer->start());
         QVERIFY(!viewer->sequence().isRunning());
     }
+    // One poll of the live feed: the ticks of one update interval.
+    void poll()
+    {
+        const int before = viewer->poller().pollCount();
+        for (int i = 0; i < 10 && viewer->poller().pollCount() == before; ++i) {
+            clock.advance(1s);
+            QCoro::waitFor(viewer->tickTimer1());
+        }
+        QCOMPARE(viewer->poller().pollCount(), before + 1);
+    }
     void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!viewer->sequence().isRunning(), 10000); }
     QString local(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QImage picture(ControlId control) { return state().get(control).picture; }
@@ -149,41 +160,62 @@ private slots:
     // validators kept beside its copy: each answer is a 304, and the
     // pictures on show are those of the first run. Gzip-encoded pictures
     // read as the plain ones.
-    void restartAsksForPicturesConditionally_data()
+    void restartAsksConditionally_data()
     {
         QTest::addColumn<bool>("gzipped");
         QTest::newRow("plain") << false;
         QTest::newRow("gzip") << true;
     }
-    void restartAsksForPicturesConditionally()
+    // A restart in the same folder asks for every picture, the live feed and
+    // the full log with the validators the last run kept: all 304.
+    void restartAsksConditionally()
     {
         QFETCH(bool, gzipped);
         Rig rig;
         if (gzipped)
             rig.server->setFault(u"webcast/*.bmp"_s, Fault::Gzipped);
-        QMap<QString, QList<int>> pictures; // path: the statuses of its answers
+        QMap<QString, QList<int>> kept; // path: the statuses of its answers
         QObject::connect(rig.server.get(), &WebcastServer::requestServed,
                          [&](const QString &path, int status) {
-                             if (path.endsWith(u".bmp"_s))
-                                 pictures[path] << status;
+                             if (path.endsWith(u".bmp"_s) || path.endsWith(u".dat"_s)
+                                 || path.endsWith(u".txt"_s))
+                                 kept[path] << status;
                          });
+        const QString feedPath = WebcastServer::liveFeedPath(rig.server->teamCode());
+        const QString logPath = rig.teamPath(".dat");
         rig.make();
         rig.run();
+        rig.poll(); // the poller keeps the live feed's copy
         const QImage home = rig.picture(ctl::PhotoHome_0);
         const QImage logo = rig.picture(ctl::Image2);
         QVERIFY(!home.isNull());
         QVERIFY(!logo.isNull());
-        QVERIFY(pictures.size() >= 4);
-        for (const QList<int> &statuses : std::as_const(pictures))
-            QCOMPARE(statuses, QList<int>{200});
+        QCOMPARE(kept.value(feedPath), (QList<int>{200, 304}));
+        QCOMPARE(kept.value(logPath), QList<int>{200});
+        int pictures = 0;
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (it.key().endsWith(u".bmp"_s)) {
+                ++pictures;
+                QCOMPARE(it.value(), QList<int>{200});
+            }
+        }
+        QVERIFY(pictures >= 4);
+        const int events = rig.viewer->game().eventLog().rowCount();
+        QVERIFY(events > 1);
+        kept.clear();
 
         rig.app.reset(); // the program ends; its folder stays
         rig.make();
         rig.run();
-        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-            QVERIFY2(it.value() == (QList<int>{200, 304}), qPrintable(it.key()));
+        QCOMPARE(kept.value(feedPath), QList<int>{304});
+        QCOMPARE(kept.value(logPath), QList<int>{304});
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (it.key().endsWith(u".bmp"_s))
+                QVERIFY2(it.value() == QList<int>{304}, qPrintable(it.key()));
+        }
         QCOMPARE(rig.picture(ctl::PhotoHome_0), home);
         QCOMPARE(rig.picture(ctl::Image2), logo);
+        QCOMPARE(rig.viewer->game().eventLog().rowCount(), events);
     }
 
     void secondAdvertisementNotAPicture()

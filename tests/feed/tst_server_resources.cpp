@@ -15,6 +15,20 @@ using amb::test::peakRssKiB;
 
 namespace {
 
+// Takes what a kept answer offers it; fetches nothing.
+struct OfferedTransfer : Transfer {
+    QList<QByteArrayList> offers; // URL, ETag, Last-Modified, body
+    QCoro::Task<TransferResult> get(QUrl, std::stop_token) override { co_return {}; }
+    void rememberAnswer(const QUrl &url, const QByteArray &etag, const QByteArray &lastModified,
+                        const QByteArray &body) override
+    {
+        offers.append({url.toEncoded(), etag, lastModified, body});
+    }
+    bool stillExecuting() const override { return false; }
+    void cancel() override {}
+    void execute(const QString &) override {}
+};
+
 quint32 crc32(const QByteArray &data)
 {
     quint32 crc = 0xffffffffu;
@@ -280,6 +294,53 @@ private slots:
         for (const auto &[box, count] : boxes)
             held += count * loadPictureFile(path, box).sizeInBytes();
         QVERIFY2(held < 1024 * 1024, qPrintable(QString::number(held)));
+    }
+
+    // A kept answer is offered only as the body its validators describe.
+    void keptAnswerOfferedOnlyAsItsBody_data()
+    {
+        QTest::addColumn<QByteArray>("copyAfterwards"); // empty: left as kept
+        QTest::addColumn<QString>("askedUrl");
+        QTest::addColumn<bool>("offered");
+        const QString url = QStringLiteral("http://x.example/webcast/1live.txt");
+        QTest::newRow("as kept") << QByteArray() << url << true;
+        QTest::newRow("copy rewritten since") << QByteArray("3 new\r\n") << url << false;
+        QTest::newRow("copy without its end") << QByteArray("2 old") << url << false;
+        QTest::newRow("another address")
+            << QByteArray() << QStringLiteral("http://x.example/webcast/2live.txt") << false;
+    }
+    void keptAnswerOfferedOnlyAsItsBody()
+    {
+        QFETCH(QByteArray, copyAfterwards);
+        QFETCH(QString, askedUrl);
+        QFETCH(bool, offered);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("ambrevion.dat"));
+        const QUrl url(QStringLiteral("http://x.example/webcast/1live.txt"));
+        TransferResult answer;
+        answer.succeeded = true;
+        answer.body = "2 old";
+        answer.etag = "\"e1\"";
+        answer.lastModified = "Fri, 18 Dec 2026 03:00:00 GMT";
+        QVERIFY(writeFileAtomically(copy, QByteArray(answer.body + "\r\n")).ok());
+        keepValidators(url, answer, copy);
+        if (!copyAfterwards.isEmpty())
+            QVERIFY(writeFileAtomically(copy, copyAfterwards).ok());
+
+        OfferedTransfer transfer;
+        offerKeptAnswer(transfer, QUrl(askedUrl), copy, "\r\n");
+        if (!offered) {
+            QVERIFY(transfer.offers.isEmpty());
+            return;
+        }
+        QCOMPARE(transfer.offers.size(), 1);
+        QCOMPARE(transfer.offers[0],
+                 (QByteArrayList{url.toEncoded(), answer.etag, answer.lastModified, answer.body}));
+
+        // An answer without validators leaves nothing to offer.
+        keepValidators(url, TransferResult{}, copy);
+        offerKeptAnswer(transfer, url, copy, "\r\n");
+        QCOMPARE(transfer.offers.size(), 1);
     }
 
     void pictureBombRefused()

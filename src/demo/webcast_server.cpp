@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 // The demo game lives in a resource of this static library; the linker keeps
 // it only when someone names it.
@@ -23,11 +24,23 @@ namespace {
 
 const QByteArray kHtmlType = QByteArrayLiteral("text/html; charset=ISO-8859-1");
 
+// "Fri, 18 Dec 2026 03:00:00 GMT", put together by hand: every answer
+// carries one, and a locale's formatter costs more than the rest of a 304.
 QByteArray httpDate(const QDateTime &when)
 {
-    return QLocale::c()
-        .toString(when.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-        .toLatin1();
+    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime utc = when.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return {};
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT",
+                                days[date.dayOfWeek() - 1], date.day(), months[date.month() - 1],
+                                date.year(), time.hour(), time.minute(), time.second());
+    return QByteArray(text, n);
 }
 
 QDateTime parseHttpDate(const QByteArray &text)
@@ -354,10 +367,17 @@ HttpResponse WebcastServer::fileAnswer(const HttpRequest &request, const Resourc
     response.addHeader("Cache-Control", "no-cache");
     bool unchanged = false;
     if (mayBeNotModified) {
+        // If-None-Match, when sent, decides alone; a date is read only without it.
         const QByteArray noneMatch = request.header("if-none-match");
-        const QDateTime since = parseHttpDate(request.header("if-modified-since"));
-        unchanged = !noneMatch.isEmpty() ? tagListMatches(noneMatch, tag)
-                                         : since.isValid() && resource.lastModified <= since;
+        const QByteArray sinceText = request.header("if-modified-since");
+        if (!noneMatch.isEmpty()) {
+            unchanged = tagListMatches(noneMatch, tag);
+        } else if (!sinceText.isEmpty()) {
+            const QDateTime since = parseHttpDate(sinceText);
+            // HTTP dates have whole seconds; the publication time has more.
+            unchanged = since.isValid()
+                        && resource.lastModified.toSecsSinceEpoch() <= since.toSecsSinceEpoch();
+        }
     }
     if (unchanged) {
         // The validators only: a 304 describes no body.

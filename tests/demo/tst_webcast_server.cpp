@@ -380,6 +380,13 @@ void TestWebcastServer::conditionalRequests()
     QCOMPARE(get(server, feed, {{"If-Modified-Since", "Sat, 01 Jan 2000 00:00:00 GMT"}}).status,
              200);
 
+    // At a pace that puts a publication between two whole seconds, its own
+    // Last-Modified (whole seconds) still names it.
+    server.setPace(3);
+    const Answer between = get(server, feed);
+    QCOMPARE(get(server, feed, {{"If-Modified-Since", between.lastModified}}).status, 304);
+    server.setPace(1);
+
     // A new publication changes both validators.
     server.setReplayTime(20);
     const Answer changed = get(server, feed, {{"If-None-Match", first.etag}});

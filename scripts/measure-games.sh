@@ -63,9 +63,11 @@ for w in $(xdotool search --name 'Palocrest' 2>/dev/null); do
 done
 sleep "$settle"
 
-cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU in nanoseconds: the run time of every thread (/proc/PID/task/*/schedstat),
+# finer than the 10 ms ticks of /proc/PID/stat.
+cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
-tick=$(getconf CLK_TCK)
+threads() { awk '/Threads/ { print $2 }' "/proc/$1/status"; }
 one0=$(cpu $one)
 all0=$(cpu $all)
 sleep "$seconds"
@@ -73,15 +75,16 @@ one1=$(cpu $one)
 all1=$(cpu $all)
 oneRss=$(rss $one)
 allRss=$(rss $all)
+echo "threads: one game $(threads $one), $games games $(threads $all)"
 
-python3 - "$games" "$seconds" "$tick" "$one0" "$one1" "$all0" "$all1" "$oneRss" "$allRss" <<'EOF'
+python3 - "$games" "$seconds" "$one0" "$one1" "$all0" "$all1" "$oneRss" "$allRss" <<'EOF'
 import sys
-games, seconds, tick = int(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3])
-one0, one1, all0, all1, one_rss, all_rss = map(float, sys.argv[4:])
-one = (one1 - one0) / tick * 60 / seconds
-many = (all1 - all0) / tick * 60 / seconds
-print(f"one game:   {one:.3f} CPU s/min, {one_rss / 1024:.1f} MiB resident")
-print(f"{games} games: {many:.3f} CPU s/min, {all_rss / 1024:.1f} MiB resident")
+games, seconds = int(sys.argv[1]), float(sys.argv[2])
+one0, one1, all0, all1, one_rss, all_rss = map(float, sys.argv[3:])
+one = (one1 - one0) / 1e9 * 60 / seconds
+many = (all1 - all0) / 1e9 * 60 / seconds
+print(f"one game:   {one:.4f} CPU s/min, {one_rss / 1024:.1f} MiB resident")
+print(f"{games} games: {many:.4f} CPU s/min, {all_rss / 1024:.1f} MiB resident")
 print(f"ratio:      CPU {many / one if one else float('inf'):.2f}x (bound 1.5x), "
       f"memory {all_rss / one_rss:.2f}x (bound 1.3x)")
 EOF

@@ -16,10 +16,12 @@
 #include "playback/playback_engine.h"
 #include "playback/transport.h"
 
+#include "base/number_rule.h"
 #include "base/task_errors.h"
 
 #include <QDir>
 #include <QPointer>
+#include <algorithm>
 
 namespace amb {
 
@@ -39,7 +41,7 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     , m_clock(clock)
     , m_binder(m_state)
     , m_transfer(std::make_unique<HttpTransfer>(clock))
-    , m_timer1(clock, Millis(1000), [this] { launch(tickTimer1()); })
+    , m_timer1(clock, Millis(1000), [this] { launch(tickTimer1(m_timer1Seconds)); })
     , m_timer2(clock, PlaybackEngine::kTickInterval, [this] { launch(tickTimer2()); })
     , m_healthTimer(clock, Millis(1000), [this] { m_health->refresh(); })
     , m_textWidth(approximateTextWidth)
@@ -151,6 +153,11 @@ void Viewer::syncTimers()
         else if (!run && timer.isActive())
             timer.stop();
     };
+    // Nobody reads the countdown of a game not on show: its timer wakes
+    // once per update interval, not every second.
+    m_timer1Seconds =
+        m_shown ? 1 : std::clamp(int(numberInt16(m_state.updateRate()).value_or(1)), 1, 3600);
+    m_timer1.setInterval(Millis(1000) * m_timer1Seconds);
     apply(m_timer1, m_state.timer1Enabled());
     // A game not on show keeps its place: its playback waits.
     apply(m_timer2, m_state.timer2Enabled() && m_shown);
@@ -231,13 +238,13 @@ void Viewer::launch(QCoro::Task<> task)
     });
 }
 
-QCoro::Task<> Viewer::tickTimer1()
+QCoro::Task<> Viewer::tickTimer1(int seconds)
 {
     if (!m_state.timer1Enabled() || m_polling)
         co_return;
     m_polling = true;
     const std::stop_token stop = m_scope.token();
-    const std::optional<PollResult> poll = co_await m_poller->tick();
+    const std::optional<PollResult> poll = co_await m_poller->tick(seconds);
     if (poll && !stop.stop_requested()) {
         showPoll(*poll);
         // Nobody sees the court of a game not on show.

@@ -88,7 +88,9 @@ public:
     // enabled, and the feed-health indicator follows the clock each second;
     // tests may switch that off and call the ticks directly.
     void setRealTimers(bool on);
-    QCoro::Task<> tickTimer1();
+    // `seconds`: the seconds this tick stands for (a game not on show ticks
+    // once per update interval).
+    QCoro::Task<> tickTimer1(int seconds = 1);
     QCoro::Task<> tickTimer2();
 
     // Closes the window through its normal closing steps after `delay` of the
@@ -168,8 +170,9 @@ private:
     int m_bottomStrip = 0;
     bool m_shown = true;
     std::unique_ptr<Alarm> m_closeAlarm;
-    int m_connections = 0;  // runConnection() calls; the newest one does the retrying
-    bool m_polling = false; // a Timer1 tick runs (its poll, then the court it redraws)
+    int m_connections = 0;   // runConnection() calls; the newest one does the retrying
+    int m_timer1Seconds = 1; // what a tick of Timer1 counts
+    bool m_polling = false;  // a Timer1 tick runs (its poll, then the court it redraws)
     // The stat tables' revisions when their columns were last fitted.
     std::pair<quint64, quint64> m_statsFitted{~0ull, ~0ull};
     TaskScope m_scope; // last: the viewer's own waits end while all else is whole

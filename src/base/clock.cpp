@@ -82,6 +82,15 @@ void Ticker::stop()
     m_alarm.reset();
 }
 
+void Ticker::setInterval(Millis interval)
+{
+    if (interval == m_interval)
+        return;
+    m_interval = interval;
+    if (m_alarm)
+        arm();
+}
+
 void Ticker::arm()
 {
     m_alarm = m_clock.schedule(m_interval, [this] {

@@ -66,6 +66,8 @@ public:
     Ticker(Clock &clock, Millis interval, std::function<void()> fn);
     void start();
     void stop();
+    // A running ticker's next tick is then one new interval away.
+    void setInterval(Millis interval);
     bool isActive() const { return m_alarm != nullptr; }
     Millis interval() const { return m_interval; }
 

@@ -39,7 +39,7 @@ QString FeedPoller::copyPath() const
     return QDir(m_workDir).filePath(QString::fromLatin1(kLiveFeedCopyName));
 }
 
-QCoro::Task<std::optional<PollResult>> FeedPoller::tick()
+QCoro::Task<std::optional<PollResult>> FeedPoller::tick(int seconds)
 {
     if (m_busy)
         co_return std::nullopt;
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::tick()
         m_state.setStatus(QStringLiteral("Error reading file"));
         co_return std::nullopt;
     }
-    const int next = count + 1;
+    const int next = std::min(count + std::max(seconds, 1), 32767);
     m_game.setUpdateCountdown(next);
     if (*rate > next)
         co_return std::nullopt;

@@ -46,9 +46,10 @@ public:
     FeedPoller(Game &game, WindowState &state, Transfer &transfer, Clock &clock,
                QString serverBaseUrl, QString workDir, QObject *parent = nullptr);
 
-    // One tick of Timer1: none when no poll ran (not due yet, stopped). A
-    // tick that falls due while the previous one is still running is dropped.
-    QCoro::Task<std::optional<PollResult>> tick();
+    // One tick of Timer1, counting `seconds` towards the update rate: none
+    // when no poll ran (not due yet, stopped). A tick that falls due while
+    // the previous one is still running is dropped.
+    QCoro::Task<std::optional<PollResult>> tick(int seconds = 1);
     bool isBusy() const { return m_busy; }
     // Ends a poll in progress at once, quietly; the next tick may poll again.
     void stop()

@@ -140,6 +140,9 @@ QCoro::Task<bool> fetchPictureFile(Transfer &transfer, QUrl url, QString localPa
     if (!holds(localPath, result.body) && !writeFileAtomically(localPath, result.body))
         co_return false;
     keepValidators(url, result, localPath);
+    // The copy and its validators on disk make the next fetch conditional;
+    // the transfer need not hold the picture's bytes as well.
+    transfer.forget(url);
     co_return true;
 }
 

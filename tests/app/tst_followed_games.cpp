@@ -164,6 +164,30 @@ private slots:
         QCOMPARE(readSettingsFile(QDir(rig.workDir).filePath(u"webcast.dat"_s)), kSecond);
     }
 
+    // A game not on show counts its seconds to the next poll in one step: it
+    // still polls every ten seconds, but its timer wakes once per poll.
+    void gameNotOnShowWakesOncePerPoll()
+    {
+        Rig rig;
+        ViewerApp &app = rig.build();
+        QVERIFY(app.follow(kSecond));
+        rig.startAll();
+        int hiddenCounts = 0;
+        connect(&app.gameViewer(1).game(), &Game::changed, this,
+                [&](const GameChange &change) { hiddenCounts += change.has(GamePart::Countdown); });
+        const QString hiddenFeed = WebcastServer::liveFeedPath(kSecond);
+        const int polls = rig.server->requestCount(hiddenFeed);
+        app.setRealTimers(true);
+        for (int second = 0; second < 30; ++second) {
+            rig.clock.advance(std::chrono::seconds(1));
+            QTRY_VERIFY(!app.gameViewer(1).transfer().stillExecuting());
+        }
+        app.setRealTimers(false);
+        QCOMPARE(rig.server->requestCount(hiddenFeed), polls + 3);
+        // Each poll: the count that makes it due, then the restart at 0.
+        QVERIFY2(hiddenCounts <= 6, qPrintable(QString::number(hiddenCounts)));
+    }
+
     void notificationNamesItsGame()
     {
         Rig rig;

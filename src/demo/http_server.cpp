@@ -1,5 +1,7 @@
 #include "demo/http_server.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -10,11 +12,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace amb {
@@ -64,6 +70,10 @@ HttpResponse errorPage(int status)
 
 // How long a new connection may stay silent while every place is taken.
 constexpr Millis kSilentAtCap{50};
+// A request refused before MHD takes it: how long, and how many bytes more,
+// the client has to close after the answer.
+constexpr Millis kRefusedLinger{2'000};
+constexpr qint64 kRefusedDrop = 64 * 1024;
 
 // A Content-Length is decimal digits and nothing else, and fits in 64 bits.
 bool validContentLength(const QByteArray &value)
@@ -103,6 +113,87 @@ bool framingIsClear(MHD_Connection *connection)
            || framing.codings.first().trimmed().compare("chunked", Qt::CaseInsensitive) == 0;
 }
 
+// What the first look at a new connection's bytes finds (see screen()).
+struct HeadLook {
+    bool requestLine = false; // the request line has come
+    bool complete = false;    // and the empty line that ends the head
+    bool head = false;        // a HEAD request: its refusal has no body
+    int refusal = 0;          // a status to refuse the request with, or 0
+};
+
+// A Content-Length value as libmicrohttpd reads it: blanks before it, then
+// decimal digits to the end. 413 for digits beyond 64 bits, 400 for anything
+// else that is not a length, 0 for a length.
+int contentLengthRefusal(QByteArrayView value)
+{
+    while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
+        value = value.sliced(1);
+    quint64 length = 0;
+    qsizetype digits = 0;
+    for (; digits < value.size() && value[digits] >= '0' && value[digits] <= '9'; ++digits) {
+        const unsigned digit = unsigned(value[digits] - '0');
+        if (length > (std::numeric_limits<quint64>::max() - digit) / 10)
+            return 413;
+        length = length * 10 + digit;
+    }
+    return digits > 0 && digits == value.size() ? 0 : 400;
+}
+
+// Lines end at LF, a CR before it included; empty lines before the request
+// line are skipped, as libmicrohttpd does.
+HeadLook lookAtHead(QByteArrayView bytes)
+{
+    HeadLook look;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            return look;
+        QByteArrayView line = bytes.sliced(from, end - from);
+        from = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!look.requestLine) {
+            look.requestLine = !line.isEmpty();
+            look.head = line.startsWith("HEAD ");
+            continue;
+        }
+        if (line.isEmpty()) {
+            look.complete = true;
+            return look;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0
+            || QByteArrayView(MHD_HTTP_HEADER_CONTENT_LENGTH)
+                       .compare(line.first(colon), Qt::CaseInsensitive)
+                   != 0)
+            continue;
+        look.refusal = contentLengthRefusal(line.sliced(colon + 1));
+        if (look.refusal != 0)
+            return look;
+    }
+}
+
+// An answer written here, not by libmicrohttpd, to a request refused before
+// it takes the connection.
+QByteArray refusalBytes(int status, bool head)
+{
+    const HttpResponse page = errorPage(status);
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' '
+                       + HttpResponse::reasonPhrase(status) + "\r\nConnection: close\r\nDate: "
+                       + QLocale::c()
+                             .toString(QDateTime::currentDateTimeUtc(),
+                                       QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                             .toLatin1()
+                       + "\r\n";
+    for (const auto &[name, value] : page.headers)
+        bytes += name + ": " + value + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n";
+    if (!head)
+        bytes += page.body;
+    return bytes;
+}
+
 } // namespace
 
 struct HttpServer::Private {
@@ -132,6 +223,21 @@ struct HttpServer::Private {
         bool ended = false;     // its socket is shut down; MHD closes it next
     };
 
+    // A connection accepted here and not yet given to MHD: its first request
+    // head is looked at first (screen()).
+    struct Newcomer {
+        int fd = -1;
+        sockaddr_in address{};
+        Millis acceptedAt{0};
+        qsizetype seen = 0;     // bytes come so far
+        bool requested = false; // its request line has come
+        bool refused = false;   // answered here: what the client still sends is dropped
+        qint64 dropped = 0;
+        std::unique_ptr<Alarm> firstRequestDeadline;
+        std::unique_ptr<Alarm> headDeadline;
+        std::unique_ptr<Alarm> idleEnd; // real time, as MHD's idle timeout
+    };
+
     // A dripped or cut-short body: MHD reads it through a callback.
     struct PacedBody {
         Private *server = nullptr;
@@ -152,11 +258,20 @@ struct HttpServer::Private {
 
     Status listen(quint16 port);
     void close();
+    void closeSockets();
     void run();
     void armWake();
+    void acceptWaiting();
+    void watchNewcomers();
+    bool screen(Newcomer *newcomer);
+    void refuse(Newcomer *newcomer, const HeadLook &look);
+    void dropRest(Newcomer *newcomer);
+    void handOver(Newcomer *newcomer);
+    void drop(Newcomer *newcomer);
+    int openCount() const { return int(connections.size() + newcomers.size()); }
     void suspend(MHD_Connection *connection);
     void resume(MHD_Connection *connection);
-    void awaitHead(Connection *connection);
+    void awaitHead(Connection *connection, Millis since);
     void awaitNextRequest(Connection *connection);
     void end(Connection *connection);
     void makeRoom();
@@ -189,9 +304,17 @@ struct HttpServer::Private {
     Limits limits;
     MHD_Daemon *daemon = nullptr;
     std::unique_ptr<QSocketNotifier> notifier;
-    // At the cap: tells of a client waiting in the listen queue.
-    std::unique_ptr<QSocketNotifier> listenNotifier;
+    // The listening socket is this server's, not MHD's: below the cap its
+    // notifier accepts; at the cap it tells of a client waiting.
     int listenFd = -1;
+    std::unique_ptr<QSocketNotifier> listenNotifier;
+    std::unique_ptr<Alarm> acceptAgain; // out of descriptors: accepting pauses
+    // Newcomers' sockets, edge-triggered: only bytes that come wake it.
+    int screenFd = -1;
+    std::unique_ptr<QSocketNotifier> screenNotifier;
+    QSet<Newcomer *> newcomers;
+    Newcomer *adopting = nullptr; // being given to MHD
+    QByteArray peekBuffer;
     std::unique_ptr<Alarm> wake;
     std::unique_ptr<Alarm> roomDue; // a silent connection may make room then
     QSet<Connection *> connections;
@@ -200,7 +323,6 @@ struct HttpServer::Private {
     int accepted = 0;
     quint64 runs = 0;
     bool running = false; // inside MHD_run
-    bool connectionEnded = false;
     bool closeAfterRun = false;
     bool closing = false;
     QString lastLog;
@@ -208,17 +330,34 @@ struct HttpServer::Private {
 
 Status HttpServer::Private::listen(quint16 wanted)
 {
+    const auto failed = [this, wanted] {
+        const QString error = QStringLiteral("Cannot listen on 127.0.0.1:%1: %2")
+                                  .arg(wanted)
+                                  .arg(qt_error_string(errno));
+        closeSockets();
+        return fail(error);
+    };
+    listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    screenFd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (listenFd < 0 || screenFd < 0)
+        return failed();
+    const int on = 1;
+    ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(wanted);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // A backlog with room for the idle sockets a client may open, so a
+    // client that asks is queued behind them, not refused by the kernel.
+    if (::bind(listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listenFd, 4096) != 0
+        || ::getsockname(listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return failed();
+
     const auto callback = [](auto *function) { return reinterpret_cast<intptr_t>(function); };
     MHD_OptionItem options[] = {
-        {MHD_OPTION_SOCK_ADDR, 0, &address},
         {MHD_OPTION_CONNECTION_LIMIT, limits.maxConnections, nullptr},
-        // Room for the idle sockets a client may open, so a client that asks
-        // is queued behind them, not refused by the kernel.
-        {MHD_OPTION_LISTEN_BACKLOG_SIZE, 4096, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleTimeout.count()), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(limits.connectionMemory), nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, callback(&Private::onRequestLine), this},
@@ -229,22 +368,26 @@ Status HttpServer::Private::listen(quint16 wanted)
     };
     lastLog.clear();
     // MHD without threads of its own: its epoll descriptor is watched by the
-    // Qt event loop, so every callback runs on this thread.
-    daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, wanted,
-                              nullptr, nullptr, &Private::onRequest, this, MHD_OPTION_ARRAY,
-                              options, MHD_OPTION_END);
-    if (!daemon)
+    // Qt event loop, so every callback runs on this thread. It accepts no
+    // one itself: each connection comes through acceptWaiting().
+    daemon = MHD_start_daemon(
+        MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG | MHD_USE_NO_LISTEN_SOCKET, 0,
+        nullptr, nullptr, &Private::onRequest, this, MHD_OPTION_ARRAY, options, MHD_OPTION_END);
+    if (!daemon) {
+        closeSockets();
         return fail(lastLog.isEmpty() ? QStringLiteral("The HTTP server did not start") : lastLog);
-    port = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT)->port;
+    }
+    port = ntohs(address.sin_port);
+    peekBuffer.resize(qMax<qsizetype>(limits.connectionMemory, 1024));
     const int epollFd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
     notifier = std::make_unique<QSocketNotifier>(epollFd, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, q, [this] { run(); });
-    listenFd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD)->listen_fd;
+    screenNotifier = std::make_unique<QSocketNotifier>(screenFd, QSocketNotifier::Read);
+    QObject::connect(screenNotifier.get(), &QSocketNotifier::activated, q,
+                     [this] { watchNewcomers(); });
     listenNotifier = std::make_unique<QSocketNotifier>(listenFd, QSocketNotifier::Read);
-    listenNotifier->setEnabled(false);
     QObject::connect(listenNotifier.get(), &QSocketNotifier::activated, q, [this] {
-        // Once per wait: the socket stays readable until MHD accepts.
-        listenNotifier->setEnabled(false);
+        acceptWaiting();
         makeRoom();
     });
     armWake();
@@ -268,7 +411,14 @@ void HttpServer::Private::close()
     MHD_run(daemon);
     notifier.reset();
     listenNotifier.reset();
-    listenFd = -1;
+    screenNotifier.reset();
+    acceptAgain.reset();
+    for (Newcomer *newcomer : std::as_const(newcomers)) {
+        ::close(newcomer->fd);
+        delete newcomer;
+    }
+    newcomers.clear();
+    closeSockets();
     wake.reset();
     roomDue.reset();
     MHD_stop_daemon(daemon);
@@ -279,13 +429,22 @@ void HttpServer::Private::close()
     closing = false;
 }
 
+void HttpServer::Private::closeSockets()
+{
+    if (listenFd >= 0)
+        ::close(listenFd);
+    if (screenFd >= 0)
+        ::close(screenFd);
+    listenFd = -1;
+    screenFd = -1;
+}
+
 void HttpServer::Private::run()
 {
     if (!daemon)
         return;
     wake.reset();
     running = true;
-    connectionEnded = false;
     ++runs;
     MHD_run(daemon);
     running = false;
@@ -295,12 +454,7 @@ void HttpServer::Private::run()
         close();
         return;
     }
-    // At the connection cap MHD stops watching the listening socket, and it
-    // takes it up again only on a run after a connection ended.
-    if (connectionEnded)
-        wake = realTime.schedule(Millis(0), [this] { run(); });
-    else
-        armWake();
+    armWake();
 }
 
 // MHD asks to run again by a time (connection timeouts) or at once (data it
@@ -329,12 +483,187 @@ void HttpServer::Private::resume(MHD_Connection *connection)
     wake = realTime.schedule(Millis(0), [this] { run(); });
 }
 
-void HttpServer::Private::awaitHead(Connection *connection)
+// Accepts while there is room. A newcomer is MHD's once its first request
+// head has been looked at; until then the deadlines run here.
+void HttpServer::Private::acceptWaiting()
+{
+    while (listenFd >= 0 && openCount() < limits.maxConnections) {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr *>(&address), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) {
+            // The client stays in the listen queue, and the socket readable:
+            // a moment's pause, not a loop of failing accepts.
+            acceptAgain = realTime.schedule(Millis(100), [this] {
+                acceptAgain.reset();
+                makeRoom();
+            });
+            listenNotifier->setEnabled(false);
+            return;
+        }
+        if (fd < 0)
+            return;
+        auto *newcomer = new Newcomer;
+        newcomer->fd = fd;
+        newcomer->address = address;
+        newcomer->acceptedAt = clock.now();
+        epoll_event watch{};
+        watch.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+        watch.data.ptr = newcomer;
+        if (::epoll_ctl(screenFd, EPOLL_CTL_ADD, fd, &watch) != 0) {
+            ::close(fd);
+            delete newcomer;
+            return;
+        }
+        newcomers.insert(newcomer);
+        ++accepted;
+        const auto endIt = [this, newcomer] {
+            drop(newcomer);
+            makeRoom();
+        };
+        if (limits.firstRequestDeadline.count() > 0)
+            newcomer->firstRequestDeadline = clock.schedule(limits.firstRequestDeadline, endIt);
+        if (limits.headDeadline.count() > 0)
+            newcomer->headDeadline = clock.schedule(limits.headDeadline, endIt);
+        if (limits.idleTimeout.count() > 0)
+            newcomer->idleEnd = realTime.schedule(limits.idleTimeout, endIt);
+        screen(newcomer);
+    }
+}
+
+void HttpServer::Private::watchNewcomers()
+{
+    epoll_event events[32];
+    int count = 0;
+    while ((count = ::epoll_wait(screenFd, events, 32, 0)) > 0) {
+        for (int i = 0; i < count; ++i) {
+            auto *newcomer = static_cast<Newcomer *>(events[i].data.ptr);
+            if (!newcomers.contains(newcomer))
+                continue; // gone with an earlier event of this batch
+            if (newcomer->refused)
+                dropRest(newcomer);
+            else if (screen(newcomer) && (events[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
+                drop(newcomer); // gone before its head was complete
+        }
+    }
+    makeRoom();
+}
+
+// libmicrohttpd 0.9.75 refuses a Content-Length it cannot read with a 400 or
+// 413 of its own, and sends the head of that answer twice (the refusal in
+// parse_connection_headers() queues it, then the state it sets is overwritten
+// and the reply is built once more). So the first request's head is read
+// here, without taking it from the socket, and such a request is answered
+// here. Whatever else the head holds is for MHD and the handler to judge.
+// False when the newcomer is no longer screened (handed over, refused or
+// dropped).
+bool HttpServer::Private::screen(Newcomer *newcomer)
+{
+    const ssize_t got =
+        ::recv(newcomer->fd, peekBuffer.data(), size_t(peekBuffer.size()), MSG_PEEK | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return true;
+    if (got <= 0) { // gone, or broken, before a head came
+        drop(newcomer);
+        return false;
+    }
+    if (got > newcomer->seen) {
+        newcomer->seen = got;
+        if (limits.idleTimeout.count() > 0)
+            newcomer->idleEnd = realTime.schedule(limits.idleTimeout, [this, newcomer] {
+                drop(newcomer);
+                makeRoom();
+            });
+    }
+    const HeadLook look = lookAtHead(QByteArrayView(peekBuffer.constData(), got));
+    if (look.requestLine) {
+        newcomer->requested = true;
+        newcomer->firstRequestDeadline.reset();
+    }
+    if (look.refusal != 0) {
+        refuse(newcomer, look);
+        return false;
+    }
+    // A head too large to look at whole is MHD's to refuse.
+    if (look.complete || got == peekBuffer.size()) {
+        handOver(newcomer);
+        return false;
+    }
+    return true;
+}
+
+// The refusal goes out, the sending side closes, and what the client has
+// sent or still sends is read and dropped until it closes too: closing with
+// unread bytes would reset the connection, and the client could lose the
+// answer.
+void HttpServer::Private::refuse(Newcomer *newcomer, const HeadLook &look)
+{
+    newcomer->refused = true;
+    newcomer->firstRequestDeadline.reset();
+    newcomer->headDeadline.reset();
+    const QByteArray bytes = refusalBytes(look.refusal, look.head);
+    const ssize_t sent =
+        ::send(newcomer->fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent != ssize_t(bytes.size())) {
+        drop(newcomer);
+        return;
+    }
+    ::shutdown(newcomer->fd, SHUT_WR);
+    newcomer->idleEnd = realTime.schedule(kRefusedLinger, [this, newcomer] {
+        drop(newcomer);
+        makeRoom();
+    });
+    dropRest(newcomer);
+}
+
+void HttpServer::Private::dropRest(Newcomer *newcomer)
+{
+    for (;;) {
+        const ssize_t got =
+            ::recv(newcomer->fd, peekBuffer.data(), size_t(peekBuffer.size()), MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (got < 0 && errno == EINTR)
+            continue;
+        newcomer->dropped += qMax<ssize_t>(got, 0);
+        if (got <= 0 || newcomer->dropped > kRefusedDrop) {
+            drop(newcomer);
+            return;
+        }
+    }
+}
+
+// MHD reads the head from the socket afresh; the deadlines go on from the
+// accept (onConnection() takes them over).
+void HttpServer::Private::handOver(Newcomer *newcomer)
+{
+    ::epoll_ctl(screenFd, EPOLL_CTL_DEL, newcomer->fd, nullptr);
+    newcomers.remove(newcomer);
+    adopting = newcomer;
+    // On failure MHD has closed the socket.
+    MHD_add_connection(daemon, newcomer->fd, reinterpret_cast<sockaddr *>(&newcomer->address),
+                       sizeof newcomer->address);
+    adopting = nullptr;
+    delete newcomer;
+    // MHD reads a connection it was given on its next run.
+    wake = realTime.schedule(Millis(0), [this] { run(); });
+}
+
+void HttpServer::Private::drop(Newcomer *newcomer)
+{
+    if (!newcomers.remove(newcomer))
+        return;
+    ::close(newcomer->fd); // leaves the epoll set with it
+    delete newcomer;
+}
+
+void HttpServer::Private::awaitHead(Connection *connection, Millis since)
 {
     if (connection->fd < 0 || limits.headDeadline.count() <= 0)
         return;
-    connection->headDeadline =
-        clock.schedule(limits.headDeadline, [this, connection] { end(connection); });
+    connection->headDeadline = clock.schedule(since + limits.headDeadline - clock.now(),
+                                              [this, connection] { end(connection); });
 }
 
 void HttpServer::Private::awaitNextRequest(Connection *connection)
@@ -356,20 +685,40 @@ void HttpServer::Private::end(Connection *connection)
     ::shutdown(connection->fd, SHUT_RDWR);
 }
 
-// At the cap MHD accepts no one, so idle sockets would keep every later
+// At the cap no one is accepted, so idle sockets would keep every later
 // client in the listen queue until they time out. A connection that has not
 // begun a request for a moment (kSilentAtCap) makes room for the next one.
-// Only after a run: MHD has read then what each connection has sent.
+// Below the cap the listening socket's notifier accepts.
 void HttpServer::Private::makeRoom()
 {
     roomDue.reset();
-    if (listenNotifier)
-        listenNotifier->setEnabled(false);
-    if (closing || connections.size() < limits.maxConnections)
+    if (closing || !listenNotifier)
         return;
     const Millis now = clock.now();
+    if (openCount() >= limits.maxConnections) {
+        // A last look at what a silent newcomer has sent before it goes.
+        const QList<Newcomer *> waiting = newcomers.values();
+        for (Newcomer *newcomer : waiting) {
+            if (!newcomer->requested && !newcomer->refused
+                && newcomer->acceptedAt + kSilentAtCap <= now && screen(newcomer)
+                && !newcomer->requested)
+                drop(newcomer);
+        }
+    }
+    const bool full = openCount() >= limits.maxConnections;
+    listenNotifier->setEnabled(!full && !acceptAgain);
+    if (!full)
+        return;
     std::optional<Millis> next;
     bool silentOnes = false;
+    for (const Newcomer *newcomer : std::as_const(newcomers)) {
+        if (newcomer->requested || newcomer->refused)
+            continue;
+        silentOnes = true;
+        const Millis due = newcomer->acceptedAt + kSilentAtCap;
+        next = std::min(next.value_or(due), due);
+    }
+    // MHD's own: only after a run has it read what each has sent.
     for (Connection *connection : std::as_const(connections)) {
         if (connection->requested || connection->ended)
             continue;
@@ -555,7 +904,8 @@ void *HttpServer::Private::onRequestLine(void *cls, const char *uri, MHD_Connect
         // from now.
         owner->answeredAt.reset();
         owner->keepAliveEnd.reset();
-        static_cast<Private *>(cls)->awaitHead(owner);
+        auto *d = static_cast<Private *>(cls);
+        d->awaitHead(owner, d->clock.now());
     }
     return owner->exchange.get();
 }
@@ -579,27 +929,29 @@ void HttpServer::Private::onConnection(void *cls, MHD_Connection *connection, vo
 {
     auto *d = static_cast<Private *>(cls);
     if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+        // Every connection comes from handOver(): its deadlines run from the
+        // accept.
         auto *owner = new Connection;
         owner->mhd = connection;
         const MHD_ConnectionInfo *info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         owner->fd = info ? info->connect_fd : -1;
         owner->acceptedInRun = d->runs;
-        owner->acceptedAt = d->clock.now();
+        owner->acceptedAt = d->adopting ? d->adopting->acceptedAt : d->clock.now();
+        owner->requested = d->adopting && d->adopting->requested;
         *socketContext = owner;
         d->connections.insert(owner);
-        ++d->accepted;
-        d->awaitHead(owner);
-        if (d->limits.firstRequestDeadline.count() > 0)
-            owner->firstRequestDeadline =
-                d->clock.schedule(d->limits.firstRequestDeadline, [d, owner] { d->end(owner); });
+        d->awaitHead(owner, owner->acceptedAt);
+        if (d->limits.firstRequestDeadline.count() > 0 && !owner->requested)
+            owner->firstRequestDeadline = d->clock.schedule(
+                owner->acceptedAt + d->limits.firstRequestDeadline - d->clock.now(),
+                [d, owner] { d->end(owner); });
         return;
     }
     auto *owner = static_cast<Connection *>(*socketContext);
     *socketContext = nullptr;
     d->suspended.remove(connection);
     d->connections.remove(owner);
-    d->connectionEnded = true;
     delete owner;
 }
 
@@ -702,7 +1054,7 @@ int HttpServer::acceptedConnections() const
 
 int HttpServer::openConnections() const
 {
-    return int(d->connections.size());
+    return d->openCount();
 }
 
 } // namespace amb

@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server for loopback demos and tests: GET and HEAD,
 // keep-alive and pipelining, every answer with a Content-Length. It runs
-// libmicrohttpd on the Qt thread, so the handler may read Qt objects. An
+// libmicrohttpd on the Qt thread, so the handler may read Qt objects; it
+// accepts connections itself, and answers a first request whose
+// Content-Length cannot be read before libmicrohttpd takes the connection. An
 // answer can be held back, dripped or cut short on purpose (the fault
 // switches of the webcast server need that), and every connection is bounded
 // in memory and in time (Limits).

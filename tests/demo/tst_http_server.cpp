@@ -814,37 +814,40 @@ void TestHttpServer::idleSocketsCannotLockClientsOut()
 
 void TestHttpServer::badContentLength_data()
 {
+    QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QByteArray>("length");
     QTest::addColumn<int>("status");
-    // libmicrohttpd itself refuses a length beyond 64 bits as too large.
-    QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999") << 413;
-    QTest::newRow("largest 64-bit number") << QByteArray("18446744073709551615") << 400;
-    QTest::newRow("hexadecimal") << QByteArray("0x10") << 400;
-    QTest::newRow("negative") << QByteArray("-1") << 400;
-    QTest::newRow("trailing text") << QByteArray("5 bytes") << 400;
-    QTest::newRow("empty") << QByteArray("") << 400;
+    QTest::newRow("beyond 64 bits")
+        << QByteArray("GET") << QByteArray("99999999999999999999") << 413;
+    QTest::newRow("largest 64-bit number")
+        << QByteArray("GET") << QByteArray("18446744073709551615") << 400;
+    QTest::newRow("hexadecimal") << QByteArray("GET") << QByteArray("0x10") << 400;
+    QTest::newRow("negative") << QByteArray("GET") << QByteArray("-1") << 400;
+    QTest::newRow("trailing text") << QByteArray("GET") << QByteArray("5 bytes") << 400;
+    QTest::newRow("empty") << QByteArray("GET") << QByteArray("") << 400;
+    QTest::newRow("HEAD, hexadecimal") << QByteArray("HEAD") << QByteArray("0x10") << 400;
 }
 
 void TestHttpServer::badContentLength()
 {
+    QFETCH(QByteArray, method);
     QFETCH(QByteArray, length);
     QFETCH(int, status);
 
     start();
     Client client(m_server->port());
+    if (method == "HEAD")
+        client.reader.expectHead();
     // Were the length read as 0, the "body" would pass as a second request.
-    client.send("GET /first HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n"
+    client.send(method + " /first HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n"
                 + get("smuggled"));
     QTRY_VERIFY(client.closed());
     QCOMPARE(client.answerCount, 1);
     QCOMPARE(client.answers[0].status, status);
-    QVERIFY(m_requests.isEmpty());
-    // One status line, nothing after the answer. libmicrohttpd 0.9.75 refuses
-    // a length it cannot read before the handler sees the request, and sends
-    // the head of its own answer twice.
-    if (length != "18446744073709551615")
-        QEXPECT_FAIL("", "libmicrohttpd 0.9.75 sends the head of its own 400 twice", Continue);
+    QCOMPARE(client.answers[0].headers.value("connection"), QByteArray("close"));
     QCOMPARE(client.raw.count("HTTP/1."), 1);
+    QVERIFY(client.reader.rest().isEmpty());
+    QVERIFY(m_requests.isEmpty());
 }
 
 void TestHttpServer::ambiguousFramingRefused_data()

@@ -10,10 +10,17 @@ Publishes the demo game into a temporary folder (ambrevion-webcast-server
     answered 304), request and answer together;
   * idle polls per second of the server's CPU time, from a bounded loop of
     conditional polls on kept-alive connections, and from it the idle viewers
-    one core serves at one poll per 10 s.
+    one core serves at one poll per 10 s;
+  * the same for full answers (200 with the body, asked as the viewer asks,
+    gzip accepted), so that the idle polls' gain shows;
+
+and then two ratios: the built-in server's idle polls per CPU second over
+its full answers per CPU second, and over nginx's idle polls per CPU second.
 
 Usage: scripts/load_idle_polls.py [--build DIR] [--seconds N] [--connections N]
-Prints a Markdown table. Everything runs on 127.0.0.1 and ends by itself.
+Prints a Markdown table and the ratios. Everything runs on 127.0.0.1 and
+ends by itself. nginx comes from Debian (apt-get install nginx-light or
+nginx); without it only the built-in server is measured.
 """
 import argparse
 import os
@@ -143,9 +150,10 @@ def poll_bytes(port, path):
     return figures, etag, last_modified
 
 
-def idle_load(port, pid, path, etag, last_modified, seconds, connections):
-    """Idle polls per second of the server's CPU time."""
-    req = request(port, path, etag=etag, last_modified=last_modified)
+def load(port, pid, req, expected_status, seconds, connections):
+    """Answers to req per second of the server's CPU time, over a bounded
+    loop on kept-alive connections, each sending its next request when the
+    answer is in."""
     sel = selectors.DefaultSelector()
     readers = []
     for _ in range(connections):
@@ -176,15 +184,16 @@ def idle_load(port, pid, path, etag, last_modified, seconds, connections):
                 reader.sock.sendall(req)
                 reconnects += 1
                 continue
-            if status != 304:
-                raise RuntimeError("idle poll answered %d" % status)
+            if status != expected_status:
+                raise RuntimeError("expected %d, answered %d" % (expected_status, status))
             done += 1
             reader.sock.sendall(req)
     wall = time.monotonic() - wall0
     cpu = cpu_seconds(pid) - cpu0
     for reader in readers:
         reader.sock.close()
-    return done, wall, cpu, reconnects
+    return {"done": done, "wall": wall, "cpu": cpu, "reconnects": reconnects,
+            "per_cpu": done / cpu if cpu > 0 else float("inf")}
 
 
 NGINX_CONF = """daemon off;
@@ -218,8 +227,10 @@ def main():
     here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(here, "build"))
-    parser.add_argument("--seconds", type=float, default=5.0, help="load per server (default 5)")
-    parser.add_argument("--connections", type=int, default=8, help="kept-alive connections")
+    parser.add_argument("--seconds", type=float, default=20.0,
+                        help="each load (idle, full) per server (default 20)")
+    parser.add_argument("--connections", type=int, default=50,
+                        help="kept-alive connections (default 50; the built-in server takes 64)")
     args = parser.parse_args()
     server_program = os.path.join(args.build, "ambrevion-webcast-server")
     if not os.access(server_program, os.X_OK):
@@ -255,27 +266,39 @@ def main():
                 if name == "built-in server":
                     time.sleep(2)  # the replay at pace 1000 reaches the end of the game
                 figures, etag, lm = poll_bytes(port, path)
-                done, wall, cpu, reconnects = idle_load(port, process.pid, path, etag, lm, args.seconds,
-                                            args.connections)
-                results.append((name, figures, done, wall, cpu, reconnects))
+                idle = load(port, process.pid, request(port, path, etag=etag, last_modified=lm),
+                            304, args.seconds, args.connections)
+                full = load(port, process.pid, request(port, path), 200, args.seconds,
+                            args.connections)
+                results.append((name, figures, idle, full))
             finally:
                 process.terminate()
                 process.wait(10)
 
     print("| server | full poll, bytes | full poll with gzip, bytes | idle poll (304), bytes | "
-          "idle / full | idle / full with gzip | idle polls per CPU second | "
-          "idle viewers per core at 1 poll / %d s |" % POLL_INTERVAL_S)
-    print("|---|---|---|---|---|---|---|---|")
-    for name, f, done, wall, cpu, reconnects in results:
-        per_cpu = done / cpu if cpu > 0 else float("inf")
+          "idle / full | idle / full with gzip | full polls per CPU second | "
+          "idle polls per CPU second | idle viewers per core at 1 poll / %d s |" % POLL_INTERVAL_S)
+    print("|---|---|---|---|---|---|---|---|---|")
+    for name, f, idle, full in results:
         gzipped = f["encoding"] == "gzip"
-        print("| %s | %d | %s | %d | %.1f %% | %s | %.0f | %.0f |" % (
+        print("| %s | %d | %s | %d | %.1f %% | %s | %.0f | %.0f | %.0f |" % (
             name, f["full"], f["full_gzip"] if gzipped else "(no gzip)", f["idle"],
             100.0 * f["idle"] / f["full"],
             "%.1f %%" % (100.0 * f["idle"] / f["full_gzip"]) if gzipped else "-",
-            per_cpu, per_cpu * POLL_INTERVAL_S))
-        print("%s: %d idle polls in %.1f s wall, %.2f s server CPU, %d reconnections" % (
-            name, done, wall, cpu, reconnects), file=sys.stderr)
+            full["per_cpu"], idle["per_cpu"], idle["per_cpu"] * POLL_INTERVAL_S))
+    print()
+    print("%d kept-alive connections, %g s per load:" % (args.connections, args.seconds))
+    for name, _, idle, full in results:
+        for kind, run in (("idle", idle), ("full", full)):
+            print("- %s, %s polls: %d in %.1f s wall, %.2f s server CPU, %d reconnections" % (
+                name, kind, run["done"], run["wall"], run["cpu"], run["reconnects"]))
+    by_name = {name: (idle, full) for name, _, idle, full in results}
+    idle, full = by_name["built-in server"]
+    print("built-in server, idle / full polls per CPU second: %.2f" % (
+        idle["per_cpu"] / full["per_cpu"]))
+    if "nginx" in by_name:
+        print("built-in server / nginx, idle polls per CPU second: %.2f" % (
+            idle["per_cpu"] / by_name["nginx"][0]["per_cpu"]))
 
 
 if __name__ == "__main__":

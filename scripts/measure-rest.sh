@@ -7,13 +7,22 @@
 #     the same working folder (counted by a byte-counting relay between the
 #     two), each over the first CONNECT_SECONDS after the start,
 #   - the bytes sent over the quiet minutes and the connections opened.
+# With --through-nginx the game is published into a folder
+# (ambrevion-webcast-server --publish) and served by nginx with the README's
+# server block (scripts/readme-nginx-conf.sh), gzip and all, in place of the
+# built-in server; nginx comes from Debian (apt-get install nginx-light).
 # Not part of CI; a measurement on a shared machine, so rough.
 #
-# Usage: scripts/measure-rest.sh [MINUTES] [BUILD_DIR]
+# Usage: scripts/measure-rest.sh [--through-nginx] [MINUTES] [BUILD_DIR]
 #   MINUTES (default 2) may be fractional; BUILD_DIR defaults to build/.
 #   CONNECT_SECONDS (environment, default 20).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+through_nginx=false
+if [ "${1:-}" = --through-nginx ]; then
+  through_nginx=true
+  shift
+fi
 minutes=${1:-2}
 build=${2:-$here/build}
 connect_seconds=${CONNECT_SECONDS:-20}
@@ -25,6 +34,11 @@ done
 for tool in Xvfb xdotool; do
   command -v "$tool" > /dev/null || { echo "$tool is needed (scripts/dev.sh installs it)" >&2; exit 1; }
 done
+nginx=$(PATH=$PATH:/usr/sbin command -v nginx || true)
+if $through_nginx && [ -z "$nginx" ]; then
+  echo "nginx is needed for --through-nginx (apt-get install nginx-light)" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 pids=()
@@ -40,10 +54,20 @@ free_port() {
 }
 
 # The server replays the demo game as fast as it can: a few seconds later
-# the game is over and its feed stands still.
+# the game is over and its feed stands still. Through nginx the whole game is
+# published before nginx starts.
 server_port=$(free_port)
-QT_QPA_PLATFORM=offscreen "$server" --port "$server_port" --pace 10000 > "$work/server.log" 2>&1 &
-pids+=($!)
+if $through_nginx; then
+  QT_QPA_PLATFORM=offscreen "$server" --publish "$work/site" --pace 10000 \
+    --code 20191108100410 > "$work/server.log" 2>&1
+  mkdir -p "$work/nginx"
+  "$here/scripts/readme-nginx-conf.sh" "$work/site" "$server_port" "$work/nginx" > "$work/nginx/nginx.conf"
+  "$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
+  pids+=($!)
+else
+  QT_QPA_PLATFORM=offscreen "$server" --port "$server_port" --pace 10000 > "$work/server.log" 2>&1 &
+  pids+=($!)
+fi
 
 # The relay counts what the server sends; `phase` names the count.
 relay_port=$(free_port)
@@ -146,6 +170,11 @@ read -r restarted _ < <(counts)
 stop_viewer
 
 echo "viewer: $viewer"
+if $through_nginx; then
+  echo "server: $("$nginx" -v 2>&1 | sed 's/.*: //') with the README's server block"
+else
+  echo "server: $server"
+fi
 echo "quiet run: $quiet_seconds s at the live end, after a connect of $connect_seconds s (game over, feed unchanged)"
 awk -v a="$cpu_start" -v b="$cpu_end" -v s="$quiet_seconds" \
   'BEGIN { printf "CPU seconds over the quiet run: %.2f (%.2f %% of one core)\n", b - a, (b - a) * 100 / s }'

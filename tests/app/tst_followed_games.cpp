@@ -178,12 +178,12 @@ private slots:
         const QString hiddenFeed = WebcastServer::liveFeedPath(kSecond);
         const int polls = rig.server->requestCount(hiddenFeed);
         app.setRealTimers(true);
-        for (int second = 0; second < 30; ++second) {
+        for (int second = 1; second <= 30; ++second) {
             rig.clock.advance(std::chrono::seconds(1));
+            QTRY_COMPARE(rig.server->requestCount(hiddenFeed), polls + second / 10);
             QTRY_VERIFY(!app.gameViewer(1).transfer().stillExecuting());
         }
         app.setRealTimers(false);
-        QCOMPARE(rig.server->requestCount(hiddenFeed), polls + 3);
         // Each poll: the count that makes it due, then the restart at 0.
         QVERIFY2(hiddenCounts <= 6, qPrintable(QString::number(hiddenCounts)));
     }

@@ -43,7 +43,6 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     , m_transfer(std::make_unique<HttpTransfer>(clock))
     , m_timer1(clock, Millis(1000), [this] { launch(tickTimer1(m_timer1Seconds)); })
     , m_timer2(clock, PlaybackEngine::kTickInterval, [this] { launch(tickTimer2()); })
-    , m_healthTimer(clock, Millis(1000), [this] { m_health->refresh(); })
     , m_textWidth(approximateTextWidth)
 {
     if (!m_settings.serverBaseUrl.endsWith(u'/'))
@@ -65,6 +64,12 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     m_transport = std::make_unique<Transport>(m_game, m_state);
     m_periodDisplay = std::make_unique<PeriodDisplay>(m_game, m_state, m_settings.workDir);
     m_health = std::make_unique<FeedHealth>(m_game, m_state, m_clock);
+    // An update, or a game that moves (to or from its live end, to its
+    // final score), may change the indicator's text and when it next does.
+    connect(&m_game, &Game::changed, this, [this](const GameChange &change) {
+        if (m_shown && (change.parts & ~GameParts(GamePart::Countdown)))
+            refreshHealth();
+    });
     auto feedOutcome = [this](const Status &outcome) {
         if (outcome)
             m_health->goodUpdate();
@@ -162,7 +167,22 @@ void Viewer::syncTimers()
     // A game not on show keeps its place: its playback waits.
     apply(m_timer2, m_state.timer2Enabled() && m_shown);
     // The seconds since the last update count only where someone reads them.
-    apply(m_healthTimer, m_shown);
+    if (!m_realTimers || !m_shown)
+        m_healthAlarm.reset();
+    else if (!m_healthAlarm)
+        refreshHealth();
+}
+
+void Viewer::refreshHealth()
+{
+    m_health->refresh();
+    m_healthAlarm.reset();
+    // It wakes only when its text would change: not at all while a
+    // finished game stands at its final score.
+    if (!m_realTimers || !m_shown)
+        return;
+    if (const std::optional<Millis> next = m_health->untilNextChange())
+        m_healthAlarm = m_clock.schedule(*next, [this] { refreshHealth(); });
 }
 
 void Viewer::setShown(bool shown)

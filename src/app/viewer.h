@@ -146,6 +146,7 @@ private:
     // the column fits, the distance to the live end, the observers.
     void showPoll(const PollResult &poll);
     void syncTimers();
+    void refreshHealth();
 
     Settings m_settings;
     Dialogs &m_dialogs;
@@ -163,7 +164,8 @@ private:
     std::unique_ptr<FeedHealth> m_health;
     Ticker m_timer1;
     Ticker m_timer2;
-    Ticker m_healthTimer; // the feed-health indicator counts the seconds
+    // The feed-health indicator's next refresh: when its text would change.
+    std::unique_ptr<Alarm> m_healthAlarm;
     bool m_realTimers = true;
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;

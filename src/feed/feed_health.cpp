@@ -61,38 +61,81 @@ QString FeedHealth::duration(Millis elapsed)
                    : QString());
 }
 
+FeedHealth::Reading FeedHealth::read() const
+{
+    const FeedUpdates &updates = m_game.feedUpdates();
+    Reading reading;
+    if (!updates.lastGood && updates.lastFailure.isEmpty())
+        return reading;
+    // Two update intervals without a good poll: something is wrong.
+    const double rate = leadingNumber(m_state.updateRate());
+    reading.interval =
+        Millis(qint64(rate >= 1 && rate <= 32767 ? rate : kDefaultUpdateSeconds) * 1000);
+    if (!updates.lastGood) {
+        reading.shows = Shows::NoUpdateYet;
+        return reading;
+    }
+    reading.age = m_clock.now() - updates.lastGood.value();
+    if (reading.age >= 2 * reading.interval)
+        reading.shows = Shows::NoUpdateFor;
+    else if (m_game.isOver() && m_game.atLiveEnd())
+        reading.shows = Shows::FinalScoreIn;
+    else
+        reading.shows = Shows::UpdatedAgo;
+    return reading;
+}
+
+std::optional<Millis> FeedHealth::untilNextChange() const
+{
+    const Reading reading = read();
+    switch (reading.shows) {
+    case Shows::Nothing:
+    case Shows::NoUpdateYet:
+        return std::nullopt;
+    case Shows::FinalScoreIn:
+        return 2 * reading.interval - reading.age;
+    case Shows::NoUpdateFor:
+    case Shows::UpdatedAgo:
+        break;
+    }
+    return Millis(1000 - std::max<qint64>(0, reading.age.count()) % 1000);
+}
+
 void FeedHealth::refresh()
 {
     constexpr ControlId id = ctl::lblFeedHealth;
     const FeedUpdates &updates = m_game.feedUpdates();
-    const std::optional<Millis> &lastGood = updates.lastGood;
     const QString &failure = updates.lastFailure;
-    if (!lastGood && failure.isEmpty()) {
+    const Reading reading = read();
+    if (reading.shows == Shows::Nothing) {
         m_state.setVisible(id, false);
         return;
     }
-    // Two update intervals without a good poll: something is wrong.
-    const double rate = leadingNumber(m_state.updateRate());
-    const Millis interval(qint64(rate >= 1 && rate <= 32767 ? rate : kDefaultUpdateSeconds) * 1000);
-    const bool everGood = lastGood.has_value();
-    const Millis age = everGood ? m_clock.now() - lastGood.value() : Millis(0);
-    const bool warning = !everGood || age >= 2 * interval;
+    const bool everGood = reading.shows != Shows::NoUpdateYet;
+    const bool warning = !everGood || reading.shows == Shows::NoUpdateFor;
     // While the user has stopped the polls, that is why nothing comes.
     const QString reason = m_game.stopRequested() ? QStringLiteral("Stopped") : failure;
     const QString because =
         reason.isEmpty() ? QString() : QStringLiteral(" ") + kDash + QStringLiteral(" ") + reason;
 
     QString text;
-    if (!everGood)
+    switch (reading.shows) {
+    case Shows::Nothing:
+    case Shows::NoUpdateYet:
         text = QStringLiteral("No update yet") + because;
-    else if (warning)
-        text = QStringLiteral("No update for ") + duration(age) + because;
-    else if (m_game.isOver() && m_game.atLiveEnd())
+        break;
+    case Shows::NoUpdateFor:
+        text = QStringLiteral("No update for ") + duration(reading.age) + because;
+        break;
+    case Shows::FinalScoreIn:
         // Nothing more is to come: a text that stands still, so a finished
         // game on show repaints nothing while the polls keep coming.
         text = QStringLiteral("Final score in");
-    else
-        text = QStringLiteral("Updated ") + duration(age) + QStringLiteral(" ago");
+        break;
+    case Shows::UpdatedAgo:
+        text = QStringLiteral("Updated ") + duration(reading.age) + QStringLiteral(" ago");
+        break;
+    }
 
     QString tip = everGood ? QStringLiteral("Last good update of the live feed at ")
                                  + updates.lastGoodWallTime.toString(QStringLiteral("HH:mm:ss"))

@@ -26,6 +26,11 @@ public:
     void failedUpdate(const QString &reason);
     // Brings the indicator's text, colour and tip up to the time now.
     void refresh();
+    // How long the indicator's text stays as it is now unless an update
+    // comes or the game moves: a second while it counts the seconds, until
+    // the warning while it stands still ("Final score in"), none when only
+    // an update can change it.
+    std::optional<Millis> untilNextChange() const;
 
     // Why a transfer of the live feed gave no feed: its ResponseInfo, or a
     // word for an answer that came but holds no feed.
@@ -34,6 +39,14 @@ public:
     static QString duration(Millis elapsed);
 
 private:
+    enum class Shows { Nothing, NoUpdateYet, NoUpdateFor, FinalScoreIn, UpdatedAgo };
+    struct Reading {
+        Shows shows = Shows::Nothing;
+        Millis age{0};
+        Millis interval{0};
+    };
+    Reading read() const;
+
     Game &m_game;
     WindowState &m_state;
     Clock &m_clock;

@@ -85,6 +85,9 @@ private slots:
         const ControlId id = ctl::lblFeedHealth;
         health.goodUpdate();
         QCOMPARE(state.text(id), u"Final score in"_s);
+        // Its text stands until the warning: nothing to wake for before it.
+        clock.advance(3500ms);
+        QCOMPARE(health.untilNextChange(), std::optional<Millis>(16500ms));
         int changes = 0;
         connect(&state, &WindowState::controlChanged, this, [&](ControlId c) {
             if (c == id && state.text(id) != u"Final score in"_s)
@@ -103,6 +106,8 @@ private slots:
         game.setAtLiveEnd(false);
         health.refresh();
         QCOMPARE(state.text(id), u"Updated 0 s ago"_s);
+        clock.advance(300ms);
+        QCOMPARE(health.untilNextChange(), std::optional<Millis>(700ms)); // "Updated 1 s ago"
         game.setAtLiveEnd(true);
 
         // Failing polls still say so once two intervals pass.
@@ -114,6 +119,8 @@ private slots:
         }
         QCOMPARE(state.text(id), u"No update for 25 s \u2014 Connection refused"_s);
         QCOMPARE(state.get(id).fore, kFeedWarningColor);
+        // 25.3 s since the last good update: "26 s" in 0.7 s.
+        QCOMPARE(health.untilNextChange(), std::optional<Millis>(700ms));
     }
 
     void failureBeforeAnyGoodUpdate()
@@ -127,6 +134,8 @@ private slots:
         QCOMPARE(state.text(ctl::lblFeedHealth), u"No update yet \u2014 Host not found"_s);
         QCOMPARE(state.get(ctl::lblFeedHealth).fore, kFeedWarningColor);
         QVERIFY(state.get(ctl::lblFeedHealth).tip.startsWith(u"No good update"_s));
+        // Only an update changes this text.
+        QCOMPARE(health.untilNextChange(), std::nullopt);
     }
 
     void interval_data()

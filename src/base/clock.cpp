@@ -93,8 +93,15 @@ void Ticker::setInterval(Millis interval)
 
 void Ticker::arm()
 {
-    m_alarm = m_clock.schedule(m_interval, [this] {
-        arm(); // the next tick is due one interval after this one
+    // The next tick is due an interval from now. A ticker of whole seconds
+    // keeps to the clock's whole seconds (the nearest one): such tickers then
+    // fall due together and wake the program once, not once each.
+    const Millis now = m_clock.now();
+    Millis delay = m_interval;
+    if (m_interval.count() > 0 && m_interval.count() % 1000 == 0)
+        delay = Millis((now + m_interval).count() + 500) / 1000 * 1000 - now;
+    m_alarm = m_clock.schedule(delay, [this] {
+        arm();
         m_fn();
     });
 }

@@ -109,6 +109,28 @@ private slots:
         QCOMPARE(at.size(), 3);
     }
 
+    // Tickers of whole seconds started at odd moments keep to the clock's
+    // whole seconds: they fall due together (one wake-up, not one each), and
+    // an interval change keeps the beat.
+    void tickersOfWholeSecondsFallDueTogether()
+    {
+        test::FakeClock clock;
+        QList<qint64> each;
+        QList<qint64> everyOther;
+        Ticker second(clock, 1000ms, [&] { each << clock.now().count(); });
+        Ticker two(clock, 2000ms, [&] { everyOther << clock.now().count(); });
+        clock.advance(300ms);
+        second.start();
+        clock.advance(900ms);
+        two.start();
+        clock.advance(4800ms);
+        QCOMPARE(each, (QList<qint64>{1000, 2000, 3000, 4000, 5000, 6000}));
+        QCOMPARE(everyOther, (QList<qint64>{3000, 5000}));
+        second.setInterval(3000ms);
+        clock.advance(4s);
+        QCOMPARE(each.last(), 9000);
+    }
+
     void steadyClockSleepsForReal()
     {
         SteadyClock clock;

@@ -16,14 +16,8 @@ seconds=${2:-120}
 settle=${SETTLE:-60}
 viewer=${AMBREVION_BIN:-$here/build/ambrevion}
 server=${AMBREVION_SERVER_BIN:-$here/build/ambrevion-webcast-server}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true # the viewers write their files while they close
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/measure-common.sh
+. "$here/scripts/measure-common.sh"
 
 first=20191108100410
 codes=("$first")
@@ -34,7 +28,7 @@ for ((i = 1; i < games; i++)); do
   also+=(--also "$code:0")
 done
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 "$server" --port "$port" --pace 10000 "${also[@]}" >/dev/null 2>&1 &
 pids+=($!)
 
@@ -50,10 +44,10 @@ for c in "${codes[@]}"; do teams+=(--team "$c"); done
 mkdir -p "$work/one" "$work/all"
 "$viewer" --server "http://127.0.0.1:$port/" --team "$first" --workdir "$work/one" >/dev/null 2>&1 &
 one=$!
-pids+=($one)
+pids+=("$one")
 "$viewer" --server "http://127.0.0.1:$port/" "${teams[@]}" --workdir "$work/all" >/dev/null 2>&1 &
 all=$!
-pids+=($all)
+pids+=("$all")
 
 # Each viewer replays its game from the first event after connecting: End
 # goes to the live end of the game on show, where a finished game rests.

@@ -28,30 +28,12 @@ build=${2:-$here/build}
 connect_seconds=${CONNECT_SECONDS:-20}
 viewer=$build/ambrevion
 server=$build/ambrevion-webcast-server
-for program in "$viewer" "$server"; do
-  [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
-done
-for tool in Xvfb xdotool; do
-  command -v "$tool" > /dev/null || { echo "$tool is needed (scripts/dev.sh installs it)" >&2; exit 1; }
-done
-nginx=$(PATH=$PATH:/usr/sbin command -v nginx || true)
+# shellcheck source=scripts/measure-common.sh
+. "$here/scripts/measure-common.sh"
 if $through_nginx && [ -z "$nginx" ]; then
   echo "nginx is needed for --through-nginx (apt-get install nginx-light)" >&2
   exit 1
 fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
-}
 
 # The server replays the demo game as fast as it can: a few seconds later
 # the game is over and its feed stands still. Through nginx the whole game is
@@ -117,15 +99,7 @@ EOF
 python3 "$work/relay.py" "$relay_port" "$server_port" "$work/counts" &
 pids+=($!)
 
-# A display of our own: Xvfb writes its number once it is ready.
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.2
-done
-display=$(head -n1 "$work/display")
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+start_display 1280x800x24
 sleep 3 # the replay reaches the end of the game
 
 counts() { cat "$work/counts"; }

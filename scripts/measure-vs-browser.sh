@@ -27,31 +27,13 @@ connect_seconds=${CONNECT_SECONDS:-20}
 code=20191108100410
 viewer=$build/ambrevion
 server=$build/ambrevion-webcast-server
-for program in "$viewer" "$server"; do
-  [ -x "$program" ] || { echo "missing $program (build it first)" >&2; exit 1; }
-done
-for tool in Xvfb xdotool; do
-  command -v "$tool" > /dev/null || { echo "$tool is needed (scripts/dev.sh installs it)" >&2; exit 1; }
-done
-nginx=$(PATH=$PATH:/usr/sbin command -v nginx || true)
+# shellcheck source=scripts/measure-common.sh
+. "$here/scripts/measure-common.sh"
 chromium=$(command -v chromium || true)
 if [ -z "$nginx" ] || [ -z "$chromium" ]; then
   echo "nginx and chromium are needed (apt-get install nginx-light chromium)" >&2
   exit 1
 fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
-}
 
 # The game as recorded: four events every 10 s for about 20 minutes.
 QT_QPA_PLATFORM=offscreen "$server" --publish "$work/site" --pace 1 --code "$code" \
@@ -94,14 +76,7 @@ mkdir -p "$work/nginx"
 "$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
 pids+=($!)
 
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.2
-done
-display=$(head -n1 "$work/display")
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+start_display 1280x800x24
 
 mkdir -p "$work/viewer"
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$viewer" --server "http://127.0.0.1:$port/" \

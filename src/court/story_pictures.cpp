@@ -18,7 +18,6 @@ namespace {
 constexpr double kAxisWidth = 34;    // the margin numbers left of the plot
 constexpr double kHeaderHeight = 22; // the team names above it
 constexpr double kFooterHeight = 18; // the period names below it
-constexpr int kLeastScale = 5;       // points from the zero line to the top at least
 
 QColor teamColour(int team, int alpha = 255)
 {

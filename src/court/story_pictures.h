@@ -43,7 +43,7 @@ private:
     QRectF m_plot;
     double m_zeroY = 0;
     double m_pointHeight = 1;
-    int m_largest = 5;
+    int m_largest = 5; // points from the zero line to the top at least
 };
 
 // The margin over the game: periods marked, the zero line, runs shaded in

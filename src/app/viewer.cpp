@@ -167,22 +167,33 @@ void Viewer::syncTimers()
     // A game not on show keeps its place: its playback waits.
     apply(m_timer2, m_state.timer2Enabled() && m_shown);
     // The seconds since the last update count only where someone reads them.
-    if (!m_realTimers || !m_shown)
+    if (!m_realTimers || !m_shown) {
         m_healthAlarm.reset();
-    else if (!m_healthAlarm)
+        m_healthDue.reset();
+    } else if (!m_healthAlarm) {
         refreshHealth();
+    }
 }
 
 void Viewer::refreshHealth()
 {
     m_health->refresh();
-    m_healthAlarm.reset();
     // It wakes only when its text would change: not at all while a
     // finished game stands at its final score.
-    if (!m_realTimers || !m_shown)
-        return;
-    if (const std::optional<Millis> next = m_health->untilNextChange())
-        m_healthAlarm = m_clock.schedule(*next, [this] { refreshHealth(); });
+    std::optional<Millis> due;
+    if (m_realTimers && m_shown) {
+        if (const std::optional<Millis> next = m_health->untilNextChange())
+            due = m_clock.now() + *next;
+    }
+    if (due == m_healthDue && (m_healthAlarm || !due))
+        return; // the alarm set already rings then
+    m_healthDue = due;
+    m_healthAlarm.reset();
+    if (due)
+        m_healthAlarm = m_clock.schedule(*due - m_clock.now(), [this] {
+            m_healthAlarm.reset();
+            refreshHealth();
+        });
 }
 
 void Viewer::setShown(bool shown)

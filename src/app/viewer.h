@@ -166,6 +166,7 @@ private:
     Ticker m_timer2;
     // The feed-health indicator's next refresh: when its text would change.
     std::unique_ptr<Alarm> m_healthAlarm;
+    std::optional<Millis> m_healthDue; // when it rings
     bool m_realTimers = true;
     TextWidthFn m_textWidth;
     int m_photoHeight = -1;

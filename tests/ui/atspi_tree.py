@@ -124,8 +124,14 @@ def inner(program, workdir):
         GLib.timeout_add_seconds(SETTLE_S, loop.quit)
         loop.run()
         listener.deregister("object:property-change:accessible-value")
-        rows = []
-        walk(Atspi, found, 0, rows)
+        # A loaded machine may leave a child unanswered (None) in one walk:
+        # walk again, a few times, until every required control is read.
+        for _ in range(3):
+            rows = []
+            walk(Atspi, found, 0, rows)
+            if set(REQUIRED) <= {name for _, _, name, _, _ in rows}:
+                break
+            time.sleep(1)
     finally:
         app.terminate()
         try:

@@ -2,7 +2,6 @@
 
 #include "base/version.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -200,9 +199,6 @@ HttpTransfer::~HttpTransfer()
         if (const auto handle = std::exchange(run->waiting, nullptr))
             handle.resume();
     }
-    // The queued wake-ups hold their runs: they go now, before the members
-    // the runs were made from.
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     // Then the network objects, the replies among them, go later from the
     // event loop.
     if (nearReplyCode && m_manager) {

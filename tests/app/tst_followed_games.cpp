@@ -184,6 +184,10 @@ private slots:
             QTRY_VERIFY(!app.gameViewer(1).transfer().stillExecuting());
         }
         app.setRealTimers(false);
+        // Both games' polls over and their callers resumed before the games go.
+        for (int i = 0; i < app.gameCount(); ++i)
+            QTRY_VERIFY(!app.gameViewer(i).transfer().stillExecuting());
+        QCoreApplication::processEvents();
         // Each poll: the count that makes it due, then the restart at 0.
         QVERIFY2(hiddenCounts <= 6, qPrintable(QString::number(hiddenCounts)));
     }

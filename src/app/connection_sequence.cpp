@@ -326,17 +326,18 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
     QString gameLog;
     bool gameNotStarted = false;
     Millis pause{1000};
+    // What an earlier run kept: unchanged files cost a 304 each.
+    const QString logCopy =
+        QDir(m_settings.workDir).filePath(QString::fromLatin1(kGameLogCopyName));
+    offerKeptAnswer(m_transfer, teamResourceUrl(base, trimmedCode(), kLiveFeedSuffix),
+                    liveFeedCopyPath(m_settings.workDir), "\r\n");
+    offerKeptAnswer(m_transfer, teamResourceUrl(base, trimmedCode(), kGameLogSuffix), logCopy);
     for (;;) {
         m_state.setCaption(QStringLiteral("Palocrest: Checking for Events"));
         if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
             co_return o;
         const QString code = trimmedCode();
         const QUrl feedUrl = teamResourceUrl(base, code, kLiveFeedSuffix);
-        const QDir dir(m_settings.workDir);
-        const QString feedCopy = dir.filePath(QString::fromLatin1(kLiveFeedCopyName));
-        const QString logCopy = dir.filePath(QString::fromLatin1(kGameLogCopyName));
-        // What an earlier run kept: unchanged files cost a 304 each.
-        offerKeptAnswer(m_transfer, feedUrl, feedCopy, "\r\n");
         const TransferResult feedResult = co_await m_transfer.get(feedUrl, token);
         if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
             co_return o;
@@ -382,19 +383,19 @@ QCoro::Task<ConnectionSequence::Outcome> ConnectionSequence::loadGame(std::stop_
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;
             const QUrl logUrl = teamResourceUrl(base, code, kGameLogSuffix);
-            offerKeptAnswer(m_transfer, logUrl, logCopy);
             const TransferResult logResult = co_await m_transfer.get(logUrl, token);
             if (const Outcome o = checkpoint(token, StopPoint::Yes); o != Outcome::Continue)
                 co_return o;
             gameLog = logResult.text();
-            if (logResult.succeeded && !logResult.notModified && !logResult.body.isEmpty()
-                && !isHtmlPage(gameLog) && writeFileAtomically(logCopy, logResult.body))
-                keepValidators(logUrl, logResult, logCopy);
             if (isHtmlPage(gameLog)) {
                 gameNotStarted = true;
                 break;
             }
             if (logResult.succeeded) {
+                // Kept for the next run (a 304 leaves the kept copy as it is).
+                if (!logResult.notModified && !logResult.body.isEmpty()
+                    && writeFileAtomically(logCopy, logResult.body))
+                    keepValidators(logUrl, logResult, logCopy);
                 if (gameLog.isEmpty())
                     m_state.setStatus(QStringLiteral("Unable to connect to the Internet"));
                 break;

@@ -64,10 +64,13 @@ Viewer::Viewer(Settings settings, Dialogs &dialogs, Clock &clock, QObject *paren
     m_transport = std::make_unique<Transport>(m_game, m_state);
     m_periodDisplay = std::make_unique<PeriodDisplay>(m_game, m_state, m_settings.workDir);
     m_health = std::make_unique<FeedHealth>(m_game, m_state, m_clock);
-    // An update, or a game that moves (to or from its live end, to its
-    // final score), may change the indicator's text and when it next does.
+    // What the indicator's text is made of: the updates, the live end, the
+    // final score (on the scoreboard) and the stop request. A change of any
+    // may change the text and when it next changes.
     connect(&m_game, &Game::changed, this, [this](const GameChange &change) {
-        if (m_shown && (change.parts & ~GameParts(GamePart::Countdown)))
+        constexpr GameParts shownByHealth =
+            GamePart::Health | GamePart::LiveMark | GamePart::Scoreboard | GamePart::StopRequest;
+        if (m_shown && (change.parts & shownByHealth))
             refreshHealth();
     });
     auto feedOutcome = [this](const Status &outcome) {

@@ -34,9 +34,14 @@ FeedPoller::FeedPoller(Game &game, WindowState &state, Transfer &transfer, Clock
     });
 }
 
+QString liveFeedCopyPath(const QString &workDir)
+{
+    return QDir(workDir).filePath(QString::fromLatin1(kLiveFeedCopyName));
+}
+
 QString FeedPoller::copyPath() const
 {
-    return QDir(m_workDir).filePath(QString::fromLatin1(kLiveFeedCopyName));
+    return liveFeedCopyPath(m_workDir);
 }
 
 QCoro::Task<std::optional<PollResult>> FeedPoller::tick(int seconds)

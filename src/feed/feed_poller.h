@@ -19,6 +19,8 @@
 namespace amb {
 
 inline constexpr char kLiveFeedCopyName[] = "ambrevion.dat";
+// The local copy of the live feed in `workDir`.
+QString liveFeedCopyPath(const QString &workDir);
 // The full game log as last downloaded, kept so a restart asks for it
 // conditionally.
 inline constexpr char kGameLogCopyName[] = "ambrevion-log.dat";

@@ -1,7 +1,6 @@
 #include "demo/http_server.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -179,13 +178,9 @@ HeadLook lookAtHead(QByteArrayView bytes)
 QByteArray refusalBytes(int status, bool head)
 {
     const HttpResponse page = errorPage(status);
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' '
-                       + HttpResponse::reasonPhrase(status) + "\r\nConnection: close\r\nDate: "
-                       + QLocale::c()
-                             .toString(QDateTime::currentDateTimeUtc(),
-                                       QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-                             .toLatin1()
-                       + "\r\n";
+    QByteArray bytes =
+        "HTTP/1.1 " + QByteArray::number(status) + ' ' + HttpResponse::reasonPhrase(status)
+        + "\r\nConnection: close\r\nDate: " + httpDate(QDateTime::currentDateTimeUtc()) + "\r\n";
     for (const auto &[name, value] : page.headers)
         bytes += name + ": " + value + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n";
@@ -195,6 +190,25 @@ QByteArray refusalBytes(int status, bool head)
 }
 
 } // namespace
+
+// Put together by hand: every answer of the webcast server carries one, and
+// a locale's formatter costs more than the rest of a 304.
+QByteArray httpDate(const QDateTime &when)
+{
+    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime utc = when.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return {};
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT",
+                                days[date.dayOfWeek() - 1], date.day(), months[date.month() - 1],
+                                date.year(), time.hour(), time.minute(), time.second());
+    return QByteArray(text, n);
+}
 
 struct HttpServer::Private {
     struct Connection;
@@ -268,6 +282,14 @@ struct HttpServer::Private {
     void dropRest(Newcomer *newcomer);
     void handOver(Newcomer *newcomer);
     void drop(Newcomer *newcomer);
+    // An alarm's work: the newcomer goes, and its place may go to a waiting client.
+    std::function<void()> dropLater(Newcomer *newcomer)
+    {
+        return [this, newcomer] {
+            drop(newcomer);
+            makeRoom();
+        };
+    }
     int openCount() const { return int(connections.size() + newcomers.size()); }
     void suspend(MHD_Connection *connection);
     void resume(MHD_Connection *connection);
@@ -518,10 +540,7 @@ void HttpServer::Private::acceptWaiting()
         }
         newcomers.insert(newcomer);
         ++accepted;
-        const auto endIt = [this, newcomer] {
-            drop(newcomer);
-            makeRoom();
-        };
+        const auto endIt = dropLater(newcomer);
         if (limits.firstRequestDeadline.count() > 0)
             newcomer->firstRequestDeadline = clock.schedule(limits.firstRequestDeadline, endIt);
         if (limits.headDeadline.count() > 0)
@@ -571,10 +590,7 @@ bool HttpServer::Private::screen(Newcomer *newcomer)
     if (got > newcomer->seen) {
         newcomer->seen = got;
         if (limits.idleTimeout.count() > 0)
-            newcomer->idleEnd = realTime.schedule(limits.idleTimeout, [this, newcomer] {
-                drop(newcomer);
-                makeRoom();
-            });
+            newcomer->idleEnd = realTime.schedule(limits.idleTimeout, dropLater(newcomer));
     }
     const HeadLook look = lookAtHead(QByteArrayView(peekBuffer.constData(), got));
     if (look.requestLine) {
@@ -610,10 +626,7 @@ void HttpServer::Private::refuse(Newcomer *newcomer, const HeadLook &look)
         return;
     }
     ::shutdown(newcomer->fd, SHUT_WR);
-    newcomer->idleEnd = realTime.schedule(kRefusedLinger, [this, newcomer] {
-        drop(newcomer);
-        makeRoom();
-    });
+    newcomer->idleEnd = realTime.schedule(kRefusedLinger, dropLater(newcomer));
     dropRest(newcomer);
 }
 

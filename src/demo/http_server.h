@@ -11,6 +11,7 @@
 #include "base/result.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -31,6 +32,10 @@ struct HttpRequest {
 
     QByteArray header(const QByteArray &lowerName) const { return headers.value(lowerName); }
 };
+
+// An HTTP date, "Fri, 18 Dec 2026 03:00:00 GMT"; empty beyond the years
+// 0 to 9999.
+QByteArray httpDate(const QDateTime &when);
 
 struct HttpResponse {
     int status = 200;

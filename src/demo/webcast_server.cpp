@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 // The demo game lives in a resource of this static library; the linker keeps
 // it only when someone names it.
@@ -23,25 +22,6 @@ namespace amb {
 namespace {
 
 const QByteArray kHtmlType = QByteArrayLiteral("text/html; charset=ISO-8859-1");
-
-// "Fri, 18 Dec 2026 03:00:00 GMT", put together by hand: every answer
-// carries one, and a locale's formatter costs more than the rest of a 304.
-QByteArray httpDate(const QDateTime &when)
-{
-    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDateTime utc = when.toUTC();
-    const QDate date = utc.date();
-    const QTime time = utc.time();
-    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
-        return {};
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT",
-                                days[date.dayOfWeek() - 1], date.day(), months[date.month() - 1],
-                                date.year(), time.hour(), time.minute(), time.second());
-    return QByteArray(text, n);
-}
 
 QDateTime parseHttpDate(const QByteArray &text)
 {

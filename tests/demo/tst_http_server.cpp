@@ -233,6 +233,9 @@ private slots:
     void init();
     void cleanup();
 
+    void httpDates_data();
+    void httpDates();
+
     void stallHoldsTheWholeAnswer();
     void dripSendsOneByteAtATime();
     void cutShortSendsHalfThenCloses();
@@ -810,6 +813,28 @@ void TestHttpServer::idleSocketsCannotLockClientsOut()
     client.send(get("poll"));
     QTRY_COMPARE_WITH_TIMEOUT(client.answerCount, 2, 20000);
     QVERIFY(!client.closed());
+}
+
+void TestHttpServer::httpDates_data()
+{
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("UTC") << QDateTime(QDate(2026, 12, 18), QTime(3, 0, 7), Qt::UTC)
+                         << QByteArray("Fri, 18 Dec 2026 03:00:07 GMT");
+    QTest::newRow("single digits") << QDateTime(QDate(2019, 2, 3), QTime(9, 5, 1), Qt::UTC)
+                                   << QByteArray("Sun, 03 Feb 2019 09:05:01 GMT");
+    QTest::newRow("an offset, in UTC")
+        << QDateTime(QDate(2020, 1, 1), QTime(1, 30), Qt::OffsetFromUTC, 2 * 3600)
+        << QByteArray("Tue, 31 Dec 2019 23:30:00 GMT");
+    QTest::newRow("beyond four digits")
+        << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC) << QByteArray();
+}
+
+void TestHttpServer::httpDates()
+{
+    QFETCH(QDateTime, when);
+    QFETCH(QByteArray, text);
+    QCOMPARE(httpDate(when), text);
 }
 
 void TestHttpServer::badContentLength_data()

@@ -2,7 +2,6 @@
 // support page, driven through the Viewer against the built-in server.
 #include "app/viewer.h"
 #include "demo/webcast_server.h"
-#include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
 #include "feed/server_resources.h"
 #include "feed/settings_file.h"
@@ -81,16 +80,6 @@ struct Rig : test::ViewerRig {
     {
         QCoro::waitFor(viewer->start());
         QVERIFY(!viewer->sequence().isRunning());
-    }
-    // One poll of the live feed: the ticks of one update interval.
-    void poll()
-    {
-        const int before = viewer->poller().pollCount();
-        for (int i = 0; i < 10 && viewer->poller().pollCount() == before; ++i) {
-            clock.advance(1s);
-            QCoro::waitFor(viewer->tickTimer1());
-        }
-        QCOMPARE(viewer->poller().pollCount(), before + 1);
     }
     void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!viewer->sequence().isRunning(), 10000); }
     QString local(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }

@@ -3,14 +3,19 @@
 // its timers driven by the test, on a stepped clock, against the built-in
 // server with fault switches, in a temporary working folder. Each test's rig
 // derives from it for what only that test needs.
+#include "app/viewer.h"
 #include "app/viewer_app.h"
+#include "feed/feed_poller.h"
 #include "feed/http_transfer.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
 #include "support/webcast_fixture.h"
 
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -21,6 +26,20 @@ struct KeptMoments : NotificationSink {
     QStringList titles;
     void show(const GameMoment &moment) override { titles << moment.title; }
 };
+
+// One poll of the viewer's live feed: the ticks of one update interval, a
+// second of the clock each; `eachSecond` runs after each step of the clock.
+inline void pollOnce(Viewer &viewer, FakeClock &clock, const std::function<void()> &eachSecond = {})
+{
+    const int before = viewer.poller().pollCount();
+    for (int i = 0; i < 10 && viewer.poller().pollCount() == before; ++i) {
+        clock.advance(std::chrono::seconds(1));
+        if (eachSecond)
+            eachSecond();
+        QCoro::waitFor(viewer.tickTimer1());
+    }
+    QCOMPARE(viewer.poller().pollCount(), before + 1);
+}
 
 struct ViewerRig {
     // Whose time the server's replay, stalls and drips follow.
@@ -82,6 +101,9 @@ struct ViewerRig {
                          });
         return *viewer;
     }
+    // One poll of the live feed (pollOnce).
+    void poll() { pollOnce(*viewer, clock); }
+
     // A control changed; rigs that log more override it.
     virtual void controlChanged(ControlId) {}
 

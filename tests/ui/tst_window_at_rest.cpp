@@ -12,6 +12,7 @@
 #include "playback/transport.h"
 #include "support/fake_clock.h"
 #include "support/fakes.h"
+#include "support/viewer_rig.h"
 #include "support/webcast_fixture.h"
 #include "ui/court_widget.h"
 #include "ui/fonts.h"
@@ -96,16 +97,10 @@ struct Rig {
     {
         return server->requestCount(WebcastServer::liveFeedPath(server->teamCode()));
     }
-    // One poll: the ticks of one update interval, a second each.
+    // One poll, the health indicator brought up to each second.
     void poll()
     {
-        const int before = viewer->poller().pollCount();
-        for (int i = 0; i < 10 && viewer->poller().pollCount() == before; ++i) {
-            clock.advance(1s);
-            viewer->feedHealth().refresh();
-            QCoro::waitFor(viewer->tickTimer1());
-        }
-        QCOMPARE(viewer->poller().pollCount(), before + 1);
+        test::pollOnce(*viewer, clock, [this] { viewer->feedHealth().refresh(); });
     }
     // One playback tick, the court's flight included, on the stepped clock.
     void playbackTick()

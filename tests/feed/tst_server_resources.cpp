@@ -3,6 +3,7 @@
 #include "feed/settings_file.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -294,6 +295,33 @@ private slots:
         for (const auto &[box, count] : boxes)
             held += count * loadPictureFile(path, box).sizeInBytes();
         QVERIFY2(held < 1024 * 1024, qPrintable(QString::number(held)));
+    }
+
+    // Games of one server show the same pictures: the same bytes in the same
+    // box decode once, whatever file holds them; other bytes or another box
+    // decode anew.
+    void samePictureDecodedOnce()
+    {
+        QTemporaryDir dir;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 30));
+        const QString first = dir.filePath(QStringLiteral("ad1.bmp"));
+        const QString second = dir.filePath(QStringLiteral("games/ad1.bmp"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("games"))));
+        QVERIFY(picture.save(first, "BMP"));
+        QVERIFY(QFile::copy(first, second));
+
+        const QImage one = loadPictureFile(first);
+        const QImage two = loadPictureFile(second);
+        QCOMPARE(one.size(), QSize(40, 30));
+        QCOMPARE(two.constBits(), one.constBits());
+        QVERIFY(loadPictureFile(second, QSize(20, 15)).constBits() != one.constBits());
+
+        picture.fill(QColor(30, 30, 200));
+        QVERIFY(picture.save(second, "BMP"));
+        const QImage other = loadPictureFile(second);
+        QVERIFY(other.constBits() != one.constBits());
+        QCOMPARE(other.pixelColor(0, 0), QColor(30, 30, 200));
     }
 
     // A kept answer is offered only as the body its validators describe.

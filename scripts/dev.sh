@@ -23,7 +23,7 @@ jobs=${AMBREVION_JOBS:-$(nproc)}
 packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qcoro-qt6-dev libgl-dev
-  libbenchmark-dev libmicrohttpd-dev zlib1g-dev nginx-light python3 dbus-daemon
+  libbenchmark-dev libmicrohttpd-dev libcurl4-openssl-dev zlib1g-dev nginx-light python3 dbus-daemon
   clang libclang-rt-14-dev
   xvfb xauth x11-apps x11-utils imagemagick xdotool
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

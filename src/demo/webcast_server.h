@@ -120,6 +120,7 @@ signals:
     void requestServed(const QString &path, int status);
 
 protected:
+    Clock &clock() const { return m_clock; }
     // The answer to a request; `resource` is the file at its path, if any.
     // Serves the file or a 404 page.
     virtual HttpResponse answer(const HttpRequest &request,

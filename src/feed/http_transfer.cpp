@@ -4,14 +4,17 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSocketNotifier>
 #include <QTimeZone>
+#include <QTimer>
 #include <algorithm>
 #include <coroutine>
+#include <limits>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
+#include <curl/curl.h>
 #include <zlib.h>
 
 namespace amb {
@@ -22,21 +25,6 @@ bool isWebScheme(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-}
-
-// Errors where no complete, usable HTTP response arrived. Qt also reports
-// HTTP error statuses (404, 500 ...) as content or server errors; those are
-// answers with a body. Any error on a status below 400 ("Decompression
-// failed" on a 200, say) means the body is not what the server meant.
-bool isTransportFailure(QNetworkReply::NetworkError error, int status)
-{
-    if (error == QNetworkReply::NoError)
-        return false;
-    const bool statusError =
-        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || (error >= QNetworkReply::InternalServerError
-            && error <= QNetworkReply::UnknownServerError);
-    return !statusError || status < 400;
 }
 
 enum class Decoded { Ok, TooLarge, Broken };
@@ -121,10 +109,14 @@ QString statusText(int status, const QString &reason)
 
 } // namespace
 
-// One transfer: its reply, what arrived, why it ended, and the coroutine
-// waiting for it.
+// One transfer: its curl request, what arrived, why it ended, and the
+// coroutine waiting for it.
 struct HttpTransfer::Run {
-    QNetworkReply *reply = nullptr;
+    CURL *easy = nullptr;
+    curl_slist *requestHeaders = nullptr;
+    char curlError[CURL_ERROR_SIZE] = {};
+    QUrl url; // what is asked now: the first URL, or where it was redirected
+    int redirects = 0;
     Limits limits;
     QByteArray body;
     Abort abort = Abort::None;
@@ -134,17 +126,158 @@ struct HttpTransfer::Run {
     std::unique_ptr<Alarm> headers;
     std::unique_ptr<Alarm> total;
     std::optional<Remembered> asked; // the answer a conditional request refers to
-    // Filled when the reply finishes, while it still exists.
+    // The head of the answer, read line by line; a new status line (after a
+    // 1xx) starts it again.
+    qint64 headBytes = 0;
+    bool headDone = false;
+    bool sawBytes = false; // since the idle bound was last armed
     int status = 0;
     QString reason;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;
+    std::optional<qint64> contentLength;
+    QByteArray location;
     QByteArray contentEncoding;
     QByteArray etag;
     QByteArray lastModified;
-    QDateTime modifiedAt;  // Last-Modified as Qt read it
-    QByteArray date;       // the answer's Date
+    QDateTime modifiedAt; // Last-Modified read as a date
+    QByteArray date;      // the answer's Date
+    CURLcode code = CURLE_OK;
     QString decodeFailure; // the body could not be decoded
+
+    ~Run()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(requestHeaders);
+    }
+    void clearHead()
+    {
+        headDone = false;
+        status = 0;
+        reason.clear();
+        contentLength.reset();
+        location.clear();
+        contentEncoding.clear();
+        etag.clear();
+        lastModified.clear();
+        modifiedAt = {};
+        date.clear();
+    }
+};
+
+// curl's multi interface on this thread's event loop: a socket notifier per
+// socket curl watches and one timer for curl's own deadlines. It holds the
+// connections kept alive between transfers.
+struct HttpTransfer::Curl {
+    CURLM *multi = nullptr;
+    QTimer timer;
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+    std::unordered_map<curl_socket_t, Watch> watches;
+    // Called for each request curl has done with, and after each turn.
+    std::function<void(CURL *, CURLcode)> done;
+    std::function<void()> acted;
+
+    Curl(std::function<void(CURL *, CURLcode)> onDone, std::function<void()> onActed)
+        : done(std::move(onDone))
+        , acted(std::move(onActed))
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Curl::onSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Curl::onTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    }
+    ~Curl()
+    {
+        curl_multi_cleanup(multi); // closes the kept connections
+        for (auto &[socket, watch] : watches)
+            release(watch);
+    }
+    Curl(const Curl &) = delete;
+    Curl &operator=(const Curl &) = delete;
+
+    // A notifier may be the one whose signal is running: it goes later.
+    static void release(Watch &watch)
+    {
+        for (auto *notifier : {&watch.read, &watch.write}) {
+            if (*notifier) {
+                (*notifier)->setEnabled(false);
+                notifier->release()->deleteLater();
+            }
+        }
+    }
+
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+    {
+        auto *curl = static_cast<Curl *>(self);
+        if (what == CURL_POLL_REMOVE) {
+            if (const auto found = curl->watches.find(socket); found != curl->watches.end()) {
+                release(found->second);
+                curl->watches.erase(found);
+            }
+            return 0;
+        }
+        Watch &watch = curl->watches[socket];
+        const auto want = [&](std::unique_ptr<QSocketNotifier> &notifier,
+                              QSocketNotifier::Type type, bool wanted, int event) {
+            if (wanted && !notifier) {
+                notifier = std::make_unique<QSocketNotifier>(socket, type);
+                QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                                 [curl, socket, event] { curl->act(socket, event); });
+            }
+            if (notifier)
+                notifier->setEnabled(wanted);
+        };
+        want(watch.read, QSocketNotifier::Read, what & CURL_POLL_IN, CURL_CSELECT_IN);
+        want(watch.write, QSocketNotifier::Write, what & CURL_POLL_OUT, CURL_CSELECT_OUT);
+        return 0;
+    }
+
+    static int onTimer(CURLM *, long ms, void *self)
+    {
+        auto *curl = static_cast<Curl *>(self);
+        if (ms < 0)
+            curl->timer.stop();
+        else
+            curl->timer.start(int(std::min<long>(ms, std::numeric_limits<int>::max())));
+        return 0;
+    }
+
+    void act(curl_socket_t socket, int events)
+    {
+        int running = 0;
+        curl_multi_socket_action(multi, socket, events, &running);
+        acted();
+        collect();
+    }
+
+    // Hands on the requests curl has done with; outside curl's own calls,
+    // so they may be removed and new ones added.
+    void collect()
+    {
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            CURL *easy = message->easy_handle;
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi, easy);
+            done(easy, code);
+        }
+    }
+
+    void start(CURL *easy)
+    {
+        curl_multi_add_handle(multi, easy); // curl asks for its timer to start it
+    }
+    void stop(CURL *easy) { curl_multi_remove_handle(multi, easy); }
 };
 
 namespace {
@@ -158,6 +291,12 @@ struct RunFinished {
     void await_suspend(std::coroutine_handle<> handle) { run->waiting = handle; }
     void await_resume() const noexcept {}
 };
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 } // namespace
 
 HttpTransfer::HttpTransfer(Clock &clock, QObject *parent)
@@ -166,31 +305,117 @@ HttpTransfer::HttpTransfer(Clock &clock, QObject *parent)
 {
 }
 
-QNetworkAccessManager *HttpTransfer::manager()
+// curl hands over the head one line at a time, CRLF included. Called from
+// inside curl: it only records; returning less than the line stops the
+// request, which then ends through Curl::collect().
+size_t HttpTransfer::onHeadLine(char *data, size_t size, size_t count, void *userData)
+{
+    auto *run = static_cast<Run *>(userData);
+    const size_t bytes = size * count;
+    run->headBytes += qint64(bytes);
+    if (run->headBytes > run->limits.maxHeadBytes) {
+        run->abort = Abort::TooLarge;
+        return 0;
+    }
+    run->sawBytes = true;
+    QByteArray line(data, qsizetype(bytes));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("HTTP/")) { // a status line: a new head begins
+        run->clearHead();
+        const qsizetype codeAt = line.indexOf(' ');
+        const qsizetype reasonAt = codeAt < 0 ? -1 : line.indexOf(' ', codeAt + 1);
+        run->status = codeAt < 0
+                          ? 0
+                          : line.mid(codeAt + 1, reasonAt < 0 ? -1 : reasonAt - codeAt - 1).toInt();
+        if (reasonAt > 0)
+            run->reason = QString::fromLatin1(line.mid(reasonAt + 1).trimmed());
+        return bytes;
+    }
+    if (line.isEmpty()) { // the end of a head; a 1xx is followed by another
+        if (run->status < 200)
+            return bytes;
+        run->headDone = true;
+        // The head of a redirect is not the answer: the bound on the head
+        // starts again with the redirected request.
+        if (!isRedirect(run->status) || run->location.isEmpty())
+            run->headers.reset();
+        if (run->contentLength && *run->contentLength > run->limits.maxBodyBytes) {
+            run->abort = Abort::TooLarge;
+            return 0;
+        }
+        return bytes;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return bytes;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "etag") {
+        run->etag = value;
+    } else if (name == "last-modified") {
+        run->lastModified = value;
+        run->modifiedAt = httpDate(value);
+    } else if (name == "date") {
+        run->date = value;
+    } else if (name == "content-encoding") {
+        run->contentEncoding = value.toLower();
+    } else if (name == "location") {
+        run->location = value;
+    } else if (name == "content-length") {
+        bool ok = false;
+        const qint64 length = value.toLongLong(&ok);
+        if (ok && length >= 0)
+            run->contentLength = length;
+    }
+    return bytes;
+}
+
+size_t HttpTransfer::onBody(char *data, size_t size, size_t count, void *userData)
+{
+    auto *run = static_cast<Run *>(userData);
+    const size_t bytes = size * count;
+    if (run->body.size() + qint64(bytes) > run->limits.maxBodyBytes) {
+        run->abort = Abort::TooLarge;
+        return 0;
+    }
+    run->body.append(data, qsizetype(bytes));
+    run->sawBytes = true;
+    return bytes;
+}
+
+HttpTransfer::Curl &HttpTransfer::curl()
 {
     // Made with the first request: a transfer that never fetches (the
     // recorder's of a game not recorded) costs no network objects.
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
-        m_manager->setAutoDeleteReplies(false);
+    if (!m_curl) {
+        m_curl = std::make_unique<Curl>(
+            [this](CURL *easy, CURLcode code) {
+                const auto found = std::find_if(m_unwoken.begin(), m_unwoken.end(),
+                                                [&](const auto &r) { return r->easy == easy; });
+                if (found != m_unwoken.end())
+                    requestDone(std::shared_ptr<Run>(*found), code);
+            },
+            [this] {
+                // Bytes came: the idle bound starts again, once per turn.
+                if (m_run && std::exchange(m_run->sawBytes, false))
+                    armIdle(*m_run);
+            });
     }
-    return m_manager;
+    return *m_curl;
 }
 
 HttpTransfer::~HttpTransfer()
 {
-    // A run in progress, or finished with its caller not yet resumed, means
-    // Qt may still be inside a reply's signal: ours, or a slot someone else
-    // connected to the reply.
-    const bool nearReplyCode = *m_inReplySignal > 0 || !m_unwoken.empty();
+    m_destroying = true;
     m_run.reset();
     // Every caller still waiting resumes now: a transfer in progress ends
     // closed, one that has finished hands over its result.
     for (const std::shared_ptr<Run> &run : std::exchange(m_unwoken, {})) {
         if (!run->finished) {
-            run->reply->disconnect(this);
             run->abort = Abort::Closed;
-            run->reply->abort();
+            if (m_curl)
+                m_curl->stop(run->easy);
             run->finished = true;
         }
         run->idle.reset();
@@ -198,12 +423,6 @@ HttpTransfer::~HttpTransfer()
         run->total.reset();
         if (const auto handle = std::exchange(run->waiting, nullptr))
             handle.resume();
-    }
-    // Then the network objects, the replies among them, go later from the
-    // event loop.
-    if (nearReplyCode && m_manager) {
-        m_manager->setParent(nullptr);
-        m_manager->deleteLater();
     }
 }
 
@@ -223,8 +442,7 @@ void HttpTransfer::execute(const QString &command)
         return;
     abortCurrent(Abort::Closed);
     // Drops the kept-alive connections; the next transfer connects afresh.
-    if (m_manager)
-        m_manager->clearConnectionCache();
+    m_curl.reset();
 }
 
 void HttpTransfer::forget(const QUrl &url)
@@ -258,12 +476,65 @@ void HttpTransfer::abortCurrent(Abort reason)
     if (!stillExecuting())
         return;
     m_run->abort = reason;
-    m_run->reply->abort(); // emits finished; the waiting caller resumes from the event loop
+    requestDone(m_run, CURLE_ABORTED_BY_CALLBACK); // the caller resumes from the event loop
 }
 
-void HttpTransfer::armIdle(const std::shared_ptr<Run> &run)
+void HttpTransfer::armIdle(Run &run)
 {
-    run->idle = m_clock.schedule(run->limits.idle, timeOut(run));
+    run.idle = m_clock.schedule(run.limits.idle, timeOut(run));
+}
+
+void HttpTransfer::requestDone(const std::shared_ptr<Run> &run, int curlCode)
+{
+    if (run->finished)
+        return;
+    if (m_curl)
+        m_curl->stop(run->easy); // a no-op once curl has let it go
+    run->code = CURLcode(curlCode);
+    if (run->abort == Abort::None && run->code == CURLE_OK && isRedirect(run->status)
+        && !run->location.isEmpty() && followRedirect(run))
+        return;
+    finish(run);
+}
+
+// Asks the redirect's target on the same run, or says why not. True when
+// the run goes on.
+bool HttpTransfer::followRedirect(const std::shared_ptr<Run> &run)
+{
+    const QUrl target = run->url.resolved(QUrl::fromEncoded(run->location));
+    // Only http and https, and never from https down to http.
+    const bool downgrade =
+        run->url.scheme().toLower() == u"https" && target.scheme().toLower() != u"https";
+    if (!isWebScheme(target) || downgrade) {
+        run->abort = Abort::RedirectRefused;
+        return false;
+    }
+    if (run->redirects >= run->limits.maxRedirects) {
+        run->abort = Abort::TooManyRedirects;
+        return false;
+    }
+    ++run->redirects;
+    run->url = target;
+    run->body.clear();
+    run->headBytes = 0;
+    run->clearHead();
+    curl_easy_setopt(run->easy, CURLOPT_URL, target.toEncoded().constData());
+    armIdle(*run);
+    run->headers = m_clock.schedule(run->limits.headers, timeOut(*run));
+    curl().start(run->easy);
+    return true;
+}
+
+void HttpTransfer::finish(const std::shared_ptr<Run> &run)
+{
+    run->finished = true;
+    run->idle.reset();
+    run->headers.reset();
+    run->total.reset();
+    // The caller resumes from the event loop, never from inside curl or an
+    // abort.
+    QMetaObject::invokeMethod(
+        this, [this, run] { wake(run); }, Qt::QueuedConnection);
 }
 
 void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResult &result)
@@ -296,11 +567,11 @@ void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResul
     m_remembered.emplace_back(url, Remembered{etag, lastModified, result});
 }
 
-std::function<void()> HttpTransfer::timeOut(const std::shared_ptr<Run> &run)
+std::function<void()> HttpTransfer::timeOut(Run &run)
 {
-    // The run owns its alarms: they hold it weakly.
-    return [this, weak = std::weak_ptr<Run>(run)] {
-        if (const auto run = weak.lock(); run && m_run == run)
+    // The run owns its alarms, so the run is there whenever one goes off.
+    return [this, at = &run] {
+        if (m_run.get() == at)
             abortCurrent(Abort::TimedOut);
     };
 }
@@ -334,6 +605,9 @@ TransferResult HttpTransfer::resultOf(const Run &run)
     case Abort::RedirectRefused:
         r.info = QStringLiteral("Redirect refused (not an HTTP address)");
         return r;
+    case Abort::TooManyRedirects:
+        r.info = QStringLiteral("Too many redirects");
+        return r;
     case Abort::None:
         break;
     }
@@ -341,12 +615,13 @@ TransferResult HttpTransfer::resultOf(const Run &run)
         r.info = run.decodeFailure;
         return r;
     }
-    if (run.status == 304 && run.asked && !isTransportFailure(run.error, run.status)) {
+    const bool answered = run.code == CURLE_OK && run.headDone;
+    if (answered && run.status == 304 && run.asked) {
         r = run.asked->result;
         r.notModified = true;
         return r;
     }
-    if (run.status > 0 && !isTransportFailure(run.error, run.status)) {
+    if (answered) {
         r.info = statusText(run.status, run.reason);
         r.succeeded = run.status >= 200 && run.status < 300;
         r.etag = run.etag;
@@ -356,34 +631,68 @@ TransferResult HttpTransfer::resultOf(const Run &run)
         r.body = run.body;
         return r;
     }
-    switch (run.error) {
-    case QNetworkReply::ConnectionRefusedError:
+    switch (run.code) {
+    case CURLE_COULDNT_CONNECT:
         r.info = QStringLiteral("Connection refused");
         break;
-    case QNetworkReply::RemoteHostClosedError:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        r.info = QStringLiteral("Host not found");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        r.info = QStringLiteral("Timed out");
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
         r.info = run.status > 0
                      ? QStringLiteral("Connection closed before the whole body arrived (HTTP %1)")
                            .arg(run.status)
                      : QStringLiteral("Connection closed by the server");
         break;
-    case QNetworkReply::HostNotFoundError:
-        r.info = QStringLiteral("Host not found");
-        break;
-    case QNetworkReply::TimeoutError:
-        r.info = QStringLiteral("Timed out");
-        break;
-    case QNetworkReply::TooManyRedirectsError:
-        r.info = QStringLiteral("Too many redirects");
-        break;
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::ProtocolUnknownError: // the request itself was http(s): a redirect
-        r.info = QStringLiteral("Redirect refused (not an HTTP address)");
-        break;
     default:
-        r.info = run.errorString;
+        r.info = QString::fromUtf8(run.curlError[0] ? run.curlError : curl_easy_strerror(run.code))
+                     .trimmed();
         break;
     }
     return r;
+}
+
+bool HttpTransfer::prepare(Run &run)
+{
+    run.easy = curl_easy_init();
+    if (!run.easy)
+        return false;
+    CURL *easy = run.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, run.url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // No proxy from the environment: the feed's address is the one asked.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    // Redirects are followed here, within the transfer's bounds.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, run.curlError);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeadLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &run);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &run);
+    const QByteArray agent = QByteArray("User-Agent: Ambrevion/") + kProgramVersion;
+    run.requestHeaders = curl_slist_append(run.requestHeaders, agent.constData());
+    // Asked for by hand, gzip is not decoded by curl: we decode within the
+    // body limit.
+    run.requestHeaders = curl_slist_append(run.requestHeaders, "Accept-Encoding: gzip");
+    if (run.asked) {
+        // A server weighs If-None-Match over If-Modified-Since: one of them
+        // is enough, and every idle poll is a few bytes smaller.
+        const QByteArray condition =
+            !run.asked->etag.isEmpty()
+                ? QByteArray("If-None-Match: ") + run.asked->etag
+                : QByteArray("If-Modified-Since: ") + run.asked->lastModified;
+        run.requestHeaders = curl_slist_append(run.requestHeaders, condition.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, run.requestHeaders);
+    return run.requestHeaders != nullptr;
 }
 
 QCoro::Task<TransferResult> HttpTransfer::get(QUrl url, std::stop_token stop)
@@ -426,21 +735,17 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         co_return r;
     }
 
-    QNetworkRequest request(url);
-    // Qt follows http/https redirects up to the maximum and never from https
-    // down to http; the handler below refuses any other scheme.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(limits.maxRedirects);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QByteArray(QByteArray("Ambrevion/") + kProgramVersion));
-    // Asking for gzip ourselves keeps Qt from decoding: we decode within
-    // the body limit.
-    request.setRawHeader("Accept-Encoding", "gzip");
+    if (m_destroying) { // a caller the destructor resumed: nothing new starts
+        TransferResult r;
+        r.info = QStringLiteral("Connection closed");
+        r.stopped = true;
+        co_return r;
+    }
 
     const auto closedBeforeAnswer = [](const Run &r) {
         return r.abort == Abort::None && r.status == 0 && r.body.isEmpty()
-               && r.error == QNetworkReply::RemoteHostClosedError;
+               && (r.code == CURLE_GOT_NOTHING || r.code == CURLE_RECV_ERROR
+                   || r.code == CURLE_SEND_ERROR);
     };
     std::shared_ptr<Run> run;
     // A kept-alive connection the server closed just as the request went
@@ -449,105 +754,23 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
     for (int attempt = 0;; ++attempt) {
         run = std::make_shared<Run>();
         run->limits = limits;
+        run->url = url;
         const auto remembered = std::find_if(m_remembered.cbegin(), m_remembered.cend(),
                                              [&](const auto &e) { return e.first == url; });
-        if (remembered != m_remembered.cend()) {
+        if (remembered != m_remembered.cend())
             run->asked = remembered->second;
-            // A server weighs If-None-Match over If-Modified-Since: one of them
-            // is enough, and every idle poll is a few bytes smaller.
-            if (!run->asked->etag.isEmpty())
-                request.setRawHeader("If-None-Match", run->asked->etag);
-            else
-                request.setRawHeader("If-Modified-Since", run->asked->lastModified);
+        if (!prepare(*run)) {
+            TransferResult r;
+            r.info = QStringLiteral("Out of memory");
+            emit transferFinished(r);
+            co_return r;
         }
         m_run = run;
         m_unwoken.push_back(run);
-        QNetworkReply *reply = manager()->get(request);
-        reply->setReadBufferSize(limits.readBufferBytes);
-        run->reply = reply;
-
-        // Qt calls these from inside the reply's code: they only record and
-        // abort; the waiting caller is resumed from the event loop.
-        // The count is shared: a handler that destroys the transfer still
-        // counts down safely.
-        struct InSignal {
-            std::shared_ptr<int> depth;
-            explicit InSignal(std::shared_ptr<int> d)
-                : depth(std::move(d))
-            {
-                ++*depth;
-            }
-            ~InSignal() { --*depth; }
-        };
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this, run] {
-            const InSignal in(m_inReplySignal);
-            // The head of a redirect is not the answer: the bound on the head
-            // starts again with the redirected request.
-            const int status =
-                run->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (status < 300 || status >= 400 || !run->reply->hasRawHeader("Location"))
-                run->headers.reset();
-            armIdle(run);
-            const QVariant length = run->reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid() && length.toLongLong() > run->limits.maxBodyBytes)
-                abortCurrent(Abort::TooLarge);
-        });
-        connect(reply, &QNetworkReply::readyRead, this, [this, run] {
-            const InSignal in(m_inReplySignal);
-            run->body += run->reply->readAll();
-            if (run->body.size() > run->limits.maxBodyBytes)
-                abortCurrent(Abort::TooLarge);
-            else
-                armIdle(run);
-        });
-        connect(reply, &QNetworkReply::redirected, this, [this, run](const QUrl &target) {
-            const InSignal in(m_inReplySignal);
-            if (!isWebScheme(target)) {
-                abortCurrent(Abort::RedirectRefused);
-                return;
-            }
-            armIdle(run);
-            run->headers = m_clock.schedule(run->limits.headers, timeOut(run));
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, run] {
-            const InSignal in(m_inReplySignal);
-            QNetworkReply *r = run->reply;
-            if (r->isOpen() && run->abort == Abort::None)
-                run->body += r->readAll();
-            if (run->body.size() > run->limits.maxBodyBytes && run->abort == Abort::None)
-                run->abort = Abort::TooLarge;
-            run->status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            run->reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            run->error = r->error();
-            run->errorString = r->errorString();
-            // Qt can finish a reply without an error when the server closes
-            // the connection between two reads of a body it cut short: a body
-            // shorter than its Content-Length is a closed connection, not an
-            // answer. (Bodies arrive undecoded: the gzip step is ours. A 304
-            // may name the length of the copy it stands for.)
-            const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-            const bool bodyExpected = run->status != 304 && run->status != 204;
-            if (run->error == QNetworkReply::NoError && run->abort == Abort::None && bodyExpected
-                && length.isValid() && run->body.size() < length.toLongLong())
-                run->error = QNetworkReply::RemoteHostClosedError;
-            run->contentEncoding = r->rawHeader("Content-Encoding").trimmed().toLower();
-            run->etag = r->rawHeader("ETag");
-            run->lastModified = r->rawHeader("Last-Modified");
-            run->modifiedAt = r->header(QNetworkRequest::LastModifiedHeader).toDateTime();
-            run->date = r->rawHeader("Date");
-            run->finished = true;
-            run->idle.reset();
-            run->headers.reset();
-            run->total.reset();
-            // The caller resumes from the event loop, after Qt has left the
-            // reply's code.
-            QMetaObject::invokeMethod(
-                this, [this, run] { wake(run); }, Qt::QueuedConnection);
-        });
-
-        armIdle(run);
-        run->headers = m_clock.schedule(limits.headers, timeOut(run));
-        run->total = m_clock.schedule(limits.total, timeOut(run));
+        armIdle(*run);
+        run->headers = m_clock.schedule(limits.headers, timeOut(*run));
+        run->total = m_clock.schedule(limits.total, timeOut(*run));
+        curl().start(run->easy);
         emit transferStarted(url);
 
         {
@@ -561,9 +784,9 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
             });
             co_await RunFinished<Run>{run.get()};
         }
-        if (attempt > 0 || !closedBeforeAnswer(*run) || stop.stop_requested() || m_run != run)
+        if (attempt > 0 || !closedBeforeAnswer(*run) || stop.stop_requested() || m_run != run
+            || m_destroying)
             break;
-        run->reply->deleteLater();
     }
 
     if (run->abort == Abort::None && !run->body.isEmpty() && !run->contentEncoding.isEmpty()
@@ -583,12 +806,11 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         }
     }
     const TransferResult result = resultOf(*run);
-    run->reply->deleteLater();
     if (m_run == run) {
         m_run.reset();
         // Only a complete answer changes what is remembered.
-        if (run->abort == Abort::None && run->decodeFailure.isEmpty() && run->status > 0
-            && !isTransportFailure(run->error, run->status))
+        if (run->abort == Abort::None && run->decodeFailure.isEmpty() && run->code == CURLE_OK
+            && run->headDone)
             remember(url, *run, result);
         emit transferFinished(result);
     }

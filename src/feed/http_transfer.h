@@ -1,17 +1,18 @@
 #pragma once
 // The one HTTP client of the program: every server resource is fetched through
 // an HttpTransfer, awaited as a coroutine, one transfer at a time. Its limits
-// run on the program's clock.
+// run on the program's clock. libcurl speaks HTTP, driven from this thread's
+// event loop: it reads answers in whole buffers, where Qt 6.4's client reads
+// each byte of a head with its own system call (a 304 poll cost ~190 reads).
 #include "base/clock.h"
 #include "feed/transfer.h"
 
 #include <QObject>
 #include <QUrl>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QNetworkAccessManager;
 
 namespace amb {
 
@@ -28,9 +29,8 @@ public:
         // past it either.
         qint64 maxBodyBytes = 16 * 1024 * 1024;
         int maxRedirects = 5;
-        // What Qt's network thread may hold ahead of us: reading the socket
-        // waits while it is full, so an endless body stays bounded.
-        qint64 readBufferBytes = 256 * 1024;
+        // The head of an answer: status line and header lines together.
+        qint64 maxHeadBytes = 64 * 1024;
     };
     // Pictures are decoration: a stalling picture server must not hold up
     // the start for long.
@@ -88,24 +88,43 @@ signals:
 
 private:
     struct Run;
+    struct Curl;
     // The last good answer of a URL and its validators.
     struct Remembered {
         QByteArray etag;
         QByteArray lastModified;
         TransferResult result;
     };
-    enum class Abort { None, Cancelled, Closed, TimedOut, TooLarge, RedirectRefused };
+    enum class Abort {
+        None,
+        Cancelled,
+        Closed,
+        TimedOut,
+        TooLarge,
+        RedirectRefused,
+        TooManyRedirects
+    };
     QCoro::Task<TransferResult> fetch(QUrl url, std::stop_token stop, Limits limits);
     void abortCurrent(Abort reason);
-    void armIdle(const std::shared_ptr<Run> &run);
+    // curl's callbacks for the head's lines and the body's bytes.
+    static size_t onHeadLine(char *data, size_t size, size_t count, void *run);
+    static size_t onBody(char *data, size_t size, size_t count, void *run);
+    // The run's request is done (curl's outcome, or our abort): a redirect
+    // goes on to its target, anything else ends the run.
+    void requestDone(const std::shared_ptr<Run> &run, int curlCode);
+    bool followRedirect(const std::shared_ptr<Run> &run);
+    void finish(const std::shared_ptr<Run> &run);
+    Curl &curl();
+    // The run's curl request, asked with what is remembered for its URL.
+    bool prepare(Run &run);
+    void armIdle(Run &run);
     void remember(const QUrl &url, const Run &run, const TransferResult &result);
-    std::function<void()> timeOut(const std::shared_ptr<Run> &run);
+    std::function<void()> timeOut(Run &run);
     void wake(const std::shared_ptr<Run> &run);
     static TransferResult resultOf(const Run &run);
 
     Clock &m_clock;
-    QNetworkAccessManager *manager();
-    QNetworkAccessManager *m_manager = nullptr;  // made with the first request
+    std::unique_ptr<Curl> m_curl;                // made with the first request
     std::shared_ptr<Run> m_run;                  // the transfer in progress
     std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet
     Limits m_limits;
@@ -114,9 +133,7 @@ private:
     std::optional<Millis> m_picturesSince; // start of the current run of pictures
     // Most recently used last; bounded in bytes (kRememberBytes).
     std::vector<std::pair<QUrl, Remembered>> m_remembered;
-    // > 0 while Qt calls us from inside a reply's signal; shared, so that a
-    // signal handler that outlives us can still count down.
-    std::shared_ptr<int> m_inReplySignal = std::make_shared<int>(0);
+    bool m_destroying = false; // callers resumed by the destructor start nothing new
 };
 
 } // namespace amb

@@ -8,7 +8,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -83,11 +82,11 @@ private slots:
     void rememberedAnswersAreBounded();
     void hostileBodies_data();
     void hostileBodies();
+    void headBoundEndsAHeadThatNeverEnds_data();
     void headBoundEndsAHeadThatNeverEnds();
     void pictureBoundIsShorter();
     void callerDestroysTransferAfterOversizedBody();
-    void destroyedFromInsideItsReplySignal_data();
-    void destroyedFromInsideItsReplySignal();
+    void destroyedFromItsFinishedSignal();
 
 private:
     std::unique_ptr<test::FaultyWebcastServer> m_server;
@@ -779,13 +778,24 @@ void TestHttpTransfer::hostileBodies()
     QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
 }
 
+void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("info");
+    QTest::newRow("a flood of lines: its size") << Fault::HugeHeaders << "Response too large";
+    QTest::newRow("a line every 100 ms: its time") << Fault::DrippingHead << "Timed out";
+}
+
 void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds()
 {
+    QFETCH(Fault, fault);
+    QFETCH(QString, info);
+
     // Header lines keep coming (after a redirect to the side port that
-    // sends them), so no byte is ever idle: only the bound on the head ends
-    // the transfer. The transfer's time is stepped until it ends, which must
-    // be long before the idle bound.
-    m_server->setFault(kUsers, Fault::HugeHeaders);
+    // sends them), so the answer is never idle: only a bound on the head
+    // ends the transfer, its size or its time. The transfer's time is stepped
+    // until it ends, which must be long before the idle bound.
+    m_server->setFault(kUsers, fault, 100ms);
     HttpTransfer transfer(m_clock);
     HttpTransfer::Limits limits;
     limits.idle = 60s;
@@ -797,7 +807,7 @@ void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds()
     QTRY_VERIFY(task.isReady() || (m_clock.advance(50ms), m_clock.now() - start >= limits.idle));
     QVERIFY(m_clock.now() - start < limits.idle);
     const TransferResult result = QCoro::waitFor(task);
-    QCOMPARE(result.info, QStringLiteral("Timed out"));
+    QCOMPARE(result.info, info);
     QVERIFY(!result.succeeded);
     QVERIFY(result.body.isEmpty());
 }
@@ -854,35 +864,23 @@ void TestHttpTransfer::callerDestroysTransferAfterOversizedBody()
     }
 }
 
-void TestHttpTransfer::destroyedFromInsideItsReplySignal_data()
+void TestHttpTransfer::destroyedFromItsFinishedSignal()
 {
-    QTest::addColumn<QString>("signal");
-    QTest::newRow("metaDataChanged") << "metaDataChanged";
-    QTest::newRow("readyRead") << "readyRead";
-    QTest::newRow("finished") << "finished";
-}
-
-void TestHttpTransfer::destroyedFromInsideItsReplySignal()
-{
-    QFETCH(QString, signal);
-
+    // The caller's slot drops the transfer as soon as it reports the end of
+    // an oversized body, while curl may still hold the connection.
     const QString feed = WebcastServer::liveFeedPath(kCode);
     m_server->setFault(feed, Fault::ChunkedFlood);
     auto transfer = std::make_unique<HttpTransfer>(m_clock);
-    auto task = transfer->get(m_server->url(feed));
-    const QList<QNetworkReply *> replies = transfer->findChildren<QNetworkReply *>();
-    QCOMPARE(replies.size(), 1);
-    QNetworkReply *reply = replies.first();
-    const auto destroy = [&] { transfer.reset(); };
-    if (signal == u"metaDataChanged")
-        connect(reply, &QNetworkReply::metaDataChanged, this, destroy);
-    else if (signal == u"readyRead")
-        connect(reply, &QNetworkReply::readyRead, this, destroy);
-    else
-        connect(reply, &QNetworkReply::finished, this, destroy);
-    const TransferResult result = QCoro::waitFor(task);
+    QString reported;
+    connect(transfer.get(), &HttpTransfer::transferFinished, this,
+            [&](const TransferResult &result) {
+                reported = result.info;
+                transfer.reset();
+            });
+    const TransferResult result = QCoro::waitFor(transfer->get(m_server->url(feed)));
     QVERIFY(!transfer);
-    QVERIFY(!result.succeeded);
+    QCOMPARE(reported, QStringLiteral("Response too large"));
+    QCOMPARE(result.info, reported);
     settle();
 }
 

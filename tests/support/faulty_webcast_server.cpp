@@ -132,14 +132,18 @@ HttpResponse FaultyWebcastServer::answer(const HttpRequest &request,
         response.floodBytes = qint64(4) * 1024 * 1024 * 1024;
         return response;
     case Fault::HugeHeaders:
-        if (!m_hugeHead)
-            m_hugeHead = new HugeHeadServer(this);
-        if (!m_hugeHead->listen())
+    case Fault::DrippingHead: {
+        HugeHeadServer *&side = fault == Fault::HugeHeaders ? m_hugeHead : m_drippingHead;
+        if (!side)
+            side = fault == Fault::HugeHeaders ? new HugeHeadServer(this)
+                                               : new HugeHeadServer(clock(), rule->duration, this);
+        if (!side->listen())
             return htmlPage(500, path);
         response.status = 307;
-        response.addHeader("Location", "http://127.0.0.1:" + QByteArray::number(m_hugeHead->port())
-                                           + '/' + QUrl::toPercentEncoding(path, "/"));
+        response.addHeader("Location", "http://127.0.0.1:" + QByteArray::number(side->port()) + '/'
+                                           + QUrl::toPercentEncoding(path, "/"));
         return response;
+    }
     case Fault::Garbage:
         response.addHeader("Content-Type", type);
         response.body = garbage();

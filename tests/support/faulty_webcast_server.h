@@ -31,7 +31,8 @@ public:
         GzipBomb,     // 200, gzip-encoded: about 64 KB that expand to 64 MiB
         BadGzip,      // 200, Content-Encoding: gzip, a body that is no gzip stream
         ChunkedFlood, // 200, chunked, no Content-Length: 4 GiB of filler
-        HugeHeaders,  // a redirect to a side port whose answer head grows to 64 MiB and never ends
+        HugeHeaders,  // a redirect to a side port whose answer head grows and never ends
+        DrippingHead, // as HugeHeaders, one header line per interval (default 1 s)
         Garbage,      // 200 with 4 KiB of binary bytes
         NoLineBreak,  // 200 with 4 MiB of text without a line break
         Rewrite,      // the normal answer, its body passed through a function (setRewrite)
@@ -67,7 +68,8 @@ private:
     const FaultRule *faultFor(const QString &path) const;
 
     QList<FaultRule> m_faults;
-    HugeHeadServer *m_hugeHead = nullptr; // started on first use
+    HugeHeadServer *m_hugeHead = nullptr;     // started on first use
+    HugeHeadServer *m_drippingHead = nullptr; // started on first use
 };
 
 } // namespace amb::test

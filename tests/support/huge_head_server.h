@@ -2,10 +2,15 @@
 // A fault of the webcast server that its HTTP library cannot send: an answer
 // whose head never ends. It listens on its own port of 127.0.0.1; the webcast
 // server redirects a broken path there. Each connection gets a status line
-// and header lines up to a byte budget, written as the client drains them,
-// then the connection closes without the blank line that ends a head.
+// and header lines, written as fast as the client drains them, without end
+// (or up to a byte budget, then the connection closes without the blank line
+// that ends a head). With a clock it drips instead: one header line per
+// interval of that clock, without end.
+#include "base/clock.h"
+
 #include <QObject>
 #include <QTcpServer>
+#include <limits>
 
 namespace amb::test {
 
@@ -14,6 +19,8 @@ class HugeHeadServer : public QObject
     Q_OBJECT
 public:
     explicit HugeHeadServer(QObject *parent = nullptr);
+    // `clock` must outlive the server.
+    HugeHeadServer(Clock &clock, Millis interval, QObject *parent = nullptr);
 
     // Listens on a free port of 127.0.0.1 (once; later calls keep it).
     bool listen();
@@ -24,7 +31,9 @@ private:
     void serve(class QTcpSocket *socket);
 
     QTcpServer m_server;
-    qint64 m_headBytes = 64 * 1024 * 1024;
+    Clock *m_dripClock = nullptr;
+    Millis m_dripInterval{0};
+    qint64 m_headBytes = std::numeric_limits<qint64>::max();
 };
 
 } // namespace amb::test

@@ -37,3 +37,14 @@ start_display() {
   display=$(head -n1 "$work/display")
   [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 }
+
+# Waits until something listens on 127.0.0.1:PORT (at most 10 s): a viewer
+# started before its server finds the connection refused and stops there.
+wait_for_port() {
+  for _ in $(seq 100); do
+    (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null && return 0
+    sleep 0.1
+  done
+  echo "nothing listens on port $1" >&2
+  exit 1
+}

@@ -31,6 +31,7 @@ done
 port=$(free_port)
 "$server" --port "$port" --pace 10000 "${also[@]}" >/dev/null 2>&1 &
 pids+=($!)
+wait_for_port "$port"
 
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
@@ -42,10 +43,10 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 teams=()
 for c in "${codes[@]}"; do teams+=(--team "$c"); done
 mkdir -p "$work/one" "$work/all"
-"$viewer" --server "http://127.0.0.1:$port/" --team "$first" --workdir "$work/one" >/dev/null 2>&1 &
+"$viewer" --server "http://127.0.0.1:$port/" --team "$first" --workdir "$work/one" >"$work/one.log" 2>&1 &
 one=$!
 pids+=("$one")
-"$viewer" --server "http://127.0.0.1:$port/" "${teams[@]}" --workdir "$work/all" >/dev/null 2>&1 &
+"$viewer" --server "http://127.0.0.1:$port/" "${teams[@]}" --workdir "$work/all" >"$work/all.log" 2>&1 &
 all=$!
 pids+=("$all")
 
@@ -59,7 +60,7 @@ sleep "$settle"
 
 # CPU in nanoseconds: the run time of every thread (/proc/PID/task/*/schedstat),
 # finer than the 10 ms ticks of /proc/PID/stat.
-cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
+cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 threads() { awk '/Threads/ { print $2 }' "/proc/$1/status"; }
 one0=$(cpu $one)
@@ -67,6 +68,15 @@ all0=$(cpu $all)
 sleep "$seconds"
 one1=$(cpu $one)
 all1=$(cpu $all)
+echo "run time (ns): one game $one0 -> $one1, all $all0 -> $all1" >&2
+# A viewer that died measures as no CPU at all: say so instead.
+for v in one all; do
+  if ! kill -0 "${!v}" 2>/dev/null || grep -q '^State:.*Z' "/proc/${!v}/status" 2>/dev/null; then
+    echo "the viewer of '$v' ended during the run; its output:" >&2
+    tail -20 "$work/$v.log" >&2
+    exit 1
+  fi
+done
 oneRss=$(rss $one)
 allRss=$(rss $all)
 echo "threads: one game $(threads $one), $games games $(threads $all)"

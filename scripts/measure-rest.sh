@@ -50,6 +50,7 @@ else
   QT_QPA_PLATFORM=offscreen "$server" --port "$server_port" --pace 10000 > "$work/server.log" 2>&1 &
   pids+=($!)
 fi
+wait_for_port "$server_port"
 
 # The relay counts what the server sends; `phase` names the count.
 relay_port=$(free_port)

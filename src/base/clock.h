@@ -27,7 +27,9 @@ public:
 
     // Time since a fixed origin of this clock; never goes back.
     virtual Millis now() const = 0;
-    // The date and time of day, for texts people read (never for intervals).
+    // The date and time, for texts people read (never for intervals). In
+    // UTC where the clock can: a local time costs a look at the time zone
+    // file whenever it is made or compared; show it with toLocalTime().
     virtual QDateTime wallTime() const = 0;
 
     // Calls `fn` once on the event loop after `delay`, unless the returned
@@ -50,7 +52,7 @@ public:
     SteadyClock();
     ~SteadyClock() override;
     Millis now() const override;
-    QDateTime wallTime() const override { return QDateTime::currentDateTime(); }
+    QDateTime wallTime() const override { return QDateTime::currentDateTimeUtc(); }
     std::unique_ptr<Alarm> schedule(Millis delay, std::function<void()> fn) override;
 
 private:

@@ -138,7 +138,7 @@ void FeedHealth::refresh()
     }
 
     QString tip = everGood ? QStringLiteral("Last good update of the live feed at ")
-                                 + updates.lastGoodWallTime.toString(QStringLiteral("HH:mm:ss"))
+                                 + updates.lastGoodWallTime.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
                            : QStringLiteral("No good update of the live feed yet");
     if (!failure.isEmpty())
         tip += QStringLiteral("\nLast poll failed: ") + failure;

@@ -89,10 +89,12 @@ QDateTime httpDate(const QByteArray &text)
 // (or, without one, after now) is a server's mistake: asked with it, a server
 // that compares dates would answer 304 to every later poll, however the
 // resource changes.
-QByteArray usableLastModified(const QByteArray &lastModified, const QDateTime &modifiedAt,
-                              const QByteArray &date)
+QByteArray usableLastModified(const QByteArray &lastModified, const QByteArray &date)
 {
-    if (lastModified.isEmpty() || lastModified.size() > kMaxValidatorBytes || !modifiedAt.isValid())
+    if (lastModified.isEmpty() || lastModified.size() > kMaxValidatorBytes)
+        return {};
+    const QDateTime modifiedAt = httpDate(lastModified);
+    if (!modifiedAt.isValid())
         return {};
     const QDateTime answeredAt = httpDate(date);
     const QDateTime latest = answeredAt.isValid() ? answeredAt : QDateTime::currentDateTimeUtc();
@@ -122,9 +124,13 @@ struct HttpTransfer::Run {
     Abort abort = Abort::None;
     bool finished = false;
     std::coroutine_handle<> waiting;
-    std::unique_ptr<Alarm> idle;
-    std::unique_ptr<Alarm> headers;
-    std::unique_ptr<Alarm> total;
+    // The bounds as moments on the transfer's clock; one alarm stands for
+    // the earliest of them.
+    Millis idleAt{0};
+    std::optional<Millis> headAt; // until the head of the answer is in
+    Millis totalAt{0};
+    std::unique_ptr<Alarm> alarm;
+    Millis alarmAt{0};
     std::optional<Remembered> asked; // the answer a conditional request refers to
     // The head of the answer, read line by line; a new status line (after a
     // 1xx) starts it again.
@@ -138,7 +144,6 @@ struct HttpTransfer::Run {
     QByteArray contentEncoding;
     QByteArray etag;
     QByteArray lastModified;
-    QDateTime modifiedAt; // Last-Modified read as a date
     QByteArray date;      // the answer's Date
     CURLcode code = CURLE_OK;
     QString decodeFailure; // the body could not be decoded
@@ -159,7 +164,6 @@ struct HttpTransfer::Run {
         contentEncoding.clear();
         etag.clear();
         lastModified.clear();
-        modifiedAt = {};
         date.clear();
     }
 };
@@ -273,9 +277,12 @@ struct HttpTransfer::Curl {
         }
     }
 
+    // Sends the request at once, not at the next turn of the event loop
+    // (curl would ask for its timer to start it).
     void start(CURL *easy)
     {
-        curl_multi_add_handle(multi, easy); // curl asks for its timer to start it
+        curl_multi_add_handle(multi, easy);
+        act(CURL_SOCKET_TIMEOUT, 0);
     }
     void stop(CURL *easy) { curl_multi_remove_handle(multi, easy); }
 };
@@ -339,7 +346,7 @@ size_t HttpTransfer::onHeadLine(char *data, size_t size, size_t count, void *use
         // The head of a redirect is not the answer: the bound on the head
         // starts again with the redirected request.
         if (!isRedirect(run->status) || run->location.isEmpty())
-            run->headers.reset();
+            run->headAt.reset();
         if (run->contentLength && *run->contentLength > run->limits.maxBodyBytes) {
             run->abort = Abort::TooLarge;
             return 0;
@@ -354,8 +361,7 @@ size_t HttpTransfer::onHeadLine(char *data, size_t size, size_t count, void *use
     if (name == "etag") {
         run->etag = value;
     } else if (name == "last-modified") {
-        run->lastModified = value;
-        run->modifiedAt = httpDate(value);
+        run->lastModified = value; // read as a date only if the answer is kept
     } else if (name == "date") {
         run->date = value;
     } else if (name == "content-encoding") {
@@ -418,12 +424,12 @@ HttpTransfer::~HttpTransfer()
                 m_curl->stop(run->easy);
             run->finished = true;
         }
-        run->idle.reset();
-        run->headers.reset();
-        run->total.reset();
+        run->alarm.reset();
         if (const auto handle = std::exchange(run->waiting, nullptr))
             handle.resume();
     }
+    if (m_spareEasy)
+        curl_easy_cleanup(static_cast<CURL *>(m_spareEasy));
 }
 
 bool HttpTransfer::stillExecuting() const
@@ -467,7 +473,6 @@ void HttpTransfer::rememberAnswer(const QUrl &url, const QByteArray &etag,
     run.etag = etag;
     run.lastModified = lastModified;
     // No answer's Date to weigh it against: a date after now is not sent.
-    run.modifiedAt = httpDate(lastModified);
     remember(url, run, result);
 }
 
@@ -481,7 +486,18 @@ void HttpTransfer::abortCurrent(Abort reason)
 
 void HttpTransfer::armIdle(Run &run)
 {
-    run.idle = m_clock.schedule(run.limits.idle, timeOut(run));
+    run.idleAt = m_clock.now() + run.limits.idle; // the alarm looks again when it goes off
+}
+
+void HttpTransfer::armBounds(Run &run)
+{
+    Millis earliest = std::min(run.idleAt, run.totalAt);
+    if (run.headAt)
+        earliest = std::min(earliest, *run.headAt);
+    if (run.alarm && run.alarmAt <= earliest)
+        return;
+    run.alarmAt = earliest;
+    run.alarm = m_clock.schedule(std::max(Millis(0), earliest - m_clock.now()), timeOut(run));
 }
 
 void HttpTransfer::requestDone(const std::shared_ptr<Run> &run, int curlCode)
@@ -520,7 +536,8 @@ bool HttpTransfer::followRedirect(const std::shared_ptr<Run> &run)
     run->clearHead();
     curl_easy_setopt(run->easy, CURLOPT_URL, target.toEncoded().constData());
     armIdle(*run);
-    run->headers = m_clock.schedule(run->limits.headers, timeOut(*run));
+    run->headAt = m_clock.now() + run->limits.headers;
+    armBounds(*run);
     curl().start(run->easy);
     return true;
 }
@@ -528,9 +545,9 @@ bool HttpTransfer::followRedirect(const std::shared_ptr<Run> &run)
 void HttpTransfer::finish(const std::shared_ptr<Run> &run)
 {
     run->finished = true;
-    run->idle.reset();
-    run->headers.reset();
-    run->total.reset();
+    if (!m_spareEasy && !m_destroying) // curl is done with it
+        m_spareEasy = std::exchange(run->easy, nullptr);
+    run->alarm.reset();
     // The caller resumes from the event loop, never from inside curl or an
     // abort.
     QMetaObject::invokeMethod(
@@ -550,7 +567,7 @@ void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResul
         m_remembered.erase(entry);
     // A new answer replaces the old one; only a good one with validators is kept.
     const QByteArray etag = run.etag.size() <= kMaxValidatorBytes ? run.etag : QByteArray();
-    const QByteArray lastModified = usableLastModified(run.lastModified, run.modifiedAt, run.date);
+    const QByteArray lastModified = usableLastModified(run.lastModified, run.date);
     const bool keep = result.succeeded && !result.body.isEmpty()
                       && (!etag.isEmpty() || !lastModified.isEmpty())
                       && result.body.size() <= kRememberBytes;
@@ -569,10 +586,16 @@ void HttpTransfer::remember(const QUrl &url, const Run &run, const TransferResul
 
 std::function<void()> HttpTransfer::timeOut(Run &run)
 {
-    // The run owns its alarms, so the run is there whenever one goes off.
+    // The run owns its alarm, so the run is there whenever it goes off.
     return [this, at = &run] {
-        if (m_run.get() == at)
+        if (m_run.get() != at)
+            return;
+        at->alarm.reset();
+        const Millis now = m_clock.now();
+        if (now >= at->idleAt || now >= at->totalAt || (at->headAt && now >= *at->headAt))
             abortCurrent(Abort::TimedOut);
+        else
+            armBounds(*at); // bytes came since it was set: the next bound
     };
 }
 
@@ -660,7 +683,13 @@ TransferResult HttpTransfer::resultOf(const Run &run)
 
 bool HttpTransfer::prepare(Run &run)
 {
-    run.easy = curl_easy_init();
+    // The handle of the last transfer serves again: its buffers are there.
+    if (m_spareEasy) {
+        run.easy = static_cast<CURL *>(std::exchange(m_spareEasy, nullptr));
+        curl_easy_reset(run.easy);
+    } else {
+        run.easy = curl_easy_init();
+    }
     if (!run.easy)
         return false;
     CURL *easy = run.easy;
@@ -768,8 +797,9 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         m_run = run;
         m_unwoken.push_back(run);
         armIdle(*run);
-        run->headers = m_clock.schedule(limits.headers, timeOut(*run));
-        run->total = m_clock.schedule(limits.total, timeOut(*run));
+        run->headAt = m_clock.now() + limits.headers;
+        run->totalAt = m_clock.now() + limits.total;
+        armBounds(*run);
         curl().start(run->easy);
         emit transferStarted(url);
 

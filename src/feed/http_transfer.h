@@ -118,6 +118,7 @@ private:
     // The run's curl request, asked with what is remembered for its URL.
     bool prepare(Run &run);
     void armIdle(Run &run);
+    void armBounds(Run &run);
     void remember(const QUrl &url, const Run &run, const TransferResult &result);
     std::function<void()> timeOut(Run &run);
     void wake(const std::shared_ptr<Run> &run);
@@ -125,6 +126,7 @@ private:
 
     Clock &m_clock;
     std::unique_ptr<Curl> m_curl;                // made with the first request
+    void *m_spareEasy = nullptr;                 // a curl handle done with, for the next run
     std::shared_ptr<Run> m_run;                  // the transfer in progress
     std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet
     Limits m_limits;

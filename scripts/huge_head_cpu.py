@@ -28,7 +28,10 @@ def serve(listener, answer):
             while True:
                 end = buffered.find(b"\r\n\r\n")
                 if end < 0:
-                    data = conn.recv(1 << 20)
+                    try:
+                        data = conn.recv(1 << 20)
+                    except OSError:  # the client gave up on the head and reset
+                        return
                     if not data:
                         return
                     buffered += data

@@ -172,7 +172,8 @@ bool GameRecorder::toggle(const QString &parent)
         return false;
     }
     // A name to find the recording by; it takes no part in any timing.
-    const QString name = m_clock.wallTime().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString name =
+        m_clock.wallTime().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!start(QDir(parent).filePath(name)))
         return false;
     m_state.setStatus(QStringLiteral("Recording to %1").arg(m_folder));

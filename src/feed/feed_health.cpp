@@ -137,9 +137,10 @@ void FeedHealth::refresh()
         break;
     }
 
-    QString tip = everGood ? QStringLiteral("Last good update of the live feed at ")
-                                 + updates.lastGoodWallTime.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
-                           : QStringLiteral("No good update of the live feed yet");
+    QString tip =
+        everGood ? QStringLiteral("Last good update of the live feed at ")
+                       + updates.lastGoodWallTime.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
+                 : QStringLiteral("No good update of the live feed yet");
     if (!failure.isEmpty())
         tip += QStringLiteral("\nLast poll failed: ") + failure;
 

@@ -144,7 +144,7 @@ struct HttpTransfer::Run {
     QByteArray contentEncoding;
     QByteArray etag;
     QByteArray lastModified;
-    QByteArray date;      // the answer's Date
+    QByteArray date; // the answer's Date
     CURLcode code = CURLE_OK;
     QString decodeFailure; // the body could not be decoded
 
@@ -652,6 +652,13 @@ TransferResult HttpTransfer::resultOf(const Run &run)
         if (r.succeeded && run.body.isEmpty())
             r.info += QStringLiteral(" (empty body)");
         r.body = run.body;
+        return r;
+    }
+    // curl refuses a head past its own bounds (a line over 100 KiB, or
+    // 300 KiB in all) before our bound sees it.
+    if (!run.headDone
+        && (run.code == CURLE_OUT_OF_MEMORY || QByteArray(run.curlError).contains("header"))) {
+        r.info = QStringLiteral("Response too large");
         return r;
     }
     switch (run.code) {

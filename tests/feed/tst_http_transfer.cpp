@@ -82,6 +82,7 @@ private slots:
     void rememberedAnswersAreBounded();
     void hostileBodies_data();
     void hostileBodies();
+    void headerLineTooLong();
     void headBoundEndsAHeadThatNeverEnds_data();
     void headBoundEndsAHeadThatNeverEnds();
     void pictureBoundIsShorter();
@@ -776,6 +777,34 @@ void TestHttpTransfer::hostileBodies()
     // The transfer goes on working.
     m_server->clearFaults();
     QVERIFY(QCoro::waitFor(transfer.get(m_server->url(kUsers))).succeeded);
+}
+
+void TestHttpTransfer::headerLineTooLong()
+{
+    // One header line of 4 MiB: refused as too large, and the next request
+    // of the same transfer is answered.
+    bool huge = true;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            const QByteArray tag = huge ? QByteArray('"' + QByteArray(4 * 1024 * 1024, 'e') + '"')
+                                        : QByteArray("\"1\"");
+            socket->write("HTTP/1.1 200 OK\r\nETag: " + tag + "\r\nContent-Length: 2\r\n\r\nok");
+        });
+    });
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.txt").arg(server.serverPort()));
+    HttpTransfer transfer(m_clock);
+    const TransferResult refused = QCoro::waitFor(transfer.get(url));
+    QCOMPARE(refused.info, QStringLiteral("Response too large"));
+    QVERIFY(!refused.succeeded);
+    QVERIFY(refused.body.isEmpty());
+    huge = false;
+    QCOMPARE(QCoro::waitFor(transfer.get(url)).body, QByteArray("ok"));
 }
 
 void TestHttpTransfer::headBoundEndsAHeadThatNeverEnds_data()

@@ -119,6 +119,7 @@ struct HttpTransfer::Run {
     char curlError[CURL_ERROR_SIZE] = {};
     QUrl url; // what is asked now: the first URL, or where it was redirected
     int redirects = 0;
+    Clock *clock = nullptr; // the transfer's
     Limits limits;
     QByteArray body;
     Abort abort = Abort::None;
@@ -136,7 +137,6 @@ struct HttpTransfer::Run {
     // 1xx) starts it again.
     qint64 headBytes = 0;
     bool headDone = false;
-    bool sawBytes = false; // since the idle bound was last armed
     int status = 0;
     QString reason;
     std::optional<qint64> contentLength;
@@ -154,6 +154,9 @@ struct HttpTransfer::Run {
             curl_easy_cleanup(easy);
         curl_slist_free_all(requestHeaders);
     }
+    // Bytes came: the idle bound counts from now (the alarm looks again
+    // when it goes off).
+    void armIdle() { idleAt = clock->now() + limits.idle; }
     void clearHead()
     {
         headDone = false;
@@ -179,13 +182,11 @@ struct HttpTransfer::Curl {
         std::unique_ptr<QSocketNotifier> write;
     };
     std::unordered_map<curl_socket_t, Watch> watches;
-    // Called for each request curl has done with, and after each turn.
+    // Called for each request curl has done with.
     std::function<void(CURL *, CURLcode)> done;
-    std::function<void()> acted;
 
-    Curl(std::function<void(CURL *, CURLcode)> onDone, std::function<void()> onActed)
+    explicit Curl(std::function<void(CURL *, CURLcode)> onDone)
         : done(std::move(onDone))
-        , acted(std::move(onActed))
     {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -258,7 +259,6 @@ struct HttpTransfer::Curl {
     {
         int running = 0;
         curl_multi_socket_action(multi, socket, events, &running);
-        acted();
         collect();
     }
 
@@ -324,7 +324,7 @@ size_t HttpTransfer::onHeadLine(char *data, size_t size, size_t count, void *use
         run->abort = Abort::TooLarge;
         return 0;
     }
-    run->sawBytes = true;
+    run->armIdle();
     QByteArray line(data, qsizetype(bytes));
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -386,7 +386,7 @@ size_t HttpTransfer::onBody(char *data, size_t size, size_t count, void *userDat
         return 0;
     }
     run->body.append(data, qsizetype(bytes));
-    run->sawBytes = true;
+    run->armIdle();
     return bytes;
 }
 
@@ -395,18 +395,12 @@ HttpTransfer::Curl &HttpTransfer::curl()
     // Made with the first request: a transfer that never fetches (the
     // recorder's of a game not recorded) costs no network objects.
     if (!m_curl) {
-        m_curl = std::make_unique<Curl>(
-            [this](CURL *easy, CURLcode code) {
-                const auto found = std::find_if(m_unwoken.begin(), m_unwoken.end(),
-                                                [&](const auto &r) { return r->easy == easy; });
-                if (found != m_unwoken.end())
-                    requestDone(std::shared_ptr<Run>(*found), code);
-            },
-            [this] {
-                // Bytes came: the idle bound starts again, once per turn.
-                if (m_run && std::exchange(m_run->sawBytes, false))
-                    armIdle(*m_run);
-            });
+        m_curl = std::make_unique<Curl>([this](CURL *easy, CURLcode code) {
+            const auto found = std::find_if(m_unwoken.begin(), m_unwoken.end(),
+                                            [&](const auto &r) { return r->easy == easy; });
+            if (found != m_unwoken.end())
+                requestDone(std::shared_ptr<Run>(*found), code);
+        });
     }
     return *m_curl;
 }
@@ -484,11 +478,6 @@ void HttpTransfer::abortCurrent(Abort reason)
     requestDone(m_run, CURLE_ABORTED_BY_CALLBACK); // the caller resumes from the event loop
 }
 
-void HttpTransfer::armIdle(Run &run)
-{
-    run.idleAt = m_clock.now() + run.limits.idle; // the alarm looks again when it goes off
-}
-
 void HttpTransfer::armBounds(Run &run)
 {
     Millis earliest = std::min(run.idleAt, run.totalAt);
@@ -535,7 +524,7 @@ bool HttpTransfer::followRedirect(const std::shared_ptr<Run> &run)
     run->headBytes = 0;
     run->clearHead();
     curl_easy_setopt(run->easy, CURLOPT_URL, target.toEncoded().constData());
-    armIdle(*run);
+    run->armIdle();
     run->headAt = m_clock.now() + run->limits.headers;
     armBounds(*run);
     curl().start(run->easy);
@@ -789,6 +778,7 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
     // server, is asked once more on a new connection.
     for (int attempt = 0;; ++attempt) {
         run = std::make_shared<Run>();
+        run->clock = &m_clock;
         run->limits = limits;
         run->url = url;
         const auto remembered = std::find_if(m_remembered.cbegin(), m_remembered.cend(),
@@ -803,7 +793,7 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         }
         m_run = run;
         m_unwoken.push_back(run);
-        armIdle(*run);
+        run->armIdle();
         run->headAt = m_clock.now() + limits.headers;
         run->totalAt = m_clock.now() + limits.total;
         armBounds(*run);

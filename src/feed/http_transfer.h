@@ -117,7 +117,6 @@ private:
     Curl &curl();
     // The run's curl request, asked with what is remembered for its URL.
     bool prepare(Run &run);
-    void armIdle(Run &run);
     void armBounds(Run &run);
     void remember(const QUrl &url, const Run &run, const TransferResult &result);
     std::function<void()> timeOut(Run &run);

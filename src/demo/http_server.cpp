@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -279,6 +280,9 @@ struct HttpServer::Private {
     void watchNewcomers();
     bool screen(Newcomer *newcomer);
     void refuse(Newcomer *newcomer, const HeadLook &look);
+    void screenKeptAlive();
+    void refuseKeptAlive(Connection *connection, const HeadLook &look);
+    void linger(int fd);
     void dropRest(Newcomer *newcomer);
     void handOver(Newcomer *newcomer);
     void drop(Newcomer *newcomer);
@@ -335,6 +339,9 @@ struct HttpServer::Private {
     int screenFd = -1;
     std::unique_ptr<QSocketNotifier> screenNotifier;
     QSet<Newcomer *> newcomers;
+    // MHD's connections' sockets, edge-triggered: a kept-alive connection's
+    // next request is seen here before MHD reads it (screenKeptAlive()).
+    int keptAliveFd = -1;
     Newcomer *adopting = nullptr; // being given to MHD
     QByteArray peekBuffer;
     std::unique_ptr<Alarm> wake;
@@ -361,7 +368,8 @@ Status HttpServer::Private::listen(quint16 wanted)
     };
     listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     screenFd = ::epoll_create1(EPOLL_CLOEXEC);
-    if (listenFd < 0 || screenFd < 0)
+    keptAliveFd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (listenFd < 0 || screenFd < 0 || keptAliveFd < 0)
         return failed();
     const int on = 1;
     ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -457,8 +465,11 @@ void HttpServer::Private::closeSockets()
         ::close(listenFd);
     if (screenFd >= 0)
         ::close(screenFd);
+    if (keptAliveFd >= 0)
+        ::close(keptAliveFd);
     listenFd = -1;
     screenFd = -1;
+    keptAliveFd = -1;
 }
 
 void HttpServer::Private::run()
@@ -466,6 +477,7 @@ void HttpServer::Private::run()
     if (!daemon)
         return;
     wake.reset();
+    screenKeptAlive();
     running = true;
     ++runs;
     MHD_run(daemon);
@@ -628,6 +640,70 @@ void HttpServer::Private::refuse(Newcomer *newcomer, const HeadLook &look)
     ::shutdown(newcomer->fd, SHUT_WR);
     newcomer->idleEnd = realTime.schedule(kRefusedLinger, dropLater(newcomer));
     dropRest(newcomer);
+}
+
+// The same look at a kept-alive connection's next request, taken when its
+// bytes come and before MHD's run reads them. A head that comes in pieces,
+// or one pipelined behind the last, is already MHD's when it could be seen.
+void HttpServer::Private::screenKeptAlive()
+{
+    epoll_event events[32];
+    int count = 0;
+    while ((count = ::epoll_wait(keptAliveFd, events, 32, 0)) > 0) {
+        for (int i = 0; i < count; ++i) {
+            auto *connection = static_cast<Connection *>(events[i].data.ptr);
+            if (!connections.contains(connection) || connection->ended || connection->exchange
+                || !connection->answeredAt)
+                continue; // gone, or mid-request: its bytes are MHD's
+            const ssize_t got = ::recv(connection->fd, peekBuffer.data(), size_t(peekBuffer.size()),
+                                       MSG_PEEK | MSG_DONTWAIT);
+            if (got <= 0)
+                continue;
+            const HeadLook look = lookAtHead(QByteArrayView(peekBuffer.constData(), got));
+            if (look.refusal != 0)
+                refuseKeptAlive(connection, look);
+        }
+        if (count < 32)
+            break;
+    }
+}
+
+// The refusal goes out from here, and the sending side closes, so MHD's own
+// answer to the request cannot follow it; MHD then closes its descriptor. A
+// copy of the descriptor lingers to drain what the client still sends, as a
+// refused newcomer does.
+void HttpServer::Private::refuseKeptAlive(Connection *connection, const HeadLook &look)
+{
+    const QByteArray bytes = refusalBytes(look.refusal, look.head);
+    const ssize_t sent = ::send(connection->fd, bytes.constData(), size_t(bytes.size()),
+                                MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent == ssize_t(bytes.size()))
+        linger(::fcntl(connection->fd, F_DUPFD_CLOEXEC, 0));
+    if (sent == ssize_t(bytes.size()))
+        ::shutdown(connection->fd, SHUT_WR);
+    else
+        end(connection);
+}
+
+void HttpServer::Private::linger(int fd)
+{
+    if (fd < 0)
+        return;
+    auto *newcomer = new Newcomer;
+    newcomer->fd = fd;
+    newcomer->acceptedAt = clock.now();
+    newcomer->requested = true;
+    newcomer->refused = true;
+    epoll_event watch{};
+    watch.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+    watch.data.ptr = newcomer;
+    if (::epoll_ctl(screenFd, EPOLL_CTL_ADD, fd, &watch) != 0) {
+        ::close(fd);
+        delete newcomer;
+        return;
+    }
+    newcomers.insert(newcomer);
+    newcomer->idleEnd = realTime.schedule(kRefusedLinger, dropLater(newcomer));
 }
 
 void HttpServer::Private::dropRest(Newcomer *newcomer)
@@ -954,6 +1030,12 @@ void HttpServer::Private::onConnection(void *cls, MHD_Connection *connection, vo
         owner->requested = d->adopting && d->adopting->requested;
         *socketContext = owner;
         d->connections.insert(owner);
+        if (owner->fd >= 0) {
+            epoll_event watch{};
+            watch.events = EPOLLIN | EPOLLET;
+            watch.data.ptr = owner;
+            ::epoll_ctl(d->keptAliveFd, EPOLL_CTL_ADD, owner->fd, &watch);
+        }
         d->awaitHead(owner, owner->acceptedAt);
         if (d->limits.firstRequestDeadline.count() > 0 && !owner->requested)
             owner->firstRequestDeadline = d->clock.schedule(
@@ -963,6 +1045,10 @@ void HttpServer::Private::onConnection(void *cls, MHD_Connection *connection, vo
     }
     auto *owner = static_cast<Connection *>(*socketContext);
     *socketContext = nullptr;
+    // MHD closes the descriptor after this; a lingering copy would keep it
+    // in the set.
+    if (owner && owner->fd >= 0)
+        ::epoll_ctl(d->keptAliveFd, EPOLL_CTL_DEL, owner->fd, nullptr);
     d->suspended.remove(connection);
     d->connections.remove(owner);
     delete owner;

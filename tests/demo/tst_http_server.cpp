@@ -842,15 +842,20 @@ void TestHttpServer::badContentLength_data()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QByteArray>("length");
     QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("later"); // the second request of a kept-alive connection
     QTest::newRow("beyond 64 bits")
-        << QByteArray("GET") << QByteArray("99999999999999999999") << 413;
+        << QByteArray("GET") << QByteArray("99999999999999999999") << 413 << false;
     QTest::newRow("largest 64-bit number")
-        << QByteArray("GET") << QByteArray("18446744073709551615") << 400;
-    QTest::newRow("hexadecimal") << QByteArray("GET") << QByteArray("0x10") << 400;
-    QTest::newRow("negative") << QByteArray("GET") << QByteArray("-1") << 400;
-    QTest::newRow("trailing text") << QByteArray("GET") << QByteArray("5 bytes") << 400;
-    QTest::newRow("empty") << QByteArray("GET") << QByteArray("") << 400;
-    QTest::newRow("HEAD, hexadecimal") << QByteArray("HEAD") << QByteArray("0x10") << 400;
+        << QByteArray("GET") << QByteArray("18446744073709551615") << 400 << false;
+    QTest::newRow("hexadecimal") << QByteArray("GET") << QByteArray("0x10") << 400 << false;
+    QTest::newRow("negative") << QByteArray("GET") << QByteArray("-1") << 400 << false;
+    QTest::newRow("trailing text") << QByteArray("GET") << QByteArray("5 bytes") << 400 << false;
+    QTest::newRow("empty") << QByteArray("GET") << QByteArray("") << 400 << false;
+    QTest::newRow("HEAD, hexadecimal") << QByteArray("HEAD") << QByteArray("0x10") << 400 << false;
+    QTest::newRow("later, hexadecimal") << QByteArray("GET") << QByteArray("0x10") << 400 << true;
+    QTest::newRow("later, beyond 64 bits")
+        << QByteArray("GET") << QByteArray("99999999999999999999") << 413 << true;
+    QTest::newRow("later, HEAD, negative") << QByteArray("HEAD") << QByteArray("-1") << 400 << true;
 }
 
 void TestHttpServer::badContentLength()
@@ -858,21 +863,29 @@ void TestHttpServer::badContentLength()
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, length);
     QFETCH(int, status);
+    QFETCH(bool, later);
 
     start();
     Client client(m_server->port());
+    if (later) {
+        client.send(get("first"));
+        QTRY_COMPARE(client.answerCount, 1);
+        QCOMPARE(client.answers[0].status, 200);
+    }
     if (method == "HEAD")
         client.reader.expectHead();
+    const int served = client.answerCount;
     // Were the length read as 0, the "body" would pass as a second request.
-    client.send(method + " /first HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n"
+    client.send(method + " /bad HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n"
                 + get("smuggled"));
     QTRY_VERIFY(client.closed());
-    QCOMPARE(client.answerCount, 1);
-    QCOMPARE(client.answers[0].status, status);
-    QCOMPARE(client.answers[0].headers.value("connection"), QByteArray("close"));
-    QCOMPARE(client.raw.count("HTTP/1."), 1);
+    QCOMPARE(client.answerCount, served + 1);
+    const Answer &refusal = client.answers[served];
+    QCOMPARE(refusal.status, status);
+    QCOMPARE(refusal.headers.value("connection"), QByteArray("close"));
+    QCOMPARE(client.raw.count("HTTP/1."), served + 1);
     QVERIFY(client.reader.rest().isEmpty());
-    QVERIFY(m_requests.isEmpty());
+    QCOMPARE(m_requests.size(), served);
 }
 
 void TestHttpServer::ambiguousFramingRefused_data()

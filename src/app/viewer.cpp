@@ -204,6 +204,7 @@ void Viewer::setShown(bool shown)
     if (shown == m_shown)
         return;
     m_shown = shown;
+    m_health->setShown(shown);
     // A tick under way ends as it would (it may have the poll timer off
     // until its event is shown); the next one waits for the show.
     if (shown)

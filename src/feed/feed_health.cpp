@@ -103,6 +103,8 @@ std::optional<Millis> FeedHealth::untilNextChange() const
 
 void FeedHealth::refresh()
 {
+    if (!m_shown)
+        return;
     constexpr ControlId id = ctl::lblFeedHealth;
     const FeedUpdates &updates = m_game.feedUpdates();
     const QString &failure = updates.lastFailure;

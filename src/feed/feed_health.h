@@ -24,8 +24,11 @@ public:
     void goodUpdate();
     // A poll or a connection step failed; `reason` says why ("Connection refused").
     void failedUpdate(const QString &reason);
-    // Brings the indicator's text, colour and tip up to the time now.
+    // Brings the indicator's text, colour and tip up to the time now. Not
+    // while its game is off show: the updates are kept, and the indicator
+    // is brought up to date when the game is shown again.
     void refresh();
+    void setShown(bool shown) { m_shown = shown; }
     // How long the indicator's text stays as it is now unless an update
     // comes or the game moves: a second while it counts the seconds, until
     // the warning while it stands still ("Final score in"), none when only
@@ -50,6 +53,7 @@ private:
     Game &m_game;
     WindowState &m_state;
     Clock &m_clock;
+    bool m_shown = true;
 };
 
 } // namespace amb

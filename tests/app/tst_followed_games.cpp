@@ -112,6 +112,13 @@ private slots:
         QCOMPARE(rig.row(1).firstScore, 22);
         QCOMPARE(rig.row(0).status, u"live"_s);
         QCOMPARE(rig.row(2).status, u"not found"_s);
+        // Shown, the failing game's own indicator tells why.
+        app.showGame(1);
+        QVERIFY(!rig.row(1).health.isEmpty());
+        QVERIFY(app.viewer()
+                    .state()
+                    .get(ctl::lblFeedHealth)
+                    .tip.endsWith(u"Last poll failed: "_s + rig.row(1).health));
         // Each game keeps its local files apart.
         QVERIFY(QFile::exists(rig.workDir + u"/ambrevion.dat"_s));
         QVERIFY(QFile::exists(rig.workDir + u"/games/"_s + kSecond + u"/ambrevion.dat"_s));

@@ -537,6 +537,10 @@ void HttpTransfer::finish(const std::shared_ptr<Run> &run)
     if (!m_spareEasy && !m_destroying) // curl is done with it
         m_spareEasy = std::exchange(run->easy, nullptr);
     run->alarm.reset();
+    // Ended while fetch() was starting it (an answer already there): fetch()
+    // sees it finished and goes on, with nothing to wake.
+    if (run.get() == m_starting)
+        return;
     // The caller resumes from the event loop, never from inside curl or an
     // abort.
     QMetaObject::invokeMethod(
@@ -797,7 +801,11 @@ QCoro::Task<TransferResult> HttpTransfer::fetch(QUrl url, std::stop_token stop, 
         run->headAt = m_clock.now() + limits.headers;
         run->totalAt = m_clock.now() + limits.total;
         armBounds(*run);
+        m_starting = run.get();
         curl().start(run->easy);
+        m_starting = nullptr;
+        if (run->finished)
+            std::erase(m_unwoken, run);
         emit transferStarted(url);
 
         {

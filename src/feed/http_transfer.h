@@ -134,7 +134,8 @@ private:
     std::optional<Millis> m_picturesSince; // start of the current run of pictures
     // Most recently used last; bounded in bytes (kRememberBytes).
     std::vector<std::pair<QUrl, Remembered>> m_remembered;
-    bool m_destroying = false; // callers resumed by the destructor start nothing new
+    bool m_destroying = false;       // callers resumed by the destructor start nothing new
+    const Run *m_starting = nullptr; // the run fetch() is handing to curl
 };
 
 } // namespace amb

@@ -175,9 +175,10 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     if (good) {
         // A server may answer 304 to a feed that has changed (a validator it
         // misreads, a stale cache): after a long run of 304s the full log
-        // tells whether the game has gone on without the feed.
-        const bool longUnchanged =
-            m_unchangedSince && m_clock.now() - *m_unchangedSince >= kHealInterval;
+        // tells whether the game has gone on without the feed. A game whose
+        // feed shows the final score goes on no more: 304s are its due.
+        const bool longUnchanged = !m_game.isOver() && m_unchangedSince
+                                   && m_clock.now() - *m_unchangedSince >= kHealInterval;
         if (m_healPending || longUnchanged) {
             // Named: g++ 12 may destroy a temporary in a co_await twice.
             const QUrl staleFeed = longUnchanged ? url : QUrl();

@@ -174,6 +174,7 @@ private slots:
     void behindLiveFollowsTheReplayAndTheFeed();
     void unchangedFeedAnsweredNotModifiedReadsAsTheSame();
     void feedStuckAtNotModifiedCatchesUpFromTheFullLog();
+    void finishedGameAsksNoLogWhileUnchanged();
     void sameFeedIsTakenAgainOnlyOnceTheGameMoved();
 };
 
@@ -793,6 +794,27 @@ void TestFeedPoller::feedStuckAtNotModifiedCatchesUpFromTheFullLog()
     // The feed is asked for unconditionally next: the whole answer comes.
     rig.ticks(10);
     QCOMPARE(statuses, (QList<int>{304, 304, 200}));
+}
+
+// At its final score a game rests: a long run of 304s asks for no log.
+void TestFeedPoller::finishedGameAsksNoLogWhileUnchanged()
+{
+    Rig rig(25);
+    rig.start(QStringLiteral("Rec"));
+    const WebcastServer &server = *rig.server;
+    const QString logPath = WebcastServer::gameLogPath(server.teamCode());
+    rig.server->setReplayTime(1e6);
+    rig.tick();
+    QVERIFY(rig.viewer->game().isOver());
+    rig.tick(); // the first 304
+    const int feedRequests = server.requestCount(rig.feedPath());
+    const int logRequests = server.requestCount(logPath);
+    for (int minute = 0; minute < 3; ++minute) {
+        rig.clock.advance(FeedPoller::kHealInterval);
+        rig.ticks(10);
+    }
+    QCOMPARE(server.requestCount(rig.feedPath()), feedRequests + 3);
+    QCOMPARE(server.requestCount(logPath), logRequests);
 }
 
 void TestFeedPoller::behindLiveFollowsTheReplayAndTheFeed()

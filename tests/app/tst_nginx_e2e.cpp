@@ -217,11 +217,17 @@ void TestNginxEndToEnd::viewerFollowsAGamePublishedThroughNginx()
         std::count_if(feedAnswers.cbegin(), feedAnswers.cend(),
                       [](const TransferResult &r) { return r.notModified; });
     QStringList notModified;
-    for (const QString &line : nginx.accessLog()) {
-        if (line.startsWith(u'/' + feedPath + u' ') && line.contains(u" 304 "_s))
-            notModified << line;
-    }
-    QCOMPARE(notModified.size(), unchanged);
+    const auto readLog = [&] {
+        notModified.clear();
+        for (const QString &line : nginx.accessLog()) {
+            if (line.startsWith(u'/' + feedPath + u' ') && line.contains(u" 304 "_s))
+                notModified << line;
+        }
+        return notModified.size();
+    };
+    // nginx logs a request once its answer is sent: the last line may come
+    // a moment after the viewer has read the answer.
+    QTRY_COMPARE(readLog(), unchanged);
     QVERIFY(unchanged >= polls / 2);
     for (const QString &line : std::as_const(notModified))
         QVERIFY2(line.endsWith(u" 0"_s), qPrintable(line));

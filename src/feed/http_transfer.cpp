@@ -13,8 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace amb {
@@ -172,8 +175,11 @@ struct HttpTransfer::Run {
 };
 
 // curl's multi interface on this thread's event loop: a socket notifier per
-// socket curl watches and one timer for curl's own deadlines. It holds the
-// connections kept alive between transfers.
+// socket curl watches and one timer for curl's own deadlines. Every transfer
+// of the thread uses the one instance, so the connections kept alive between
+// requests serve them all: twenty games polling one server take turns on one
+// connection, and curl's look at its idle connections (a system call each)
+// is made once a second for all of them, not once per request of each.
 struct HttpTransfer::Curl {
     CURLM *multi = nullptr;
     QTimer timer;
@@ -182,11 +188,22 @@ struct HttpTransfer::Curl {
         std::unique_ptr<QSocketNotifier> write;
     };
     std::unordered_map<curl_socket_t, Watch> watches;
-    // Called for each request curl has done with.
-    std::function<void(CURL *, CURLcode)> done;
+    // Every socket curl has open, busy or kept alive.
+    std::unordered_set<curl_socket_t> open;
 
-    explicit Curl(std::function<void(CURL *, CURLcode)> onDone)
-        : done(std::move(onDone))
+    // The one of this thread, made when a transfer first asks.
+    static std::shared_ptr<Curl> ofThisThread()
+    {
+        thread_local std::weak_ptr<Curl> shared;
+        std::shared_ptr<Curl> curl = shared.lock();
+        if (!curl) {
+            curl = std::make_shared<Curl>();
+            shared = curl;
+        }
+        return curl;
+    }
+
+    Curl()
     {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -262,8 +279,9 @@ struct HttpTransfer::Curl {
         collect();
     }
 
-    // Hands on the requests curl has done with; outside curl's own calls,
-    // so they may be removed and new ones added.
+    // Hands on the requests curl has done with, each to its transfer;
+    // outside curl's own calls, so they may be removed and new ones added.
+    // A transfer takes its requests out before it goes.
     void collect()
     {
         int queued = 0;
@@ -273,8 +291,38 @@ struct HttpTransfer::Curl {
             CURL *easy = message->easy_handle;
             const CURLcode code = message->data.result;
             curl_multi_remove_handle(multi, easy);
-            done(easy, code);
+            void *owner = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
+            if (owner)
+                static_cast<HttpTransfer *>(owner)->requestEnded(easy, code);
         }
+    }
+
+    // The kept-alive connections end: the server sees them close now, and
+    // curl, finding them closed, connects afresh for the next request.
+    // Connections busy with a request are left to it.
+    void endIdleConnections()
+    {
+        for (const curl_socket_t socket : open) {
+            if (!watches.contains(socket))
+                ::shutdown(socket, SHUT_RDWR);
+        }
+    }
+
+    // Set on each request: curl opens and closes its sockets through these.
+    static curl_socket_t openSocket(void *self, curlsocktype, curl_sockaddr *address)
+    {
+        const int fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd < 0)
+            return CURL_SOCKET_BAD;
+        static_cast<Curl *>(self)->open.insert(fd);
+        return fd;
+    }
+    static int closeSocket(void *self, curl_socket_t socket)
+    {
+        static_cast<Curl *>(self)->open.erase(socket);
+        return ::close(socket);
     }
 
     // Sends the request at once, not at the next turn of the event loop
@@ -392,17 +440,19 @@ size_t HttpTransfer::onBody(char *data, size_t size, size_t count, void *userDat
 
 HttpTransfer::Curl &HttpTransfer::curl()
 {
-    // Made with the first request: a transfer that never fetches (the
-    // recorder's of a game not recorded) costs no network objects.
-    if (!m_curl) {
-        m_curl = std::make_unique<Curl>([this](CURL *easy, CURLcode code) {
-            const auto found = std::find_if(m_unwoken.begin(), m_unwoken.end(),
-                                            [&](const auto &r) { return r->easy == easy; });
-            if (found != m_unwoken.end())
-                requestDone(std::shared_ptr<Run>(*found), code);
-        });
-    }
+    // Taken with the first request: a transfer that never fetches (the
+    // recorder's of a game not recorded) holds no network objects.
+    if (!m_curl)
+        m_curl = Curl::ofThisThread();
     return *m_curl;
+}
+
+void HttpTransfer::requestEnded(void *easy, int curlCode)
+{
+    const auto found = std::find_if(m_unwoken.begin(), m_unwoken.end(),
+                                    [&](const auto &r) { return r->easy == easy; });
+    if (found != m_unwoken.end())
+        requestDone(std::shared_ptr<Run>(*found), curlCode);
 }
 
 HttpTransfer::~HttpTransfer()
@@ -441,7 +491,9 @@ void HttpTransfer::execute(const QString &command)
     if (command.trimmed().compare(u"CLOSE", Qt::CaseInsensitive) != 0)
         return;
     abortCurrent(Abort::Closed);
-    // Drops the kept-alive connections; the next transfer connects afresh.
+    // The kept-alive connections end; the next transfer connects afresh.
+    if (m_curl)
+        m_curl->endIdleConnections();
     m_curl.reset();
 }
 
@@ -706,6 +758,11 @@ bool HttpTransfer::prepare(Run &run)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &run);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &run);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Curl::openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &curl());
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Curl::closeSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &curl());
     const QByteArray agent = QByteArray("User-Agent: Ambrevion/") + kProgramVersion;
     run.requestHeaders = curl_slist_append(run.requestHeaders, agent.constData());
     // Asked for by hand, gzip is not decoded by curl: we decode within the

@@ -79,7 +79,8 @@ public:
     // Abandons the transfer in progress (its caller gets a stopped result).
     void cancel() override;
     // "CLOSE" abandons any transfer in progress and closes the connections
-    // kept open to the server; other commands are ignored.
+    // kept open (those of every transfer of this thread: they share them);
+    // other commands are ignored.
     void execute(const QString &command) override;
 
 signals:
@@ -115,6 +116,8 @@ private:
     bool followRedirect(const std::shared_ptr<Run> &run);
     void finish(const std::shared_ptr<Run> &run);
     Curl &curl();
+    // curl is done with `easy`, a request of this transfer.
+    void requestEnded(void *easy, int curlCode);
     // The run's curl request, asked with what is remembered for its URL.
     bool prepare(Run &run);
     void armBounds(Run &run);
@@ -124,7 +127,7 @@ private:
     static TransferResult resultOf(const Run &run);
 
     Clock &m_clock;
-    std::unique_ptr<Curl> m_curl;                // made with the first request
+    std::shared_ptr<Curl> m_curl;                // taken with the first request
     void *m_spareEasy = nullptr;                 // a curl handle done with, for the next run
     std::shared_ptr<Run> m_run;                  // the transfer in progress
     std::vector<std::shared_ptr<Run>> m_unwoken; // runs whose caller is not resumed yet

@@ -67,6 +67,7 @@ private slots:
     void newerCallSupersedesRunningOne();
     void closeDropsKeptAliveConnection();
     void pollsTenSecondsApartShareOneConnection();
+    void transfersTakeTurnsOnOneConnection();
     void notModifiedCarriesNoBodyHeaders();
     void connectionClosedUnderARequestIsAskedAgain();
     void destroyedWhileRunning();
@@ -363,6 +364,31 @@ void TestHttpTransfer::pollsTenSecondsApartShareOneConnection()
     QTRY_COMPARE(m_server->openConnections(), 0);
     QVERIFY(QCoro::waitFor(transfer.get(m_server->url(feed))).succeeded);
     QCOMPARE(m_server->acceptedConnections(), 2);
+}
+
+// Games polling one server, each with its transfer, take turns on one kept
+// connection; CLOSE from any of them ends it, and the others go on.
+void TestHttpTransfer::transfersTakeTurnsOnOneConnection()
+{
+    std::vector<std::unique_ptr<HttpTransfer>> transfers;
+    for (int i = 0; i < 3; ++i)
+        transfers.push_back(std::make_unique<HttpTransfer>(m_clock));
+    for (int round = 0; round < 2; ++round) {
+        for (auto &transfer : transfers)
+            QVERIFY(QCoro::waitFor(transfer->get(m_server->url(kUsers))).succeeded);
+    }
+    QCOMPARE(m_server->acceptedConnections(), 1);
+    QTRY_COMPARE(m_server->openConnections(), 1);
+
+    transfers[1]->execute(QStringLiteral("CLOSE"));
+    QTRY_COMPARE(m_server->openConnections(), 0);
+    QVERIFY(QCoro::waitFor(transfers[0]->get(m_server->url(kUsers))).succeeded);
+    QVERIFY(QCoro::waitFor(transfers[2]->get(m_server->url(kUsers))).succeeded);
+    QCOMPARE(m_server->acceptedConnections(), 2);
+
+    // The last transfer gone, the kept connection goes with it.
+    transfers.clear();
+    QTRY_COMPARE(m_server->openConnections(), 0);
 }
 
 // A 304 is the validators and nothing of a body: no type, no coding, no

@@ -283,6 +283,7 @@ struct HttpServer::Private {
     void screenKeptAlive();
     void refuseKeptAlive(Connection *connection, const HeadLook &look);
     void linger(int fd);
+    Newcomer *watchNewcomer(int fd, const sockaddr_in &address);
     void dropRest(Newcomer *newcomer);
     void handOver(Newcomer *newcomer);
     void drop(Newcomer *newcomer);
@@ -538,19 +539,9 @@ void HttpServer::Private::acceptWaiting()
         }
         if (fd < 0)
             return;
-        auto *newcomer = new Newcomer;
-        newcomer->fd = fd;
-        newcomer->address = address;
-        newcomer->acceptedAt = clock.now();
-        epoll_event watch{};
-        watch.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
-        watch.data.ptr = newcomer;
-        if (::epoll_ctl(screenFd, EPOLL_CTL_ADD, fd, &watch) != 0) {
-            ::close(fd);
-            delete newcomer;
+        Newcomer *newcomer = watchNewcomer(fd, address);
+        if (!newcomer)
             return;
-        }
-        newcomers.insert(newcomer);
         ++accepted;
         const auto endIt = dropLater(newcomer);
         if (limits.firstRequestDeadline.count() > 0)
@@ -689,21 +680,33 @@ void HttpServer::Private::linger(int fd)
 {
     if (fd < 0)
         return;
-    auto *newcomer = new Newcomer;
-    newcomer->fd = fd;
-    newcomer->acceptedAt = clock.now();
+    Newcomer *newcomer = watchNewcomer(fd, {});
+    if (!newcomer)
+        return;
     newcomer->requested = true;
     newcomer->refused = true;
+    newcomer->idleEnd = realTime.schedule(kRefusedLinger, dropLater(newcomer));
+}
+
+// A socket watched here until it is handed over or dropped; null (and the
+// socket closed) when it cannot be watched.
+HttpServer::Private::Newcomer *HttpServer::Private::watchNewcomer(int fd,
+                                                                  const sockaddr_in &address)
+{
+    auto *newcomer = new Newcomer;
+    newcomer->fd = fd;
+    newcomer->address = address;
+    newcomer->acceptedAt = clock.now();
     epoll_event watch{};
     watch.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
     watch.data.ptr = newcomer;
     if (::epoll_ctl(screenFd, EPOLL_CTL_ADD, fd, &watch) != 0) {
         ::close(fd);
         delete newcomer;
-        return;
+        return nullptr;
     }
     newcomers.insert(newcomer);
-    newcomer->idleEnd = realTime.schedule(kRefusedLinger, dropLater(newcomer));
+    return newcomer;
 }
 
 void HttpServer::Private::dropRest(Newcomer *newcomer)

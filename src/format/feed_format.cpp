@@ -4,7 +4,9 @@
 #include "base/text_lines.h"
 #include "format/live_feed.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace amb {
 
@@ -75,7 +77,12 @@ double clockTimeLeft(QStringView clock)
 
 int clockSeconds(QStringView clock)
 {
-    return int(std::floor(clockTimeLeft(clock)));
+    // A feed's clock may hold any digits: beyond an int it stays at the bound.
+    const double seconds = std::floor(clockTimeLeft(clock));
+    if (std::isnan(seconds))
+        return 0;
+    return int(std::clamp(seconds, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
 }
 
 std::optional<ScoreboardSnapshot> readScoreboard(QStringView liveFeed)

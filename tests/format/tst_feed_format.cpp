@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using namespace amb;
 using namespace Qt::StringLiterals;
@@ -66,6 +67,25 @@ private slots:
         board.firstScore = first;
         board.secondScore = second;
         QCOMPARE(isFinalScore(board), final);
+    }
+
+    void clockInSeconds_data()
+    {
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("minutes and seconds") << u"1:05"_s << 65;
+        QTest::newRow("tenths") << u"0.4"_s << 0;
+        QTest::newRow("no number") << u"--:--"_s << 0;
+        QTest::newRow("minutes beyond an int")
+            << QString(120, u'9') + u":00"_s << std::numeric_limits<int>::max();
+        QTest::newRow("negative beyond an int")
+            << u"-"_s + QString(120, u'9') << std::numeric_limits<int>::min();
+    }
+    void clockInSeconds()
+    {
+        QFETCH(QString, clock);
+        QFETCH(int, seconds);
+        QCOMPARE(amb::clockSeconds(clock), seconds);
     }
 
     void scoreboardFromItsLines()

@@ -68,6 +68,7 @@ private slots:
     void closeDropsKeptAliveConnection();
     void pollsTenSecondsApartShareOneConnection();
     void transfersTakeTurnsOnOneConnection();
+    void closeLeavesABusyConnectionToItsRequest();
     void notModifiedCarriesNoBodyHeaders();
     void connectionClosedUnderARequestIsAskedAgain();
     void destroyedWhileRunning();
@@ -389,6 +390,29 @@ void TestHttpTransfer::transfersTakeTurnsOnOneConnection()
     // The last transfer gone, the kept connection goes with it.
     transfers.clear();
     QTRY_COMPARE(m_server->openConnections(), 0);
+}
+
+// CLOSE ends the idle connections only: another transfer's request under
+// way keeps its own and is answered.
+void TestHttpTransfer::closeLeavesABusyConnectionToItsRequest()
+{
+    HttpTransfer waiting(m_clock);
+    HttpTransfer other(m_clock);
+    m_server->setFault(kUsers, Fault::Stall, 2s);
+    auto stalled = waiting.get(m_server->url(kUsers));
+    QTRY_COMPARE(m_server->requestCount(kUsers), 1);
+    const QString feed = WebcastServer::liveFeedPath(kCode);
+    QVERIFY(QCoro::waitFor(other.get(m_server->url(feed))).succeeded);
+    QCOMPARE(m_server->acceptedConnections(), 2);
+    QTRY_COMPARE(m_server->openConnections(), 2);
+
+    other.execute(QStringLiteral("CLOSE"));
+    QTRY_COMPARE(m_server->openConnections(), 1);
+    QVERIFY(waiting.stillExecuting());
+    m_clock.advance(2s);
+    const TransferResult result = QCoro::waitFor(stalled);
+    QVERIFY(result.succeeded);
+    QCOMPARE(result.info, QStringLiteral("HTTP 200 OK"));
 }
 
 // A 304 is the validators and nothing of a body: no type, no coding, no

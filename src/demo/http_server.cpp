@@ -175,7 +175,7 @@ HeadLook lookAtHead(QByteArrayView bytes)
 }
 
 // An answer written here, not by libmicrohttpd, to a request refused before
-// it takes the connection.
+// it reads it.
 QByteArray refusalBytes(int status, bool head)
 {
     const HttpResponse page = errorPage(status);
@@ -188,6 +188,19 @@ QByteArray refusalBytes(int status, bool head)
     if (!head)
         bytes += page.body;
     return bytes;
+}
+
+// Sends the refusal whole and closes the sending side; false when the socket
+// did not take it all.
+bool sendRefusal(int fd, const HeadLook &look)
+{
+    const QByteArray bytes = refusalBytes(look.refusal, look.head);
+    const ssize_t sent =
+        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent != ssize_t(bytes.size()))
+        return false;
+    ::shutdown(fd, SHUT_WR);
+    return true;
 }
 
 } // namespace
@@ -621,14 +634,10 @@ void HttpServer::Private::refuse(Newcomer *newcomer, const HeadLook &look)
     newcomer->refused = true;
     newcomer->firstRequestDeadline.reset();
     newcomer->headDeadline.reset();
-    const QByteArray bytes = refusalBytes(look.refusal, look.head);
-    const ssize_t sent =
-        ::send(newcomer->fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent != ssize_t(bytes.size())) {
+    if (!sendRefusal(newcomer->fd, look)) {
         drop(newcomer);
         return;
     }
-    ::shutdown(newcomer->fd, SHUT_WR);
     newcomer->idleEnd = realTime.schedule(kRefusedLinger, dropLater(newcomer));
     dropRest(newcomer);
 }
@@ -665,15 +674,11 @@ void HttpServer::Private::screenKeptAlive()
 // refused newcomer does.
 void HttpServer::Private::refuseKeptAlive(Connection *connection, const HeadLook &look)
 {
-    const QByteArray bytes = refusalBytes(look.refusal, look.head);
-    const ssize_t sent = ::send(connection->fd, bytes.constData(), size_t(bytes.size()),
-                                MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent == ssize_t(bytes.size()))
-        linger(::fcntl(connection->fd, F_DUPFD_CLOEXEC, 0));
-    if (sent == ssize_t(bytes.size()))
-        ::shutdown(connection->fd, SHUT_WR);
-    else
+    if (!sendRefusal(connection->fd, look)) {
         end(connection);
+        return;
+    }
+    linger(::fcntl(connection->fd, F_DUPFD_CLOEXEC, 0));
 }
 
 void HttpServer::Private::linger(int fd)

@@ -188,7 +188,11 @@ ViewerApp::Followed &ViewerApp::add(Settings settings, Dialogs &dialogs)
         g.glance = now;
         emit gamesChanged();
     };
-    connect(&viewer->game(), &Game::changed, this, glanceMayChange);
+    connect(&viewer->game(), &Game::changed, this, [glanceMayChange](const GameChange &change) {
+        // The seconds counted towards the next poll are not in the glance.
+        if (change.parts != GameParts(GamePart::Countdown))
+            glanceMayChange();
+    });
     connect(&viewer->state(), &WindowState::controlChanged, this, [glanceMayChange](ControlId id) {
         if (id == ctl::txtCode)
             glanceMayChange();

@@ -25,6 +25,7 @@ FeedPoller::FeedPoller(Game &game, WindowState &state, Transfer &transfer, Clock
     , m_clock(clock)
     , m_base(std::move(serverBaseUrl))
     , m_workDir(std::move(workDir))
+    , m_copyPath(liveFeedCopyPath(m_workDir))
 {
     // What the poll's own counting and the health indicator change does not
     // make the last feed worth taking again.
@@ -39,9 +40,32 @@ QString liveFeedCopyPath(const QString &workDir)
     return QDir(workDir).filePath(QString::fromLatin1(kLiveFeedCopyName));
 }
 
-QString FeedPoller::copyPath() const
+namespace {
+
+// Why a download cannot be taken as the live feed; empty when it can.
+QString feedFailure(const TransferResult &result)
 {
-    return liveFeedCopyPath(m_workDir);
+    const QString &info = result.info;
+    if (!result.succeeded || result.body.isEmpty())
+        return info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info;
+    if (const Status shape = mayBeLiveFeed(result.body); !shape) {
+        return isHtmlPage(result.body)
+                   ? info
+                   : info + QStringLiteral(": not a live feed (%1)").arg(shape.error());
+    }
+    return {};
+}
+
+} // namespace
+
+const QUrl &FeedPoller::feedUrl(const QString &feedName)
+{
+    // Built once per code: every poll of a game asks the same address.
+    if (m_feedUrl.isEmpty() || feedName != m_feedUrlName) {
+        m_feedUrl = teamResourceUrl(m_base, feedName, kLiveFeedSuffix);
+        m_feedUrlName = feedName;
+    }
+    return m_feedUrl;
 }
 
 QCoro::Task<std::optional<PollResult>> FeedPoller::tick(int seconds)
@@ -87,7 +111,7 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     // that is plainly no live feed, keeps the last good copy and the window
     // as they are and says why.
     m_state.setCaption(QStringLiteral("Palocrest: Active."));
-    const QUrl url = teamResourceUrl(m_base, feedName, kLiveFeedSuffix);
+    const QUrl url = feedUrl(feedName);
     const TransferResult result = co_await m_transfer.get(url, stop);
     if (result.stopped || stop.stop_requested())
         co_return std::nullopt; // stopped by the user, a newer transfer or the poller's end
@@ -96,32 +120,26 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
     else if (!m_unchangedSince)
         m_unchangedSince = m_clock.now();
     const QString &info = result.info;
-    QString failure;
-    if (!result.succeeded || result.body.isEmpty()) {
-        failure = info.isEmpty() ? QStringLiteral("Unable to connect to the Internet") : info;
-    } else if (const Status shape = mayBeLiveFeed(result.body); !shape) {
-        failure = isHtmlPage(result.body)
-                      ? info
-                      : info + QStringLiteral(": not a live feed (%1)").arg(shape.error());
-    }
+    // The same bytes as last time, with the game where that poll left it:
+    // the copy is current and the game holds the feed already. They were
+    // found to be a live feed when they were taken.
+    const bool same = result.succeeded && !m_gameMoved && !m_takenBytes.isEmpty()
+                      && m_takenBytes.size() == result.body.size() + 2
+                      && m_takenBytes.startsWith(result.body) && QFileInfo::exists(m_copyPath);
+    const QString failure = same ? QString() : feedFailure(result);
     const bool good = failure.isEmpty();
     QByteArray bytes;
     QString warning;
-    // The same bytes as last time, with the game where that poll left it:
-    // the copy is current and the game holds the feed already.
-    const bool same = good && !m_gameMoved && !m_takenBytes.isEmpty()
-                      && m_takenBytes.size() == result.body.size() + 2
-                      && m_takenBytes.startsWith(result.body) && QFileInfo::exists(copyPath());
     if (good && !same) {
         bytes = result.body + "\r\n";
-        const Status written = writeFileAtomically(copyPath(), bytes);
+        const Status written = writeFileAtomically(m_copyPath, bytes);
         if (!written) {
             // The writer's reason names the file; the warning names the folder.
             warning = QStringLiteral("Cannot store the live feed in the folder %1: %2")
                           .arg(QDir::toNativeSeparators(QDir(m_workDir).absolutePath()),
                                written.error().section(QStringLiteral(": "), -1));
         } else {
-            keepValidators(url, result, copyPath());
+            keepValidators(url, result, m_copyPath);
             clearFailure();
         }
     } else if (!good) {
@@ -145,14 +163,14 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
 
     if (same) {
         found.feed = m_takenFeed;
-        found.body = m_takenFeed->text.chopped(2);
+        found.body = m_takenBody;
     }
     // 8. Read the copy back. When it could not be stored, or reads back
     // different, the downloaded text is read instead, so the game is still
     // followed.
     if (good && !same) {
         if (warning.isEmpty()) {
-            QFile f(copyPath());
+            QFile f(m_copyPath);
             const QByteArray stored = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
             if (stored != bytes)
                 warning = QStringLiteral("The live feed copy in the folder %1 reads back wrong")
@@ -170,6 +188,7 @@ QCoro::Task<std::optional<PollResult>> FeedPoller::poll(std::stop_token stop)
         // Only a copy that is on disk as it came may be trusted next time.
         m_takenBytes = warning.isEmpty() ? bytes : QByteArray();
         m_takenFeed = feed;
+        m_takenBody = found.body;
         m_gameMoved = false;
     }
     if (good) {

@@ -60,7 +60,7 @@ public:
         m_busy = false;
     }
     int pollCount() const { return m_polls; }
-    QString copyPath() const;
+    const QString &copyPath() const { return m_copyPath; }
     // The event log waits for the full game log to repair it.
     bool healPending() const { return m_healPending; }
     // The full game log is fetched again at most this often.
@@ -74,6 +74,7 @@ private:
     // `staleFeed` valid: the live feed has answered 304 for long; when the
     // full log is ahead of it, its remembered answer is forgotten.
     QCoro::Task<> heal(QString feedName, std::stop_token stop, QUrl staleFeed = {});
+    const QUrl &feedUrl(const QString &feedName);
     void showFailure(const QString &text);
     void clearFailure();
 
@@ -83,6 +84,9 @@ private:
     Clock &m_clock;
     QString m_base;
     QString m_workDir;
+    QString m_copyPath;
+    QUrl m_feedUrl; // the live feed's address, for the code it was built for
+    QString m_feedUrlName;
     bool m_busy = false;
     int m_polls = 0;
     bool m_healPending = false;
@@ -95,6 +99,7 @@ private:
     // game has not moved since (a reset, a step, a connection run move it).
     QByteArray m_takenBytes;
     std::shared_ptr<const LiveFeed> m_takenFeed;
+    QString m_takenBody; // its text as the game has it, without the copy's CR LF
     bool m_gameMoved = true;
     TaskScope m_scope; // ends a poll in progress when the poller goes
 };

@@ -40,7 +40,7 @@ QByteArray httpDate(const QDateTime &when);
 struct HttpResponse {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Length, Date, Connection
-    QByteArray body; // a HEAD request gets the headers of it, not the body
+    QByteArray body; // a HEAD request or a 304 gets its length, not the body
 
     void addHeader(const QByteArray &name, const QByteArray &value)
     {

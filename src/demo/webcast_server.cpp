@@ -360,8 +360,12 @@ HttpResponse WebcastServer::fileAnswer(const HttpRequest &request, const Resourc
         }
     }
     if (unchanged) {
-        // The validators only: a 304 describes no body.
+        // The validators, and no body. The server writes a Content-Length
+        // for every answer of a kept-alive connection; with the body of the
+        // 200 here (shared, not copied, and not sent) it is that answer's
+        // length, which a 304 may carry, and not a false 0.
         response.status = 304;
+        response.body = resource.body;
         return response;
     }
     response.addHeader("Content-Type", resource.contentType);

@@ -415,8 +415,8 @@ void TestHttpTransfer::closeLeavesABusyConnectionToItsRequest()
     QCOMPARE(result.info, QStringLiteral("HTTP 200 OK"));
 }
 
-// A 304 is the validators and nothing of a body: no type, no coding, no
-// length.
+// A 304 is the validators and nothing of a body: no type, no coding, and
+// no length but the 200's.
 void TestHttpTransfer::notModifiedCarriesNoBodyHeaders()
 {
     m_server->setReplayTime(60);
@@ -454,9 +454,17 @@ void TestHttpTransfer::notModifiedCarriesNoBodyHeaders()
     for (const char *name : {"Content-Type", "Transfer-Encoding"})
         QVERIFY2(!notModified.contains(QByteArray(QByteArray("\r\n") + name + ':')),
                  notModified.constData());
-    // Only by closing the connection could the server leave it out.
-    QEXPECT_FAIL("", "libmicrohttpd 0.9.75 writes Content-Length: 0 on a kept-alive 304", Continue);
-    QVERIFY(!notModified.contains("\r\nContent-Length:"));
+    // The server cannot leave the length out of a kept-alive answer: it
+    // gives the 200's, as a 304 may, never a length the 200 does not have.
+    QVERIFY2(notModified.contains(
+                 QByteArray("\r\nContent-Length: " + QByteArray::number(length) + "\r\n")),
+             notModified.constData());
+    // No body follows: on the same connection, the next answer starts right
+    // after the head.
+    socket.write(
+        QByteArray("GET /" + path + " HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag + "\r\n\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).count("\r\n\r\n") >= 2, 5000);
+    QVERIFY2(received.mid(notModified.size() + 2).startsWith("HTTP/1.1 304"), received.constData());
     QCOMPARE(m_server->acceptedConnections(), 1);
 }
 

@@ -20,9 +20,12 @@ void placeOn(QWidget *widget, int widthTwips, const QRect &twips)
 {
     const QWidget *container = widget->parentWidget();
     const double scale = double(container->width()) / widthTwips;
-    widget->setGeometry(QRectF(twips.left() * scale, twips.top() * scale, twips.width() * scale,
-                               twips.height() * scale)
-                            .toRect());
+    const QRect box = QRectF(twips.left() * scale, twips.top() * scale, twips.width() * scale,
+                             twips.height() * scale)
+                          .toRect();
+    // Placed only when it moves: placing costs the next paint of the strip.
+    if (widget->geometry() != box)
+        widget->setGeometry(box);
     QFont f = container->font();
     f.setPixelSize(std::max(8, int(twips.height() * scale * 0.55)));
     f.setBold(false);

@@ -409,9 +409,14 @@ void MainWindow::render(ControlId id)
     QRect geometry = twipsToRect(c.left, c.top, c.width, c.height, m_zoom);
     if (spec->kind == ControlKind::Line)
         geometry.setHeight(std::max(zoomPixels(1, m_zoom), geometry.height()));
-    widget->setGeometry(geometry);
-    if (m_court && id == ctl::Picture2)
-        m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
+    // QWidget::setGeometry marks the parent's opaque children for counting
+    // again even when nothing moves, and the next paint of the window then
+    // goes over every control: only a control that moves is placed.
+    if (widget->geometry() != geometry) {
+        widget->setGeometry(geometry);
+        if (m_court && id == ctl::Picture2)
+            m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
+    }
     widget->setEnabled(c.enabled);
     // Tips carry server text (the update notice).
     const QString tip = toolTipFor(id, c.tip);

@@ -105,6 +105,8 @@ void WidgetBallFrame(benchmark::State &st)
     const QRect oldBox = twipsToPixels(QRect(1200, 900, 345, 360));
     const QRect newBox = twipsToPixels(QRect(1230, 880, 345, 360));
     const QRegion dirty = QRegion(oldBox) + QRegion(newBox);
+    b.state.setLeft(ctl::imgBall, 1230); // the ball in its new box, as in a flight
+    b.state.setTop(ctl::imgBall, 880);
     for (auto _ : st) {
         b.widget.render(&target, dirty.boundingRect().topLeft(), dirty, QWidget::RenderFlags());
         benchmark::DoNotOptimize(target.constBits());

@@ -173,11 +173,19 @@ void CourtWidget::paintEvent(QPaintEvent *event)
     const QRect ball = ballRect();
     const Control &b = m_state->get(kBall);
     if (!ball.isEmpty() && !b.picture.isNull() && ball.intersects(dirty)) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(m_zoom / 100.0, m_zoom / 100.0);
-        p.drawImage(QRectF(QPointF(b.left, b.top) / kTwipsPerPixel,
-                           QSizeF(b.width, b.height) / kTwipsPerPixel),
-                    b.picture);
+        // Scaled once per picture and size: a frame of a flight then copies
+        // whole pixels instead of filtering the picture again. The size is
+        // the ball's own, not its box's, which one pixel more or less may
+        // round to wherever it is.
+        const double scale = m_zoom / 100.0 / kTwipsPerPixel * dpr;
+        const QSize pixels(int(std::lround(b.width * scale)), int(std::lround(b.height * scale)));
+        if (m_ballCache.size() != pixels || m_ballCacheOf != b.picture.cacheKey()) {
+            m_ballCache = b.picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_ballCache.setDevicePixelRatio(dpr);
+            m_ballCacheOf = b.picture.cacheKey();
+        }
+        p.drawImage(ball.topLeft(), m_ballCache);
     }
 }
 

@@ -340,8 +340,8 @@ int main(int argc, char **argv)
     amb::CourtWidget *courtWidget = nullptr;
     amb::MainWindow window(
         first.state(), first, [&first, &courtWidget](QWidget *parent) -> QWidget * {
+            // It draws the ball too: the window moves no widget in a flight.
             courtWidget = new amb::CourtWidget(first.state(), first.courtView(), parent);
-            courtWidget->setPaintsBall(false); // the window shows imgBall as its own control
             return courtWidget;
         });
     dialogs.setParentWidget(&window);

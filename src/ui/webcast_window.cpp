@@ -124,6 +124,7 @@ MainWindow::MainWindow(WindowState &state, WindowActions &actions, CourtFactory 
             m_court->setGeometry(picture->rect());
             m_court->lower();
             m_court->show();
+            render(ctl::imgBall); // unshown when the court draws the ball
         }
     }
 
@@ -403,6 +404,16 @@ void MainWindow::render(ControlId id)
     QWidget *widget = builtWidget(id);
     if (!widget)
         return;
+    // A court widget that draws the ball leaves imgBall unshown: a widget
+    // moved every frame makes Qt count up the window's opaque controls
+    // again for each paint of the flight.
+    if (id == ctl::imgBall) {
+        if (const auto *court = qobject_cast<CourtWidget *>(m_court);
+            court && court->paintsBall()) {
+            widget->hide();
+            return;
+        }
+    }
     const ControlSpec *spec = &controlSpec(id);
     const Control &c = m_state->get(id);
 

@@ -625,6 +625,51 @@ private slots:
         QVERIFY(shot.pixelColor(inBall) != QColor(190, 163, 105));
     }
 
+    // As the viewer runs it, the court widget draws the ball: imgBall stays
+    // unshown and no widget moves while the ball flies (a moved widget costs
+    // a count of every opaque control at the next paint), and the ball is
+    // seen where it is.
+    void courtWidgetDrawsTheBall()
+    {
+        WindowState state;
+        test::FakeWindowActions actions(state);
+        SteadyClock clock;
+        CourtView view(state, clock);
+        CourtWidget *court = nullptr;
+        MainWindow window(state, actions, [&](QWidget *parent) {
+            court = new CourtWidget(state, view, parent);
+            return court;
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(court->paintsBall());
+        QVERIFY(!window.controlWidget(ctl::imgBall)->isVisible());
+        struct MoveCounter : QObject {
+            int moves = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                    ++moves;
+                return false;
+            }
+        } counter;
+        qApp->installEventFilter(&counter);
+        for (const int left : {2700, 2850, 3000}) {
+            state.setLeft(ctl::imgBall, left);
+            state.setTop(ctl::imgBall, 1500);
+            QCoreApplication::processEvents();
+        }
+        qApp->removeEventFilter(&counter);
+        QCOMPARE(counter.moves, 0);
+        QVERIFY(!window.controlWidget(ctl::imgBall)->isVisible());
+        // The ball's box at 3000, 1500 twips: 200, 100 px, 23 x 24 px.
+        const QImage shot = window.grab().toImage();
+        const QPoint inBall = court->mapTo(&window, QPoint(211, 112));
+        QVERIFY(shot.pixelColor(inBall) != QColor(190, 163, 105));
+        const QPoint left = court->mapTo(&window, QPoint(120, 112)); // where it was not
+        QCOMPARE(shot.pixelColor(left), shot.pixelColor(court->mapTo(&window, QPoint(125, 112))));
+    }
+
     // The status controls added to the scoreboard and the court fit the
     // design layout: none of them covers another control of its container.
     void statusControlsCoverNoControl_data()

@@ -598,39 +598,20 @@ private slots:
         QVERIFY(inFrontOf(window.controlWidget(ctl::lblEventNo), made));
     }
 
-    void courtWidgetWithTheWindowsBall()
+    // The ball over the court: drawn by imgBall, the window's own control in
+    // front of the court, or (as the viewer runs it) by the court widget,
+    // with imgBall unshown and no widget moving while the ball flies: a
+    // moved widget costs a count of every opaque control at the next paint.
+    // Either way the ball is seen where it is.
+    void ballOverTheCourt_data()
     {
-        WindowState state;
-        test::FakeWindowActions actions(state);
-        SteadyClock clock;
-        CourtView view(state, clock);
-        CourtWidget *court = nullptr;
-        MainWindow window(state, actions, [&](QWidget *parent) {
-            court = new CourtWidget(state, view, parent);
-            court->setPaintsBall(false); // imgBall is the window's own control
-            return court;
-        });
-        window.show();
-        QCOMPARE(window.court(), court);
-        QCOMPARE(court->geometry(), QRect(0, 0, 385, 212));
-        // The ball picture the court view provides is shown by imgBall, in front.
-        auto *ball = qobject_cast<PaintedControl *>(window.controlWidget(ctl::imgBall));
-        QVERIFY(!state.get(ctl::imgBall).picture.isNull());
-        QVERIFY(inFrontOf(ball, court));
-        state.setLeft(ctl::imgBall, 3000);
-        state.setTop(ctl::imgBall, 1500);
-        QCOMPARE(ball->geometry(), QRect(200, 100, 23, 24));
-        const QImage shot = window.grab().toImage();
-        const QPoint inBall = ball->mapTo(&window, ball->rect().center());
-        QVERIFY(shot.pixelColor(inBall) != QColor(190, 163, 105));
+        QTest::addColumn<bool>("courtPaintsBall");
+        QTest::newRow("window's control") << false;
+        QTest::newRow("court widget") << true;
     }
-
-    // As the viewer runs it, the court widget draws the ball: imgBall stays
-    // unshown and no widget moves while the ball flies (a moved widget costs
-    // a count of every opaque control at the next paint), and the ball is
-    // seen where it is.
-    void courtWidgetDrawsTheBall()
+    void ballOverTheCourt()
     {
+        QFETCH(bool, courtPaintsBall);
         WindowState state;
         test::FakeWindowActions actions(state);
         SteadyClock clock;
@@ -638,12 +619,19 @@ private slots:
         CourtWidget *court = nullptr;
         MainWindow window(state, actions, [&](QWidget *parent) {
             court = new CourtWidget(state, view, parent);
+            court->setPaintsBall(courtPaintsBall);
             return court;
         });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(court->paintsBall());
-        QVERIFY(!window.controlWidget(ctl::imgBall)->isVisible());
+        QCOMPARE(window.court(), court);
+        QCOMPARE(court->geometry(), QRect(0, 0, 385, 212));
+        QVERIFY(!state.get(ctl::imgBall).picture.isNull());
+        auto *ball = qobject_cast<PaintedControl *>(window.controlWidget(ctl::imgBall));
+        QCOMPARE(ball->isVisible(), !courtPaintsBall);
+        if (!courtPaintsBall)
+            QVERIFY(inFrontOf(ball, court));
+
         struct MoveCounter : QObject {
             int moves = 0;
             bool eventFilter(QObject *, QEvent *event) override
@@ -660,14 +648,17 @@ private slots:
             QCoreApplication::processEvents();
         }
         qApp->removeEventFilter(&counter);
-        QCOMPARE(counter.moves, 0);
-        QVERIFY(!window.controlWidget(ctl::imgBall)->isVisible());
+        QCOMPARE(counter.moves == 0, courtPaintsBall);
+        QCOMPARE(ball->isVisible(), !courtPaintsBall);
+        if (!courtPaintsBall)
+            QCOMPARE(ball->geometry(), QRect(200, 100, 23, 24));
+
         // The ball's box at 3000, 1500 twips: 200, 100 px, 23 x 24 px.
         const QImage shot = window.grab().toImage();
-        const QPoint inBall = court->mapTo(&window, QPoint(211, 112));
-        QVERIFY(shot.pixelColor(inBall) != QColor(190, 163, 105));
-        const QPoint left = court->mapTo(&window, QPoint(120, 112)); // where it was not
-        QCOMPARE(shot.pixelColor(left), shot.pixelColor(court->mapTo(&window, QPoint(125, 112))));
+        const QColor floor(190, 163, 105);
+        QVERIFY(shot.pixelColor(court->mapTo(&window, QPoint(211, 112))) != floor);
+        // Where it was before: the floor again.
+        QCOMPARE(shot.pixelColor(court->mapTo(&window, QPoint(185, 112))), floor);
     }
 
     // The status controls added to the scoreboard and the court fit the

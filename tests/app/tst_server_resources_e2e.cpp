@@ -110,14 +110,11 @@ QString writeBrowserScript(const QTemporaryDir &dir, const QString &outFile)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
+    // The line goes out in one write: a test that sees it sees all of it.
     f.write("#!/bin/sh\n"
-            "printf '%s' \"$#\" >> '"
-            + outFile.toUtf8()
-            + "'\n"
-              "for a in \"$@\"; do printf ' [%s]' \"$a\" >> '"
-            + outFile.toUtf8()
-            + "'; done\n"
-              "printf '\\n' >> '"
+            "line=\"$#\"\n"
+            "for a in \"$@\"; do line=\"$line [$a]\"; done\n"
+            "printf '%s\\n' \"$line\" >> '"
             + outFile.toUtf8() + "'\n");
     f.close();
     f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);

@@ -241,6 +241,14 @@ int main(int argc, char **argv)
         return runConsoleCommand(parser);
     }
 
+    // The window's changes are small: the ball's two boxes in a flight, a
+    // clock's text. Through X shared memory, Qt waits for a round trip to
+    // the X server before it paints again where it has just flushed, that
+    // is in every frame of a flight; sent as plain images the boxes need no
+    // wait. Qt reads the switch when it makes a window's image, so it stays
+    // set (a Qt program started from the viewer inherits it, harmlessly).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QCommandLineParser parser;
     addOptions(parser);

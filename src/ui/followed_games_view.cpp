@@ -1,5 +1,7 @@
 #include "ui/followed_games_view.h"
 
+#include "ui/widget_place.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,12 +22,9 @@ void placeOn(QWidget *widget, int widthTwips, const QRect &twips)
 {
     const QWidget *container = widget->parentWidget();
     const double scale = double(container->width()) / widthTwips;
-    const QRect box = QRectF(twips.left() * scale, twips.top() * scale, twips.width() * scale,
-                             twips.height() * scale)
-                          .toRect();
-    // Placed only when it moves: placing costs the next paint of the strip.
-    if (widget->geometry() != box)
-        widget->setGeometry(box);
+    placeWidget(widget, QRectF(twips.left() * scale, twips.top() * scale, twips.width() * scale,
+                               twips.height() * scale)
+                            .toRect());
     QFont f = container->font();
     f.setPixelSize(std::max(8, int(twips.height() * scale * 0.55)));
     f.setBold(false);

@@ -9,6 +9,7 @@
 #include "ui/painted_control.h"
 #include "ui/pictures.h"
 #include "ui/plain_text.h"
+#include "ui/widget_place.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -420,14 +421,8 @@ void MainWindow::render(ControlId id)
     QRect geometry = twipsToRect(c.left, c.top, c.width, c.height, m_zoom);
     if (spec->kind == ControlKind::Line)
         geometry.setHeight(std::max(zoomPixels(1, m_zoom), geometry.height()));
-    // QWidget::setGeometry marks the parent's opaque children for counting
-    // again even when nothing moves, and the next paint of the window then
-    // goes over every control: only a control that moves is placed.
-    if (widget->geometry() != geometry) {
-        widget->setGeometry(geometry);
-        if (m_court && id == ctl::Picture2)
-            m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
-    }
+    if (placeWidget(widget, geometry) && m_court && id == ctl::Picture2)
+        m_court->setGeometry(QRect(QPoint(0, 0), geometry.size()));
     widget->setEnabled(c.enabled);
     // Tips carry server text (the update notice).
     const QString tip = toolTipFor(id, c.tip);

@@ -65,7 +65,7 @@ private:
     WindowState *m_state;
     const CourtView *m_view;
     QImage m_courtCache;              // background and court at the device-pixel ratio
-    QImage m_ballCache;               // the ball picture at its box's device pixels
+    QImage m_ballCache;               // the ball picture at the ball's size in device pixels
     qint64 m_ballCacheOf = 0;         // the cache key of the picture it was scaled from
     QList<CourtCommand> m_courtDrawn; // the court the cache was last asked for
     QRect m_ballShown;                // where the ball was last painted

@@ -245,8 +245,9 @@ int main(int argc, char **argv)
     // clock's text. Through X shared memory, Qt waits for a round trip to
     // the X server before it paints again where it has just flushed, that
     // is in every frame of a flight; sent as plain images the boxes need no
-    // wait. Qt reads the switch when it makes a window's image, so it stays
-    // set (a Qt program started from the viewer inherits it, harmlessly).
+    // wait. Qt reads the switch after the application has started (unset
+    // right after, the waits come back), so it stays set: a Qt program
+    // started from the viewer inherits it, harmlessly.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);

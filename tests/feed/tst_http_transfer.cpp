@@ -426,9 +426,12 @@ void TestHttpTransfer::notModifiedCarriesNoBodyHeaders()
     const QByteArray path = WebcastServer::liveFeedPath(kCode).toLatin1();
     // The server answers from this thread's event loop: wait in it.
     QByteArray received;
+    const auto ask = [&](const QByteArray &extra) {
+        socket.write(QByteArray("GET /" + path + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n"));
+    };
     const auto head = [&](const QByteArray &extra) {
         received.clear();
-        socket.write(QByteArray("GET /" + path + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n"));
+        ask(extra);
         if (!QTest::qWaitFor([&] { return (received += socket.readAll()).contains("\r\n\r\n"); },
                              5000))
             return QByteArray();
@@ -461,8 +464,7 @@ void TestHttpTransfer::notModifiedCarriesNoBodyHeaders()
              notModified.constData());
     // No body follows: on the same connection, the next answer starts right
     // after the head.
-    socket.write(
-        QByteArray("GET /" + path + " HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag + "\r\n\r\n"));
+    ask("If-None-Match: " + tag + "\r\n");
     QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).count("\r\n\r\n") >= 2, 5000);
     QVERIFY2(received.mid(notModified.size() + 2).startsWith("HTTP/1.1 304"), received.constData());
     QCOMPARE(m_server->acceptedConnections(), 1);

@@ -33,11 +33,9 @@ void BM_PollOfAGameNotOnShow(benchmark::State &state)
 }
 BENCHMARK(BM_PollOfAGameNotOnShow)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Two games mid-game with full side lists and stat tables; each iteration
-// shows the other one and paints the whole window.
-void BM_SwitchShownGame(benchmark::State &state)
+// Two games mid-game with full side lists and stat tables.
+void prepareGames(std::array<test::ShownGame, 2> &games)
 {
-    std::array<test::ShownGame, 2> games;
     const TextWidth measure = measuringTextWidth(games[0].state);
     for (size_t i = 0; i < games.size(); ++i) {
         Game &game = games[i].game;
@@ -48,6 +46,13 @@ void BM_SwitchShownGame(benchmark::State &state)
         game.setTeamName(0, i == 0 ? QStringLiteral("Fort Wayne Mad Ants")
                                    : QStringLiteral("Lakeland Magic"));
     }
+}
+
+// Each iteration shows the other game and paints the whole window.
+void BM_SwitchShownGame(benchmark::State &state)
+{
+    std::array<test::ShownGame, 2> games;
+    prepareGames(games);
     test::FakeWindowActions first(games[0].state);
     test::FakeWindowActions second(games[1].state);
     MainWindow window(games[0].state, first);
@@ -71,6 +76,24 @@ void BM_SwitchShownGame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SwitchShownGame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A stat table painted whole (grab): what a change of its rows, or a scroll,
+// costs at most. Its cells are the same from one paint to the next.
+void BM_PaintStatTable(benchmark::State &state)
+{
+    std::array<test::ShownGame, 2> games;
+    prepareGames(games);
+    test::FakeWindowActions actions(games[0].state);
+    MainWindow window(games[0].state, actions);
+    QWidget *grid = window.controlWidget(ctl::StatGrid_0);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const QPixmap frame = grid->grab();
+        benchmark::DoNotOptimize(frame.cacheKey());
+    }
+}
+BENCHMARK(BM_PaintStatTable)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

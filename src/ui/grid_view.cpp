@@ -6,11 +6,15 @@
 #include "ui/fonts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace amb {
@@ -25,6 +29,115 @@ const QColor kHeadingBack(224, 224, 224);
 
 // Row height of the grids: 240 twips, 16 pixels.
 constexpr int kRowTwips = 240;
+
+// Paints a cell as the style's own item delegate does, to the pixel (the
+// background, the current row's highlight, the text within the style's
+// margins, elided on the right), but keeps each cell's text laid out. The
+// style lays out and shapes every cell's text again on every paint: a
+// quarter of what following a live game cost, as its tables scroll.
+class CellDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        QPalette::ColorGroup group =
+            (widget ? widget->isEnabled() : bool(opt.state & QStyle::State_Enabled))
+                ? QPalette::Normal
+                : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const bool selected = opt.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            painter->fillRect(opt.rect, opt.backgroundBrush);
+        if (opt.text.isEmpty())
+            return;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
+        const CellText &text = laidOut(opt, box.width());
+        painter->save();
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
+        painter->setPen(
+            opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        // Centred as the style centres it, to the pixel.
+        const int y = box.y() + box.height() / 2 - qRound(text.height / 2);
+        text.layout->draw(painter, QPointF(box.x(), y));
+        painter->restore();
+    }
+
+private:
+    struct Key {
+        QString text;
+        int width;
+        int alignment;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.width, key.alignment);
+        }
+    };
+    struct CellText {
+        std::shared_ptr<QTextLayout> layout;
+        qreal height = 0; // of a line of the font
+    };
+
+    static std::shared_ptr<QTextLayout> layOut(const QString &text, const QFont &font,
+                                               const QTextOption &option, int width)
+    {
+        auto layout = std::make_shared<QTextLayout>(text, font);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true); // the shaped glyphs stay with it
+        layout->beginLayout();
+        for (qreal y = 0;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
+    }
+
+    const CellText &laidOut(const QStyleOptionViewItem &opt, int width) const
+    {
+        if (opt.font != m_font || m_texts.size() > 4096) {
+            m_texts.clear();
+            m_font = opt.font;
+        }
+        const Key key{opt.text, width, int(opt.displayAlignment)};
+        auto found = m_texts.find(key);
+        if (found != m_texts.end())
+            return *found;
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        option.setTextDirection(opt.direction);
+        option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        CellText cell;
+        cell.layout = layOut(opt.text, opt.font, option, width);
+        cell.height = QFontMetricsF(opt.font).height();
+        const bool elided = opt.textElideMode != Qt::ElideNone && cell.layout->lineCount() > 0
+                            && cell.layout->lineAt(0).naturalTextWidth() > width;
+        if (elided) {
+            const QString shown =
+                QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, width);
+            cell.layout = layOut(shown, opt.font, option, width);
+        }
+        return *m_texts.insert(key, cell);
+    }
+
+    mutable QHash<Key, CellText> m_texts;
+    mutable QFont m_font;
+};
 } // namespace
 
 GameTableModel::GameTableModel(GameTable &table, QObject *parent)
@@ -170,6 +283,7 @@ GridView::GridView(GameTable &table, const ControlSpec &spec, QWidget *parent)
     , m_spec(spec)
 {
     setObjectName(controlName(spec.id));
+    setItemDelegate(new CellDelegate(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

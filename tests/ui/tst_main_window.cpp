@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -287,6 +288,53 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->toPlainText(), u"Box\nscore"_s);
         QVERIFY(!box->isVisible());
+    }
+
+    // The tables keep their cells' texts laid out; what they paint must
+    // still be what the style's own delegate paints: headings, the current
+    // row's highlight, numbers on the right, a name too long for its column
+    // elided, and a cell or the font that changes shown anew.
+    void tableCellsPaintAsTheStyleDoes()
+    {
+        Fixture f;
+        GameTable &stats = f.state.statVisitor();
+        stats.setRowCount(4);
+        stats.pasteLine(0, u"No\tPlayer\tPTS\tFG%"_s);
+        stats.pasteLine(1, u"1\tStephan Hicks\t12\t.571"_s);
+        stats.pasteLine(2, u"23\tBartholomew Featherstonehaugh-Smythe\t7\t.400"_s);
+        stats.pasteLine(3, u"5\tJones\t0\t.000"_s);
+        stats.setFixedRows(1);
+        stats.setFixedColumns(1);
+        const int widths[] = {400, 1600, 500, 600};
+        for (int c = 0; c < 4; ++c) {
+            stats.setColumnWidth(c, widths[c]);
+            stats.setColumnAlignment(c, c == 1 ? CellAlignment::Left : CellAlignment::Right);
+        }
+        stats.setCurrentRow(2);
+        f.state.setHeight(ctl::StatGrid_1, 1200);
+        auto *grid = qobject_cast<GridView *>(f.w(ctl::StatGrid_1));
+        QVERIFY(grid);
+        f.window->show();
+        QTest::qWait(0);
+
+        const auto compare = [&] {
+            QTest::qWait(0); // the model applies the table's changes
+            QAbstractItemDelegate *own = grid->itemDelegate();
+            const QImage painted = grid->grab().toImage();
+            QStyledItemDelegate styled;
+            grid->setItemDelegate(&styled);
+            const QImage expected = grid->grab().toImage();
+            grid->setItemDelegate(own);
+            return painted == expected;
+        };
+        QVERIFY(compare());
+        stats.setCell(3, 2, u"14"_s);
+        QVERIFY(compare());
+        // Texts laid out in another font are not used again.
+        stats.setFontPointSize(stats.fontPointSize() + 1);
+        QVERIFY(compare());
+        grid->setZoom(150);
+        QVERIFY(compare());
     }
 
     void stateChangesAreRendered()

@@ -4,10 +4,7 @@
 
 namespace amb {
 
-namespace {
-// Start and end of cell `column` inside a TAB-joined line; empty when the
-// line has fewer cells.
-QStringView cellOf(QStringView line, int column)
+QStringView tabCell(QStringView line, int column)
 {
     qsizetype start = 0;
     for (int c = 0; c < column; ++c) {
@@ -20,6 +17,7 @@ QStringView cellOf(QStringView line, int column)
     return tab < 0 ? line.mid(start) : line.mid(start, tab - start);
 }
 
+namespace {
 QString withoutTrailingTabs(QString s)
 {
     qsizetype n = s.size();
@@ -125,7 +123,7 @@ QStringView GameTable::cellView(int row, int column) const
 {
     if (!validRow(row) || !validColumn(column))
         return {};
-    return cellOf(m_rows[size_t(row)], column);
+    return tabCell(m_rows[size_t(row)], column);
 }
 
 void GameTable::setCell(int row, int column, QStringView text)
@@ -138,7 +136,7 @@ void GameTable::setCell(int row, int column, QStringView text)
     QList<QStringView> cells;
     cells.reserve(m_columns);
     for (int c = 0; c < m_columns; ++c)
-        cells.append(cellOf(line, c));
+        cells.append(tabCell(line, c));
     cells[column] = clean;
     QString joined;
     for (int c = 0; c < m_columns; ++c) {
@@ -199,7 +197,7 @@ void GameTable::pasteLine(int row, QStringView text)
         QString merged = kept.toString();
         for (int c = cells; c < m_columns; ++c) {
             merged += u'\t';
-            merged += cellOf(line, c);
+            merged += tabCell(line, c);
         }
         merged = withoutTrailingTabs(std::move(merged));
         if (merged == line)

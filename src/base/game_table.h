@@ -13,6 +13,9 @@ namespace amb {
 
 enum class CellAlignment { Left, Right };
 
+// Cell `column` of a TAB-joined line; empty when the line has fewer cells.
+QStringView tabCell(QStringView line, int column);
+
 class GameTable
 {
 public:

@@ -21,22 +21,16 @@ TallySide other(TallySide side)
     return side == TallySide::Home ? TallySide::Visitors : TallySide::Home;
 }
 
-QString cellOf(QStringView line, int column)
-{
-    const QList<QStringView> cells = line.split(u'\t');
-    return column < cells.size() ? cells[column].toString() : QString();
-}
-
 bool isTotals(QStringView line)
 {
-    return cellOf(line, 1) == QLatin1String("Totals");
+    return tabCell(line, 1) == QLatin1String("Totals");
 }
 
 // The line of `rows` naming `player` (the totals for "Totals"); empty when none.
 QStringView lineFor(const QList<QString> &rows, const QString &player)
 {
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        if (cellOf(rows[r], 1) == player)
+        if (tabCell(rows[r], 1) == player)
             return rows[r];
     }
     return {};
@@ -105,7 +99,7 @@ TallySide sideOfBlock(const QList<QString> &rows, const GameTally &tally, TallyS
 {
     int home = 0, visitors = 0;
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QString name = cellOf(rows[r], 1);
+        const QString name = tabCell(rows[r], 1).toString();
         home += tally.player(TallySide::Home, name) != nullptr;
         visitors += tally.player(TallySide::Visitors, name) != nullptr;
     }
@@ -135,17 +129,17 @@ QList<QString> statBlockAt(const QList<QString> &roster, const QList<QString> *e
     const QList<QStringView> titles = QStringView(roster[0]).split(u'\t');
     PlayerTally totals;
     auto line = [&](QStringView from, const PlayerTally &p) {
-        const QString player = cellOf(from, 1);
+        const QString player = tabCell(from, 1).toString();
         const QStringView before = earlier ? lineFor(*earlier, player) : QStringView();
         QStringList cells;
         for (int c = 0; c < columns; ++c) {
             const QStringView title = c < titles.size() ? titles[c] : QStringView();
             if (c < 2)
-                cells << cellOf(from, c); // number and name
+                cells << tabCell(from, c).toString(); // number and name
             else if (const auto value = tallied(title, p))
                 cells << *value;
             else
-                cells << cellOf(before, c);
+                cells << tabCell(before, c).toString();
         }
         return cells.join(u'\t');
     };
@@ -153,7 +147,7 @@ QList<QString> statBlockAt(const QList<QString> &roster, const QList<QString> *e
         if (isTotals(roster[r]))
             continue;
         // A player is listed once an event has named him.
-        const QString name = cellOf(roster[r], 1);
+        const QString name = tabCell(roster[r], 1).toString();
         const PlayerTally *found = tally.player(side, name);
         if (!found)
             continue;

@@ -95,6 +95,23 @@ void BM_PaintStatTable(benchmark::State &state)
 }
 BENCHMARK(BM_PaintStatTable)->Unit(benchmark::kMicrosecond);
 
+// The whole window painted again with nothing changed (grab): labels,
+// tables, court and pictures as they stand.
+void BM_PaintWindow(benchmark::State &state)
+{
+    std::array<test::ShownGame, 2> games;
+    prepareGames(games);
+    test::FakeWindowActions actions(games[0].state);
+    MainWindow window(games[0].state, actions);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const QPixmap frame = window.grab();
+        benchmark::DoNotOptimize(frame.cacheKey());
+    }
+}
+BENCHMARK(BM_PaintWindow)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

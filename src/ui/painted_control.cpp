@@ -144,8 +144,7 @@ void PaintedControl::paintLabel(QPainter &p)
         return;
     p.setFont(font());
     p.setPen(m_fore == kNoColor ? QColor(Qt::black) : colour(m_fore));
-    p.drawText(box, int(horizontalAlignment(m_spec.align) | Qt::AlignTop) | Qt::TextWordWrap,
-               m_text);
+    m_textBlock.draw(p, box, int(horizontalAlignment(m_spec.align) | Qt::AlignTop), m_text);
 }
 
 void PaintedControl::paintImage(QPainter &p)

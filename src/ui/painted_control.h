@@ -3,6 +3,7 @@
 // containers, shapes and lines. It paints what the window state says and
 // reports clicks and mouse movement; it keeps no state of its own.
 #include "model/window_state.h"
+#include "ui/wrapped_text.h"
 
 #include <QImage>
 #include <QWidget>
@@ -58,6 +59,7 @@ private:
     bool m_pressed = false;
     bool m_rendered = false;
     int m_zoom = 100;
+    WrappedText m_textBlock; // the label's text, laid out
 };
 
 } // namespace amb

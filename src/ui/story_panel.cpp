@@ -158,6 +158,12 @@ TeamNames StoryPanel::teams() const
 
 void StoryPanel::refreshSoon()
 {
+    // Nobody sees a hidden panel: it reads the game when it is shown, not
+    // at every event of a live game.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
     // Many changes in one turn of the event loop cost one reading.
     if (m_refreshQueued)
         return;
@@ -168,8 +174,16 @@ void StoryPanel::refreshSoon()
     });
 }
 
+void StoryPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
+}
+
 void StoryPanel::refresh()
 {
+    m_stale = false;
     const GameTable &log = m_game->eventLog();
     const int shown = std::min(m_game->shownRow(), log.rowCount() - 1);
     // Back to an earlier event, or a row read before rewritten by healing:

@@ -68,7 +68,8 @@ public:
     // Tells another game's story from now on.
     void setGame(Game &game);
     // Reads the game up to the event on show now (the panel does so after
-    // each change of the game, once the event loop runs).
+    // each change of the game, once the event loop runs, while it is shown,
+    // and when it is shown).
     void refresh();
     // The shot chart of `player`, listed even before a first attempt, with
     // the team of the rows that name the player (`team`, 0 the first and 1
@@ -80,6 +81,9 @@ public:
     QComboBox *teamFilter() const { return m_team; }
     QComboBox *playerFilter() const { return m_player; }
     QLabel *shotCounts() const { return m_counts; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refreshSoon();
@@ -93,6 +97,7 @@ private:
     GameStory m_story;
     QString m_lastRowText; // the last row read, to tell a row rewritten since
     bool m_refreshQueued = false;
+    bool m_stale = false; // the game changed while the panel was hidden
     QTabWidget *m_tabs = nullptr;
     GameFlowView *m_flow = nullptr;
     ShotChartView *m_shots = nullptr;

@@ -1,6 +1,6 @@
 // The story panel follows the event on show: no key moment after it, more
-// as playback goes on, the whole story again when playback goes back or a
-// row is rewritten; a key moment shows its event; the shot filter counts.
+// as playback goes on (read when the panel is shown), the whole story again when playback goes back
+// or a row is rewritten; a key moment shows its event; the shot filter counts.
 #include "model/game.h"
 #include "ui/story_panel.h"
 
@@ -74,7 +74,14 @@ private slots:
         QCOMPARE(texts(panel.keyMoments()),
                  (QStringList{u"P1 11:00  2-0  Ants largest lead, 2"_s, u"P1 10:30  2-2  Tied"_s}));
 
-        // Playback goes on: the panel reads on after the change.
+        // Hidden, it reads nothing; shown, it catches up at once.
+        show(game, 3);
+        QTest::qWait(0);
+        QCOMPARE(panel.story().rowsRead(), 2);
+        panel.show();
+        QCOMPARE(panel.story().rowsRead(), 3);
+
+        // Playback goes on: the shown panel reads on after the change.
         show(game, 4);
         QTRY_COMPARE(panel.story().rowsRead(), 4);
         QCOMPARE(panel.keyMoments()->count(), 5);

@@ -46,14 +46,14 @@ private slots:
         QTest::newRow("wrapped, right") << longText << right << QSize(150, 80) << sans;
         QTest::newRow("wrapped, centred") << longText << centre << QSize(151, 80) << bold;
         QTest::newRow("cut at the bottom") << longText << left << QSize(150, 25) << bold;
-        QTest::newRow("a word wider than the box") << u"Featherstonehaugh"_s << centre
-                                                   << QSize(40, 30) << bold;
-        QTest::newRow("line breaks") << u"Box\r\nscore\n\tTotals"_s << left << QSize(120, 60)
-                                     << sans;
-        QTest::newRow("underlined") << u"Updated 0 s ago, next in 10"_s << right
-                                    << QSize(80, 40) << underlined;
-        QTest::newRow("ampersand, blanks") << u"  Ants && Magic  "_s << centre << QSize(100, 20)
-                                           << sans;
+        QTest::newRow("a word wider than the box")
+            << u"Featherstonehaugh"_s << centre << QSize(40, 30) << bold;
+        QTest::newRow("line breaks")
+            << u"Box\r\nscore\n\tTotals"_s << left << QSize(120, 60) << sans;
+        QTest::newRow("underlined")
+            << u"Updated 0 s ago, next in 10"_s << right << QSize(80, 40) << underlined;
+        QTest::newRow("ampersand, blanks")
+            << u"  Ants && Magic  "_s << centre << QSize(100, 20) << sans;
         QTest::newRow("empty") << QString() << left << QSize(50, 20) << sans;
     }
     void drawsAsDrawTextDoes()

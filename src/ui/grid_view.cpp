@@ -138,6 +138,27 @@ private:
     mutable QHash<Key, CellText> m_texts;
     mutable QFont m_font;
 };
+// A heading row or column of fixed size tells that size as its size hint:
+// QHeaderView measures the text of every section for it, again after each
+// change of the rows, and the view then uses the fixed size all the same.
+class FixedHeader final : public QHeaderView
+{
+public:
+    FixedHeader(Qt::Orientation orientation, QWidget *parent)
+        : QHeaderView(orientation, parent)
+    {
+        setSectionsClickable(true); // as the view's own headers
+    }
+
+    QSize sizeHint() const override
+    {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), length()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {length(), minimumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
 } // namespace
 
 GameTableModel::GameTableModel(GameTable &table, QObject *parent)
@@ -283,6 +304,8 @@ GridView::GridView(GameTable &table, const ControlSpec &spec, QWidget *parent)
     , m_spec(spec)
 {
     setObjectName(controlName(spec.id));
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     setItemDelegate(new CellDelegate(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -51,6 +51,8 @@ public:
     Game &game() { return m_game; }
     const Game &game() const { return m_game; }
     HttpTransfer &transfer() { return *m_transfer; }
+    // A Timer1 tick is under way: its poll, or the court that poll redraws.
+    bool isPolling() const { return m_polling; }
     CourtView &courtView() { return *m_court; }
     ConnectionSequence &sequence() { return *m_sequence; }
     FeedPoller &poller() { return *m_poller; }

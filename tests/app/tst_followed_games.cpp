@@ -188,7 +188,9 @@ private slots:
         for (int second = 1; second <= 30; ++second) {
             rig.clock.advance(std::chrono::seconds(1));
             QTRY_COMPARE(rig.server->requestCount(hiddenFeed), polls + second / 10);
-            QTRY_VERIFY(!app.gameViewer(1).transfer().stillExecuting());
+            // The tick's end too, not only its transfer's: a tick still
+            // resuming when the next poll falls due makes that poll skip.
+            QTRY_VERIFY(!app.gameViewer(1).isPolling());
         }
         app.setRealTimers(false);
         // Both games' polls over and their callers resumed before the games go.

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimeZone>
 #include <QTimer>
@@ -180,14 +181,26 @@ struct HttpTransfer::Run {
 // requests serve them all: twenty games polling one server take turns on one
 // connection, and curl's look at its idle connections (a system call each)
 // is made once a second for all of them, not once per request of each.
-struct HttpTransfer::Curl {
+struct HttpTransfer::Curl : std::enable_shared_from_this<HttpTransfer::Curl> {
     CURLM *multi = nullptr;
     QTimer timer;
+    // A socket's notifiers live as long as the socket. Between requests
+    // curl stops watching a kept connection; its read notifier stays on, so
+    // the next request on it registers nothing with the event loop (each
+    // registration and removal wakes the loop through its eventfd). Readable
+    // while curl does not watch it, it is closing or misbehaving: the
+    // notifier goes off until curl watches the socket again.
     struct Watch {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
+        bool curlWatches = false;
     };
     std::unordered_map<curl_socket_t, Watch> watches;
+    // Requests that ended while the event loop called in: their callers
+    // resume once curl's part is over, in the same call, rather than
+    // through an event posted to the loop (which writes to its eventfd).
+    bool collectsWakes = false;
+    std::vector<std::pair<QPointer<HttpTransfer>, std::shared_ptr<Run>>> dueWakes;
     // Every socket curl has open, busy or kept alive.
     std::unordered_set<curl_socket_t> open;
 
@@ -214,7 +227,7 @@ struct HttpTransfer::Curl {
         curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+        QObject::connect(&timer, &QTimer::timeout, [this] { actFromLoop(CURL_SOCKET_TIMEOUT, 0); });
     }
     ~Curl()
     {
@@ -241,18 +254,20 @@ struct HttpTransfer::Curl {
         auto *curl = static_cast<Curl *>(self);
         if (what == CURL_POLL_REMOVE) {
             if (const auto found = curl->watches.find(socket); found != curl->watches.end()) {
-                release(found->second);
-                curl->watches.erase(found);
+                found->second.curlWatches = false;
+                if (found->second.write)
+                    found->second.write->setEnabled(false);
             }
             return 0;
         }
         Watch &watch = curl->watches[socket];
+        watch.curlWatches = true;
         const auto want = [&](std::unique_ptr<QSocketNotifier> &notifier,
                               QSocketNotifier::Type type, bool wanted, int event) {
             if (wanted && !notifier) {
                 notifier = std::make_unique<QSocketNotifier>(socket, type);
                 QObject::connect(notifier.get(), &QSocketNotifier::activated,
-                                 [curl, socket, event] { curl->act(socket, event); });
+                                 [curl, socket, event] { curl->onActivated(socket, event); });
             }
             if (notifier)
                 notifier->setEnabled(wanted);
@@ -270,6 +285,35 @@ struct HttpTransfer::Curl {
         else
             curl->timer.start(int(std::min<long>(ms, std::numeric_limits<int>::max())));
         return 0;
+    }
+
+    void onActivated(curl_socket_t socket, int events)
+    {
+        const auto found = watches.find(socket);
+        if (found != watches.end() && !found->second.curlWatches) {
+            // A kept connection with something to read: curl sees it closed
+            // when it next looks; until then nobody listens.
+            if (found->second.read)
+                found->second.read->setEnabled(false);
+            return;
+        }
+        actFromLoop(socket, events);
+    }
+
+    // From a notifier or the timer: the requests that end are handed back
+    // after curl's work, their callers resumed last. A caller may drop the
+    // last transfer of the thread, and with it this instance: it is kept
+    // until the call is over.
+    void actFromLoop(curl_socket_t socket, int events)
+    {
+        const std::shared_ptr<Curl> keep = shared_from_this();
+        collectsWakes = true;
+        act(socket, events);
+        collectsWakes = false;
+        for (auto &[transfer, run] : std::exchange(dueWakes, {})) {
+            if (transfer) // one gone meanwhile resumed its callers as it went
+                transfer->wake(run);
+        }
     }
 
     void act(curl_socket_t socket, int events)
@@ -304,7 +348,8 @@ struct HttpTransfer::Curl {
     void endIdleConnections()
     {
         for (const curl_socket_t socket : open) {
-            if (!watches.contains(socket))
+            const auto found = watches.find(socket);
+            if (found == watches.end() || !found->second.curlWatches)
                 ::shutdown(socket, SHUT_RDWR);
         }
     }
@@ -321,7 +366,14 @@ struct HttpTransfer::Curl {
     }
     static int closeSocket(void *self, curl_socket_t socket)
     {
-        static_cast<Curl *>(self)->open.erase(socket);
+        auto *curl = static_cast<Curl *>(self);
+        curl->open.erase(socket);
+        // Its notifiers go before the descriptor does: the loop must not
+        // watch a closed one, or a new socket given the same number.
+        if (const auto found = curl->watches.find(socket); found != curl->watches.end()) {
+            release(found->second);
+            curl->watches.erase(found);
+        }
         return ::close(socket);
     }
 
@@ -594,7 +646,12 @@ void HttpTransfer::finish(const std::shared_ptr<Run> &run)
     if (run.get() == m_starting)
         return;
     // The caller resumes from the event loop, never from inside curl or an
-    // abort.
+    // abort: at the end of the loop's call into curl when it ended there,
+    // else through an event.
+    if (m_curl && m_curl->collectsWakes) {
+        m_curl->dueWakes.emplace_back(this, run);
+        return;
+    }
     QMetaObject::invokeMethod(
         this, [this, run] { wake(run); }, Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 #include "support/fake_clock.h"
 #include "support/webcast_fixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QSignalSpy>
@@ -71,6 +72,7 @@ private slots:
     void closeLeavesABusyConnectionToItsRequest();
     void notModifiedCarriesNoBodyHeaders();
     void connectionClosedUnderARequestIsAskedAgain();
+    void keptConnectionWakesNobodyAndRestsWhenClosed();
     void destroyedWhileRunning();
     void stopTokenEndsTheTransfer();
     void redirects_data();
@@ -506,6 +508,56 @@ void TestHttpTransfer::connectionClosedUnderARequestIsAskedAgain()
     QVERIFY2(again.succeeded, qPrintable(again.info));
     QCOMPARE(again.body, QByteArray("ok\r\n"));
     QCOMPARE(requests, 3);
+    QCOMPARE(connections.size(), 2);
+}
+
+// Requests on a kept connection resume their callers without an event
+// posted through the loop, and a kept connection the server then closes
+// leaves the loop asleep: its socket is no longer watched once it has said
+// so. The next request connects afresh.
+void TestHttpTransfer::keptConnectionWakesNobodyAndRestsWhenClosed()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> connections;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connections << socket;
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            // Answered from the loop, after the request went out: the
+            // answer arrives through the socket's notifier.
+            if (socket->readAll().contains("\r\n\r\n"))
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nok\r\n");
+        });
+    });
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.txt").arg(server.serverPort()));
+    HttpTransfer transfer(m_clock);
+    struct PostedCalls : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::MetaCall;
+            return false;
+        }
+    } posted;
+    transfer.installEventFilter(&posted);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(QCoro::waitFor(transfer.get(url)).succeeded);
+    QCOMPARE(connections.size(), 1);
+    QCOMPARE(posted.count, 0);
+
+    connections.first()->disconnectFromHost();
+    int turns = 0;
+    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
+    connect(loop, &QAbstractEventDispatcher::awake, this, [&] { ++turns; });
+    QTest::qWait(200);
+    disconnect(loop, &QAbstractEventDispatcher::awake, this, nullptr);
+    // The wait itself wakes the loop about every 10 ms; one woken by the
+    // closed socket over and over turns about a hundred thousand times.
+    QVERIFY2(turns < 1000, qPrintable(QString::number(turns)));
+
+    const TransferResult again = QCoro::waitFor(transfer.get(url));
+    QVERIFY2(again.succeeded, qPrintable(again.info));
     QCOMPARE(connections.size(), 2);
 }
 

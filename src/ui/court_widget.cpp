@@ -138,8 +138,14 @@ void CourtWidget::onControlChanged(ControlId id)
 void CourtWidget::updateBall()
 {
     m_ballUpdatePending = false;
-    // Only the ball's old and new boxes need painting again.
+    // Only the ball's old and new boxes need painting again, and nothing
+    // while a slow flight stays within the same pixels: a rebound moves the
+    // ball a pixel every few frames.
     const QRect now = ballRect();
+    const qint64 picture = m_state->get(kBall).picture.cacheKey();
+    if (now == m_ballShown && picture == m_ballShownPicture)
+        return;
+    m_ballShownPicture = picture;
     if (!m_ballShown.isEmpty() && m_ballShown != now)
         update(m_ballShown);
     if (!now.isEmpty())

@@ -69,6 +69,7 @@ private:
     qint64 m_ballCacheOf = 0;         // the cache key of the picture it was scaled from
     QList<CourtCommand> m_courtDrawn; // the court the cache was last asked for
     QRect m_ballShown;                // where the ball was last painted
+    qint64 m_ballShownPicture = 0;    // and the cache key of its picture then
     bool m_ballUpdatePending = false;
     bool m_paintsBall = true;
     int m_zoom = kDesignZoom;

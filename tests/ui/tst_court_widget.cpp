@@ -162,6 +162,23 @@ private slots:
         QVERIFY(!ballAt(shot, oldCentre));
         QVERIFY(ballAt(shot, newCentre));
 
+        // A move within the same pixels (the box is whole pixels from 2701
+        // to 2714 twips across, 76 to 89 down) paints nothing; the next
+        // pixel does.
+        rec.events = 0;
+        state.setLeft(ctl::imgBall, 2705);
+        state.setTop(ctl::imgBall, 80);
+        QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
+        QCoreApplication::processEvents();
+        rec.events = 0;
+        state.setLeft(ctl::imgBall, 2714);
+        state.setTop(ctl::imgBall, 89);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.events, 0);
+        state.setLeft(ctl::imgBall, 2715);
+        QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
+
         // Hidden: its box is painted over with the court.
         state.setVisible(ctl::imgBall, false);
         shot = widget.grab().toImage();

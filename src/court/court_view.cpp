@@ -13,6 +13,28 @@ constexpr ControlId kPicture = ctl::Picture2;
 constexpr ControlId kBall = ctl::imgBall;
 constexpr ControlId kGood = ctl::lblGood;
 constexpr ControlId kEvent = ctl::lblEvent;
+
+// The first step after `from`, up to `limit`, where the ball is `grain`
+// twips or more across or down from where it was at `from`; `limit` when
+// none is. From one end point to the next the path is a straight line, so
+// that distance only grows with the step.
+int firstVisibleStep(const BallPath &path, int from, int limit, double grain)
+{
+    const QPoint origin = path.at(from);
+    const auto moved = [&](int step) {
+        const QPoint d = path.at(step) - origin;
+        return std::max(std::abs(d.x()), std::abs(d.y())) >= grain;
+    };
+    int lo = from + 1, hi = limit;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (moved(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
 } // namespace
 
 CourtView::CourtView(WindowState &state, Clock &clock, QObject *parent)
@@ -70,17 +92,26 @@ QCoro::Task<> CourtView::DrawCourt(std::optional<QString> stepDelay)
     int placed = 0;
     int frames = 0;
     while (placed < last) {
-        const bool frameDue = co_await m_clock.sleep(kFrameInterval, stop);
+        const auto nextEnd = std::upper_bound(ends.begin(), ends.end(), placed);
+        const int limit = nextEnd != ends.end() ? *nextEnd : last;
+        // The frames until the ball would show a move: one, or more while
+        // it stays within its pixels.
+        int wait = 1;
+        if (m_grain > 0) {
+            const int visible = firstVisibleStep(path, placed, limit, m_grain);
+            const double dueMs = double(visible) / kStepsPerMs;
+            const int dueFrame = int(std::ceil(dueMs / double(kFrameInterval.count())));
+            wait = std::max(1, dueFrame - frames);
+        }
+        const bool frameDue = co_await m_clock.sleep(kFrameInterval * wait, stop);
         if (!frameDue)
             co_return;
-        ++frames;
+        frames += wait;
         // A late frame catches up; an early or instant one still moves a frame on.
         const double elapsed =
             double(std::max(m_clock.now() - origin, frames * kFrameInterval).count());
         int target = int(std::min<double>(last, std::floor(elapsed * kStepsPerMs)));
-        const auto nextEnd = std::upper_bound(ends.begin(), ends.end(), placed);
-        if (nextEnd != ends.end())
-            target = std::min(target, *nextEnd);
+        target = std::min(target, limit);
         target = std::max(target, placed + 1);
         placeBall(path.at(target));
         placed = target;

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <algorithm>
 #include <optional>
 
 namespace amb {
@@ -41,6 +42,12 @@ public:
 
     // The court as last drawn; empty before the first DrawCourt.
     const QList<CourtCommand> &courtCommands() const { return m_court; }
+    // The least move of the ball that shows on the screen (twips; 15 at
+    // 96 dpi and 100 %). A flight then wakes only for frames in which the
+    // ball has moved that far, or reaches an end point: a slow rebound
+    // moves a pixel every few frames. 0, the default, wakes every frame.
+    void setPlacementGrain(double twips) { m_grain = std::max(0.0, twips); }
+    double placementGrain() const { return m_grain; }
     bool isAnimating() const { return m_animating; }
     // Ends a flight in progress at once, without touching the ball again;
     // the view is at rest after it.
@@ -61,6 +68,7 @@ private:
     Clock &m_clock;
     QList<CourtCommand> m_court;
     bool m_animating = false;
+    double m_grain = 0;
     TaskScope m_flights; // last: a flight it ends finds the view whole
 };
 

@@ -43,7 +43,7 @@ QImage renderCourtImage(const QList<CourtCommand> &commands, QSize sizeTwips, qr
     return img;
 }
 
-CourtWidget::CourtWidget(WindowState &state, const CourtView &view, QWidget *parent)
+CourtWidget::CourtWidget(WindowState &state, CourtView &view, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
     , m_view(&view)
@@ -51,6 +51,13 @@ CourtWidget::CourtWidget(WindowState &state, const CourtView &view, QWidget *par
     setAttribute(Qt::WA_OpaquePaintEvent);
     connectSource();
     m_ballShown = ballRect();
+    tellGrain();
+}
+
+void CourtWidget::tellGrain()
+{
+    m_grainRatio = devicePixelRatioF();
+    m_view->setPlacementGrain(kTwipsPerPixel / (m_zoom / 100.0 * m_grainRatio));
 }
 
 void CourtWidget::connectSource()
@@ -67,7 +74,7 @@ void CourtWidget::connectSource()
     connect(m_state, &WindowState::controlChanged, this, &CourtWidget::onControlChanged);
 }
 
-void CourtWidget::setSource(WindowState &state, const CourtView &view)
+void CourtWidget::setSource(WindowState &state, CourtView &view)
 {
     if (&state == m_state && &view == m_view)
         return;
@@ -79,6 +86,7 @@ void CourtWidget::setSource(WindowState &state, const CourtView &view)
     m_courtDrawn = m_view->courtCommands();
     m_courtCache = {};
     m_ballShown = ballRect();
+    tellGrain();
     update();
 }
 
@@ -97,6 +105,7 @@ void CourtWidget::setZoom(int percent)
     m_zoom = percent;
     m_courtCache = {};
     m_ballShown = ballRect();
+    tellGrain();
     update();
 }
 
@@ -169,6 +178,8 @@ void CourtWidget::paintEvent(QPaintEvent *event)
     if (m_courtCache.isNull() || m_courtCache.devicePixelRatio() != devicePixelRatioF()
         || m_courtCache.size() != size() * devicePixelRatioF())
         rebuildCourtCache();
+    if (m_grainRatio != devicePixelRatioF()) // shown on another screen
+        tellGrain();
     QPainter p(this);
     const QRect dirty = event->rect();
     const qreal dpr = m_courtCache.devicePixelRatio();

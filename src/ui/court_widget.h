@@ -36,11 +36,13 @@ public:
     // and picture from the state), so the window places no other widget for
     // it; see setPaintsBall(). Sizing and placing the widget as "Picture2" is
     // the window's job.
-    CourtWidget(WindowState &state, const CourtView &view, QWidget *parent = nullptr);
+    CourtWidget(WindowState &state, CourtView &view, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
-    // Draws another game's court and ball from now on.
-    void setSource(WindowState &state, const CourtView &view);
+    // Draws another game's court and ball from now on. The view learns
+    // what a device pixel is in twips, so its flights wake only for moves
+    // that show.
+    void setSource(WindowState &state, CourtView &view);
 
     // Off when the window shows imgBall as a control of its own over the court.
     void setPaintsBall(bool on);
@@ -61,9 +63,10 @@ private:
     void updateBall();
     void rebuildCourtCache();
     QRect ballRect() const; // logical pixels, empty when hidden
+    void tellGrain();       // the view's placement grain from the zoom and the screen
 
     WindowState *m_state;
-    const CourtView *m_view;
+    CourtView *m_view;
     QImage m_courtCache;              // background and court at the device-pixel ratio
     QImage m_ballCache;               // the ball picture at the ball's size in device pixels
     qint64 m_ballCacheOf = 0;         // the cache key of the picture it was scaled from
@@ -73,6 +76,7 @@ private:
     bool m_ballUpdatePending = false;
     bool m_paintsBall = true;
     int m_zoom = kDesignZoom;
+    qreal m_grainRatio = 0; // the device-pixel ratio the view's grain was set for
 };
 
 } // namespace amb

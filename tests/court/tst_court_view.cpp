@@ -139,6 +139,94 @@ private slots:
         QCOMPARE(placed.size(), frames.size() + 1);
     }
 
+    void placementGrain_data()
+    {
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<double>("grain");
+        // Wake-ups at most, as a share of the frame-by-frame flight's: the
+        // ball crosses about 115 pixels in 156 frames, then 51 and 28 in
+        // the 156 frames of the flight and the rebound of the miss.
+        QTest::addColumn<double>("maxWakeShare");
+        QTest::newRow("made, slowest, 100 %") << "x1000:1500"
+                                              << "10000" << 15.0 << 0.6;
+        QTest::newRow("missed, slowest, 100 %") << "o2000:20"
+                                                << "10000" << 15.0 << 0.3;
+        QTest::newRow("missed, slowest, 200 %") << "o2000:20"
+                                                << "10000" << 7.5 << 0.5;
+        QTest::newRow("made, fastest, 100 %") << "x1000:1500"
+                                              << "1000" << 15.0 << 1.0;
+        QTest::newRow("free throw, coarse") << "x0:0"
+                                            << "3000" << 400.0 << 0.2;
+    }
+    // With a grain, the flight wakes only for frames in which the ball has
+    // moved that far: at every frame the ball shown is within the grain of
+    // where the frame-by-frame flight shows it, every end point is shown,
+    // and a slow flight wakes the program far less often.
+    void placementGrain()
+    {
+        QFETCH(QString, shot);
+        QFETCH(QString, delay);
+        QFETCH(double, grain);
+        QFETCH(double, maxWakeShare);
+        const QString event = shot == u"x0:0" ? u"Made Free Throw"_s : u"Jump Shot"_s;
+        // The ball's place at each frame since the hold ended, and the waits.
+        const auto fly = [&](double withGrain, QList<qint64> &waits) {
+            WindowState state;
+            layOutCourt(state);
+            state.setShotCode(shot);
+            state.setText(ctl::lblEvent, event);
+            state.setStepDelay(delay);
+            FakeClock clock;
+            CourtView view(state, clock);
+            view.setPlacementGrain(withGrain);
+            QList<std::pair<Millis, QPoint>> placed;
+            connect(&view, &CourtView::ballPlaced, this, [&](const QPoint &p) {
+                placed.append({clock.now(), p});
+            });
+            auto task = view.DrawCourt();
+            waits = runToEnd(clock, task);
+            const Millis flightStart = placed.first().first + Millis(waits.first());
+            QList<QPoint> frames;
+            for (Millis t = flightStart; t <= placed.last().first; t += CourtView::kFrameInterval) {
+                QPoint shown;
+                for (const auto &[at, p] : placed)
+                    if (at <= t)
+                        shown = p;
+                frames << shown;
+            }
+            return std::pair{frames, placed};
+        };
+        QList<qint64> everyWaits, grainWaits;
+        const auto [every, everyPlaced] = fly(0, everyWaits);
+        const auto [coarse, coarsePlaced] = fly(grain, grainWaits);
+
+        QCOMPARE(coarse.size(), every.size()); // the flight takes as long
+        for (qsizetype f = 0; f < every.size(); ++f) {
+            const QPoint d = coarse[f] - every[f];
+            QVERIFY2(std::max(std::abs(d.x()), std::abs(d.y())) < grain,
+                     qPrintable(QStringLiteral("frame %1: (%2, %3) against (%4, %5)")
+                                    .arg(f)
+                                    .arg(coarse[f].x())
+                                    .arg(coarse[f].y())
+                                    .arg(every[f].x())
+                                    .arg(every[f].y())));
+        }
+        const BallPath path = ballPath({shot, event, delay, 5775, 345, 360});
+        QList<QPoint> shown;
+        for (const auto &[at, p] : coarsePlaced)
+            shown << p;
+        QVERIFY(followsPath(shown, path.points()));
+        for (int e : path.endPoints())
+            QVERIFY(shown.contains(path.at(e)));
+        for (qint64 w : grainWaits.mid(1))
+            QVERIFY(w > 0 && w % CourtView::kFrameInterval.count() == 0);
+        QVERIFY2(grainWaits.size() <= everyWaits.size() * maxWakeShare,
+                 qPrintable(QStringLiteral("%1 wake-ups against %2")
+                                .arg(grainWaits.size())
+                                .arg(everyWaits.size())));
+    }
+
     void noAnimation_data()
     {
         QTest::addColumn<QString>("shot");

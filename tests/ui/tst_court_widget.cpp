@@ -134,6 +134,8 @@ private slots:
 
         CourtWidget widget(state, view);
         QCOMPARE(widget.sizeHint(), QSize(385, 212));
+        // The view's flights wake for moves of a device pixel.
+        QCOMPARE(view.placementGrain(), 15.0 / widget.devicePixelRatioF());
         widget.resize(widget.sizeHint());
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
@@ -197,6 +199,9 @@ private slots:
         view.DrawCourt();
         QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
         QVERIFY(rec.painted.contains(widget.rect()));
+
+        widget.setZoom(200);
+        QCOMPARE(view.placementGrain(), 7.5 / widget.devicePixelRatioF());
     }
 
     // Pictures of a made and a missed shot in flight, written to the folder

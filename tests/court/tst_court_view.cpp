@@ -33,6 +33,15 @@ void layOutCourt(WindowState &s)
     s.setVisible(ctl::lblGood, false);
 }
 
+// The court laid out and a shot to show.
+void setUpShot(WindowState &s, const QString &shot, const QString &event, const QString &delay)
+{
+    layOutCourt(s);
+    s.setShotCode(shot);
+    s.setText(ctl::lblEvent, event);
+    s.setStepDelay(delay);
+}
+
 // True when `placed` visits `path` in order (a subsequence).
 bool followsPath(const QList<QPoint> &placed, const QList<QPoint> &path)
 {
@@ -95,10 +104,7 @@ private slots:
         const QString pacing = paced.isEmpty() ? delay : paced;
 
         WindowState state;
-        layOutCourt(state);
-        state.setShotCode(shot);
-        state.setText(ctl::lblEvent, event);
-        state.setStepDelay(delay);
+        setUpShot(state, shot, event, delay);
         FakeClock clock;
         CourtView view(state, clock);
         QVERIFY(!state.get(ctl::imgBall).picture.isNull());
@@ -173,10 +179,7 @@ private slots:
         // The ball's place at each frame since the hold ended, and the waits.
         const auto fly = [&](double withGrain, QList<qint64> &waits) {
             WindowState state;
-            layOutCourt(state);
-            state.setShotCode(shot);
-            state.setText(ctl::lblEvent, event);
-            state.setStepDelay(delay);
+            setUpShot(state, shot, event, delay);
             FakeClock clock;
             CourtView view(state, clock);
             view.setPlacementGrain(withGrain);

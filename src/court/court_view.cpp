@@ -50,8 +50,7 @@ CourtView::~CourtView() = default;
 
 void CourtView::placeBall(const QPoint &topLeft)
 {
-    m_state.setLeft(kBall, topLeft.x());
-    m_state.setTop(kBall, topLeft.y());
+    m_state.setPosition(kBall, topLeft.x(), topLeft.y());
     emit ballPlaced(topLeft);
 }
 

@@ -77,6 +77,16 @@ AMB_SETTER(setUnderline, underline, bool)
 AMB_SETTER(setFontSize, fontSize, double)
 #undef AMB_SETTER
 
+void WindowState::setPosition(ControlId id, int left, int top)
+{
+    Control &c = m_controls[size_t(id)];
+    if (c.left == left && c.top == top)
+        return;
+    c.left = left;
+    c.top = top;
+    emit controlChanged(id);
+}
+
 QString WindowState::shownText(const QString &text)
 {
     // A cut at a surrogate pair's first half would leave half a character.

@@ -69,6 +69,9 @@ public:
     void setEnabled(ControlId id, bool enabled);
     void setLeft(ControlId id, int twips);
     void setTop(ControlId id, int twips);
+    // Left and top together, with one change: a moving control is never
+    // seen half-moved.
+    void setPosition(ControlId id, int left, int top);
     void setWidth(ControlId id, int twips);
     void setHeight(ControlId id, int twips);
     void setBack(ControlId id, QRgb colour);

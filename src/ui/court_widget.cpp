@@ -136,17 +136,14 @@ QRect CourtWidget::ballRect() const
 
 void CourtWidget::onControlChanged(ControlId id)
 {
-    if (id != kBall || m_ballUpdatePending)
-        return;
-    // Left and top arrive as two changes; look once both are written, so the
-    // half-moved box in between is never painted.
-    m_ballUpdatePending = true;
-    QMetaObject::invokeMethod(this, &CourtWidget::updateBall, Qt::QueuedConnection);
+    // A flight moves the ball with one change (left and top together), so
+    // its boxes are asked for at once, with nothing posted to the loop.
+    if (id == kBall)
+        updateBall();
 }
 
 void CourtWidget::updateBall()
 {
-    m_ballUpdatePending = false;
     // Only the ball's old and new boxes need painting again, and nothing
     // while a slow flight stays within the same pixels: a rebound moves the
     // ball a pixel every few frames.

@@ -73,7 +73,6 @@ private:
     QList<CourtCommand> m_courtDrawn; // the court the cache was last asked for
     QRect m_ballShown;                // where the ball was last painted
     qint64 m_ballShownPicture = 0;    // and the cache key of its picture then
-    bool m_ballUpdatePending = false;
     bool m_paintsBall = true;
     int m_zoom = kDesignZoom;
     qreal m_grainRatio = 0; // the device-pixel ratio the view's grain was set for

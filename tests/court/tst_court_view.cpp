@@ -116,6 +116,10 @@ private slots:
             QCOMPARE(QPoint(state.get(ctl::imgBall).left, state.get(ctl::imgBall).top), p);
             placed << p;
         });
+        // One change of the ball per placement: nobody sees it half-moved.
+        int ballChanges = 0;
+        connect(&state, &WindowState::controlChanged, this,
+                [&](ControlId id) { ballChanges += id == ctl::imgBall; });
         auto task = paced.isEmpty() ? view.DrawCourt() : view.DrawCourt(paced);
         QCOMPARE(court.size(), 1);
         QCOMPARE(view.courtCommands(), courtCommands(5775));
@@ -143,6 +147,7 @@ private slots:
         QVERIFY2(animatedMs >= pathMs && animatedMs <= pathMs + 4 * 16,
                  qPrintable(QStringLiteral("%1 ms for %2 ms").arg(animatedMs).arg(pathMs)));
         QCOMPARE(placed.size(), frames.size() + 1);
+        QCOMPARE(ballChanges, placed.size());
     }
 
     void placementGrain_data()

@@ -150,8 +150,7 @@ private slots:
         widget.installEventFilter(&rec);
         const QRect oldBox = twipsToPixels(QRect(300, 1500, 345, 360));
         const QRect newBox = twipsToPixels(QRect(2715, 76, 345, 360));
-        state.setLeft(ctl::imgBall, 2715);
-        state.setTop(ctl::imgBall, 76);
+        state.setPosition(ctl::imgBall, 2715, 76); // as a flight moves it
         QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
         QCoreApplication::processEvents(); // anything else the move asked for
         QVERIFY(!rec.painted.isEmpty());
@@ -168,13 +167,11 @@ private slots:
         // to 2714 twips across, 76 to 89 down) paints nothing; the next
         // pixel does.
         rec.events = 0;
-        state.setLeft(ctl::imgBall, 2705);
-        state.setTop(ctl::imgBall, 80);
+        state.setPosition(ctl::imgBall, 2705, 80);
         QVERIFY(QTest::qWaitFor([&] { return rec.events > 0; }));
         QCoreApplication::processEvents();
         rec.events = 0;
-        state.setLeft(ctl::imgBall, 2714);
-        state.setTop(ctl::imgBall, 89);
+        state.setPosition(ctl::imgBall, 2714, 89);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(rec.events, 0);

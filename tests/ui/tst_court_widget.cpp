@@ -244,10 +244,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
 
         auto task = view.DrawCourt();
-        for (int i = 0; i <= frames; ++i) // the hold, then the frames
-            clock.advanceToNext();
+        clock.advanceToNext(); // the hold
+        // Then the frames: a flight wakes only for those that move the ball.
+        clock.advance(CourtView::kFrameInterval * frames);
         QVERIFY(!task.isReady());          // mid-flight
-        QCoreApplication::processEvents(); // the ball's queued repaint
+        QCoreApplication::processEvents(); // the ball's repaint
         const QImage img = widget.grab().toImage();
         const Control &b = state.get(ctl::imgBall);
         QVERIFY(ballAt(img, QPointF(b.left + b.width / 2, b.top + b.height / 2) / 15.0));
